@@ -1,0 +1,7 @@
+// The one header a program includes to use the platform.
+#pragma once
+
+#include "win16_types.h"
+#include "kernel/kernel.h"
+#include "user/user.h"
+#include "gdi/gdi.h"
