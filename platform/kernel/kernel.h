@@ -2,3 +2,4 @@
 #pragma once
 
 #include "../win16_types.h"
+#include "fatal.h"

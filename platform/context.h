@@ -1,0 +1,48 @@
+// The platform's process-wide state, kept in one object.
+//
+// What the platform itself makes global (the window table, the queue, focus,
+// GDI objects, open modules, DDE conversations) lives here, one area per part
+// of the layer. Each area defines its own state type deriving from AreaState
+// and reaches it with context().area<T>(Area::X). Tests call resetContext() to
+// start from nothing.
+#pragma once
+
+#include <array>
+#include <memory>
+
+namespace platform {
+
+struct AreaState {
+    virtual ~AreaState() = default;
+};
+
+// Destroyed in reverse order: windows go before the GDI objects they hold.
+enum class Area { Kernel, Gdi, User, Backend, Dialogs, Lz, Dde, Count };
+
+class Context {
+public:
+    Context() = default;
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+    ~Context() { clear(); }
+
+    template <class T>
+    T& area(Area which) {
+        auto& slot = areas_[static_cast<std::size_t>(which)];
+        if (!slot) slot = std::make_unique<T>();
+        return static_cast<T&>(*slot);
+    }
+    bool has(Area which) const { return areas_[static_cast<std::size_t>(which)] != nullptr; }
+
+    void clear() {
+        for (std::size_t i = areas_.size(); i-- > 0;) areas_[i].reset();
+    }
+
+private:
+    std::array<std::unique_ptr<AreaState>, static_cast<std::size_t>(Area::Count)> areas_;
+};
+
+Context& context();
+void resetContext();
+
+}  // namespace platform
