@@ -1,0 +1,48 @@
+// What the window layer needs of GDI: device contexts on surfaces it owns, the
+// screen size the display reports, and screenshots.
+//
+// USER builds GetDC, BeginPaint and the window frames on these. A display DC
+// draws into a Surface the caller keeps alive for the life of the DC; device
+// (0, 0) is `origin` on the surface (a client or window origin) and drawing is
+// clipped to `clip` (rectangles in device coordinates, i.e. relative to the
+// origin) and to the surface.
+#pragma once
+
+#include "../win16_types.h"
+#include "surface.h"
+
+#include <string>
+#include <vector>
+
+namespace platform::gdi {
+
+// A fresh DC with the default state: the system font, black pen, white brush,
+// black text on a white opaque background, R2_COPYPEN, MM_TEXT.
+HDC createDisplayDC(Surface& surface, POINT origin, const std::vector<RECT>& clip);
+HDC createDisplayDC(Surface& surface, POINT origin, const RECT& clip);
+// Frees the DC; false for a handle that is not a live display DC.
+bool destroyDisplayDC(HDC dc);
+// Replaces the DC's base clip (what SaveDC/RestoreDC and IntersectClipRect
+// narrow from) and its origin, e.g. when the window moved under a held DC.
+bool setDisplayDCClip(HDC dc, POINT origin, const std::vector<RECT>& clip);
+// True for a live display DC; the surface it draws into (null otherwise).
+bool isDisplayDC(HDC dc);
+Surface* displayDCSurface(HDC dc);
+
+// The screen size that CreateIC("DISPLAY") and GetDeviceCaps report, and
+// from which the system font's size follows. 640 x 480 until set.
+void setScreenSize(int width, int height);
+SIZE screenSize();
+
+// A bitmap object holding a copy of the pixels (resources, tests).
+HBITMAP createBitmapFromSurface(const Surface& pixels);
+// The pixels of a bitmap object; null for a stale handle.
+const Surface* bitmapSurface(HBITMAP bitmap);
+
+// Writes the surface, or the part of it inside `part`, as an 8-bit RGB PNG.
+bool writePng(const Surface& surface, const std::string& path);
+bool writePng(const Surface& surface, const RECT& part, const std::string& path);
+// Reads an RGB or RGBA PNG (alpha dropped); false when the file is unreadable.
+bool readPng(const std::string& path, Surface& out);
+
+}  // namespace platform::gdi
