@@ -1,0 +1,157 @@
+#include "core/record_stream.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::string_view kKeyMarker = "[@Key]";
+constexpr std::string_view kEndMarker = "[@EOF]";
+constexpr std::size_t kReadPiece = 1 << 16;
+
+bool startsWith(const std::string& line, std::string_view marker) {
+    return line.size() >= marker.size() && std::memcmp(line.data(), marker.data(), marker.size()) == 0;
+}
+
+bool isMarker(const std::string& line) { return startsWith(line, kKeyMarker) || startsWith(line, kEndMarker); }
+
+bool holdsNul(const std::string& line) { return std::memchr(line.data(), '\0', line.size()) != nullptr; }
+
+}  // namespace
+
+RecordStream::~RecordStream() { close(); }
+
+RecordStream::OpenStatus RecordStream::open(const std::string& path) {
+    close();
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) return OpenStatus::CannotOpen;
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0 || S_ISDIR(info.st_mode)) {
+        close();
+        return OpenStatus::CannotOpen;
+    }
+    fromMemory_ = false;
+    buffer_.resize(kReadPiece);
+    pos_ = end_ = 0;
+    eof_ = false;
+    haveCurrent_ = readLine(current_);
+    return haveCurrent_ ? OpenStatus::Ok : OpenStatus::Empty;
+}
+
+RecordStream::OpenStatus RecordStream::openBytes(std::string_view bytes) {
+    close();
+    fromMemory_ = true;
+    memory_ = bytes;
+    pos_ = 0;
+    end_ = bytes.size();
+    eof_ = true;  // nothing to refill from
+    haveCurrent_ = readLine(current_);
+    return haveCurrent_ ? OpenStatus::Ok : OpenStatus::Empty;
+}
+
+void RecordStream::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    memory_ = {};
+    fromMemory_ = false;
+    buffer_.clear();
+    buffer_.shrink_to_fit();
+    pos_ = end_ = 0;
+    eof_ = true;
+    current_.clear();
+    haveCurrent_ = false;
+    finished_ = false;
+    finalResult_ = Next::End;
+}
+
+bool RecordStream::refill() {
+    if (fromMemory_ || eof_ || fd_ < 0) return false;
+    for (;;) {
+        ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
+        if (got > 0) {
+            pos_ = 0;
+            end_ = static_cast<std::size_t>(got);
+            return true;
+        }
+        if (got < 0 && errno == EINTR) continue;
+        // A read error ends the data like the end of the file: the record
+        // being read then lacks its end and the run stops without storing it.
+        eof_ = true;
+        return false;
+    }
+}
+
+// Reads one whole line with its LF (the last line of a file may lack it);
+// a CR LF ending becomes a single LF. False when no byte was left.
+bool RecordStream::readLine(std::string& line) {
+    line.clear();
+    bool any = false;
+    for (;;) {
+        if (pos_ == end_ && !refill()) break;
+        const char* base = fromMemory_ ? memory_.data() : buffer_.data();
+        const char* from = base + pos_;
+        std::size_t avail = end_ - pos_;
+        const void* lf = std::memchr(from, '\n', avail);
+        std::size_t take = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - from) + 1 : avail;
+        line.append(from, take);
+        pos_ += take;
+        any = true;
+        if (lf) break;
+    }
+    if (line.size() >= 2 && line[line.size() - 1] == '\n' && line[line.size() - 2] == '\r') {
+        line.erase(line.size() - 2, 1);
+    }
+    return any;
+}
+
+RecordStream::Next RecordStream::next(Record& out) {
+    out.key.clear();
+    out.body.clear();
+    auto finish = [this](Next result) {
+        finished_ = true;
+        finalResult_ = result;
+        return result;
+    };
+    if (finished_) return finalResult_;
+    if (!haveCurrent_) return finish(Next::MissingEnd);
+
+    if (!startsWith(current_, kKeyMarker)) {
+        // After a record the held line is always a marker, so this is the first line.
+        return finish(startsWith(current_, kEndMarker) ? Next::End : Next::BadFirstLine);
+    }
+    if (holdsNul(current_)) return finish(Next::NulInLine);
+
+    std::size_t keyEnd = current_.size();
+    if (keyEnd > kKeyMarker.size() && current_[keyEnd - 1] == '\n') --keyEnd;
+    out.key.assign(current_, kKeyMarker.size(), keyEnd - kKeyMarker.size());
+
+    std::size_t total = current_.size();
+    bool oversize = total > kMaxRecordLength;
+    if (!oversize) out.body = current_;
+
+    std::string line;
+    for (;;) {
+        if (!readLine(line)) {
+            out.body.clear();
+            return finish(Next::MissingEnd);
+        }
+        if (isMarker(line)) break;
+        if (holdsNul(line)) {
+            out.body.clear();
+            return finish(Next::NulInLine);
+        }
+        total += line.size();
+        if (!oversize && total > kMaxRecordLength) {
+            oversize = true;
+            out.body.clear();
+            out.body.shrink_to_fit();
+        }
+        if (!oversize) out.body += line;
+    }
+    current_.swap(line);
+    if (oversize) return Next::Oversize;
+    return Next::Record;
+}

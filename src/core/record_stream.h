@@ -1,0 +1,77 @@
+// The reader of a text export: records one after the other, each opened by a
+// "[@Key]" line, the whole stream closed by an "[@EOF]" line.
+//
+//   [@Key]CreateWindow        <- the key is the rest of the line, taken as is
+//   [@Function]...            <- any lines up to the next marker line
+//   [@Key]DestroyWindow
+//   ...
+//   [@EOF]                    <- everything after this line is ignored
+//
+// Lines end in LF or CR LF; a record's body is its lines, the "[@Key]" line
+// first, each ended by a single LF. Lines are read whole, however long, and
+// the marker test looks only at the start of a line, so a long body line can
+// never be mistaken for a marker.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+class RecordStream {
+public:
+    // The lines of one record, line feeds included, may total this much.
+    static constexpr std::size_t kMaxRecordLength = 30000;
+
+    enum class OpenStatus {
+        Ok,
+        CannotOpen,  // RS 1
+        Empty,       // RS 2
+    };
+
+    enum class Next {
+        Record,        // key and body filled in
+        End,           // the "[@EOF]" line has been reached
+        MissingEnd,    // RS 3: the text ends inside a record (whose key is filled in)
+        BadFirstLine,  // the text begins with neither marker
+        NulInLine,     // a line holds a NUL byte, which would cut the body short for every text reader;
+                       // the key is filled in when the key line itself was clean
+        Oversize,      // RS 4: the record was read over and dropped; only its key is filled in
+    };
+
+    struct Record {
+        std::string key;
+        std::string body;
+    };
+
+    RecordStream() = default;
+    RecordStream(const RecordStream&) = delete;
+    RecordStream& operator=(const RecordStream&) = delete;
+    ~RecordStream();
+
+    // Opens a text export file and reads its first line.
+    OpenStatus open(const std::string& path);
+    // Reads a text export held in memory (the bytes must outlive the stream).
+    OpenStatus openBytes(std::string_view bytes);
+
+    // The next record. After End, MissingEnd, BadFirstLine or NulInLine the
+    // stream is finished and every further call gives the same result.
+    Next next(Record& out);
+
+    void close();
+
+private:
+    bool readLine(std::string& line);
+    bool refill();
+
+    int fd_ = -1;
+    std::string_view memory_;
+    bool fromMemory_ = false;
+    std::string buffer_;
+    std::size_t pos_ = 0;
+    std::size_t end_ = 0;
+    bool eof_ = true;
+    std::string current_;  // the line last read: after each record, the marker that ended it
+    bool haveCurrent_ = false;
+    bool finished_ = false;
+    Next finalResult_ = Next::End;
+};

@@ -1,0 +1,166 @@
+#include "core/record_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Next = RecordStream::Next;
+
+struct Step {
+    Next result;
+    std::string key;
+    std::string body;
+};
+
+struct Case {
+    const char* name;
+    std::string text;
+    std::vector<Step> steps;
+};
+
+std::string repeat(char c, std::size_t n) { return std::string(n, c); }
+
+std::vector<Case> cases() {
+    const std::string longKey = repeat('K', 1000);
+    // A body line long enough that a reader of fixed pieces would split it
+    // right before a "[@Key]" inside it.
+    const std::string longLine = repeat('x', 499) + "[@Key]tail" + repeat('y', 600) + "\n";
+    const std::string fullRecord = "[@Key]big\n" + repeat('b', RecordStream::kMaxRecordLength - 11) + "\n";
+    const std::string overRecord = "[@Key]huge\n" + repeat('b', RecordStream::kMaxRecordLength - 11) + "\n";
+    return {
+        {"only the end line", "[@EOF]\n", {{Next::End, "", ""}}},
+        {"end line without its line feed", "[@EOF]", {{Next::End, "", ""}}},
+        {"two records",
+         "[@Key]CreateWindow\n[@Function]makes a window\n\n[@Key]CWnd::Create\n[@Arg]BOOL@@ok\n[@EOF]\n",
+         {{Next::Record, "CreateWindow", "[@Key]CreateWindow\n[@Function]makes a window\n\n"},
+          {Next::Record, "CWnd::Create", "[@Key]CWnd::Create\n[@Arg]BOOL@@ok\n"},
+          {Next::End, "", ""}}},
+        {"CR LF line ends are read as LF",
+         "[@Key]GetDC\r\n[@Arg]HDC@@the context\r\n[@EOF]\r\n",
+         {{Next::Record, "GetDC", "[@Key]GetDC\n[@Arg]HDC@@the context\n"}, {Next::End, "", ""}}},
+        {"a lone CR stays in the line", "[@Key]a\n x\ry\n[@EOF]\n",
+         {{Next::Record, "a", "[@Key]a\n x\ry\n"}, {Next::End, "", ""}}},
+        {"keys are taken as they stand", "[@Key] Lead\n[@Key]\n[@Key]trail \n[@EOF]\n",
+         {{Next::Record, " Lead", "[@Key] Lead\n"},
+          {Next::Record, "", "[@Key]\n"},
+          {Next::Record, "trail ", "[@Key]trail \n"},
+          {Next::End, "", ""}}},
+        {"markers count only at the start of a line",
+         "[@Key]f\n [@Key]g\nx[@EOF]\n[@Keyboard\n[@EOF]\n",
+         {{Next::Record, "f", "[@Key]f\n [@Key]g\nx[@EOF]\n[@Keyboard\n"}, {Next::End, "", ""}}},
+        {"a key line of any length is read whole", "[@Key]" + longKey + "\n[@EOF]\n",
+         {{Next::Record, longKey, "[@Key]" + longKey + "\n"}, {Next::End, "", ""}}},
+        {"a long body line is never split into a marker", "[@Key]f\n" + longLine + "[@EOF]\n",
+         {{Next::Record, "f", "[@Key]f\n" + longLine}, {Next::End, "", ""}}},
+        {"everything after the end line is ignored", "[@Key]a\n[@EOF] trailing\n[@Key]b\ngarbage\0\n",
+         {{Next::Record, "a", "[@Key]a\n"}, {Next::End, "", ""}, {Next::End, "", ""}}},
+        {"a record of exactly the limit is kept", fullRecord + "[@EOF]\n",
+         {{Next::Record, "big", fullRecord}, {Next::End, "", ""}}},
+        {"a record over the limit is read over, the next one is kept",
+         "[@Key]a\n" + overRecord + "[@Key]z\n[@EOF]\n",
+         {{Next::Record, "a", "[@Key]a\n"},
+          {Next::Oversize, "huge", ""},
+          {Next::Record, "z", "[@Key]z\n"},
+          {Next::End, "", ""}}},
+        {"the text ends inside a record", "[@Key]a\n[@Key]b\nbody\n",
+         {{Next::Record, "a", "[@Key]a\n"}, {Next::MissingEnd, "b", ""}, {Next::MissingEnd, "", ""}}},
+        {"the last record's key line ends the file", "[@Key]a", {{Next::MissingEnd, "a", ""}}},
+        {"the first line is no marker", "hello\n[@Key]a\n[@EOF]\n",
+         {{Next::BadFirstLine, "", ""}, {Next::BadFirstLine, "", ""}}},
+        {"an empty first line is no marker", "\n[@EOF]\n", {{Next::BadFirstLine, "", ""}}},
+        {"a NUL in a body line", std::string("[@Key]a\nx\0y\n[@EOF]\n", 18), {{Next::NulInLine, "a", ""}}},
+        {"a NUL at the start of a line", std::string("[@Key]a\n\0\n[@EOF]\n", 17), {{Next::NulInLine, "a", ""}}},
+        {"a NUL in a key", std::string("[@Key]a\0b\n[@EOF]\n", 17), {{Next::NulInLine, "", ""}}},
+    };
+}
+
+void expectSteps(RecordStream& stream, const std::vector<Step>& steps) {
+    RecordStream::Record record;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE("step " + std::to_string(i));
+        Next got = stream.next(record);
+        EXPECT_EQ(got, steps[i].result);
+        EXPECT_EQ(record.key, steps[i].key);
+        EXPECT_EQ(record.body, steps[i].body);
+    }
+}
+
+class TempDir {
+public:
+    TempDir() {
+        char pattern[] = "/tmp/quill-rs-XXXXXX";
+        path_ = ::mkdtemp(pattern);
+    }
+    ~TempDir() { std::filesystem::remove_all(path_); }
+    std::string file(const std::string& name, const std::string& bytes) const {
+        std::string p = path_ + "/" + name;
+        std::ofstream(p, std::ios::binary) << bytes;
+        return p;
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+TEST(RecordStream, ReadsEachCaseFromMemory) {
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        RecordStream stream;
+        ASSERT_EQ(stream.openBytes(c.text), RecordStream::OpenStatus::Ok);
+        expectSteps(stream, c.steps);
+    }
+}
+
+TEST(RecordStream, ReadsEachCaseFromAFile) {
+    TempDir dir;
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        RecordStream stream;
+        ASSERT_EQ(stream.open(dir.file("export.txt", c.text)), RecordStream::OpenStatus::Ok);
+        expectSteps(stream, c.steps);
+    }
+}
+
+TEST(RecordStream, RefusesMissingEmptyAndFolder) {
+    TempDir dir;
+    RecordStream stream;
+    EXPECT_EQ(stream.open(dir.path() + "/absent.txt"), RecordStream::OpenStatus::CannotOpen);
+    EXPECT_EQ(stream.open(dir.path()), RecordStream::OpenStatus::CannotOpen);
+    EXPECT_EQ(stream.open(dir.file("empty.txt", "")), RecordStream::OpenStatus::Empty);
+    EXPECT_EQ(stream.openBytes(""), RecordStream::OpenStatus::Empty);
+}
+
+// Lines and records that straddle the reader's buffer refills come out
+// exactly as they went in.
+TEST(RecordStream, LargeFileReadsBackExactly) {
+    std::string text;
+    std::vector<std::pair<std::string, std::string>> want;
+    for (int i = 0; i < 3000; ++i) {
+        std::string key = "Function" + std::to_string(i * 7919 % 3001);
+        std::string body = "[@Key]" + key + "\n[@Function]" + repeat(static_cast<char>('a' + i % 26), i % 300) +
+                           "\n[@Arg]int@n@" + repeat('d', (i * 31) % 97) + "\n";
+        text += (i % 3 == 0) ? body.substr(0, body.size() - 1) + "\r\n" : body;
+        want.emplace_back(key, body);
+    }
+    text += "[@EOF]\n";
+    TempDir dir;
+    RecordStream stream;
+    ASSERT_EQ(stream.open(dir.file("big.txt", text)), RecordStream::OpenStatus::Ok);
+    RecordStream::Record record;
+    for (const auto& [key, body] : want) {
+        ASSERT_EQ(stream.next(record), Next::Record);
+        ASSERT_EQ(record.key, key);
+        ASSERT_EQ(record.body, body);
+    }
+    EXPECT_EQ(stream.next(record), Next::End);
+}
+
+}  // namespace
