@@ -2,4 +2,6 @@
 #pragma once
 
 #include "../win16_types.h"
+#include "directories.h"
 #include "fatal.h"
+#include "profile.h"
