@@ -17,7 +17,8 @@ struct AreaState {
 };
 
 // Destroyed in reverse order: windows go before the GDI objects they hold.
-enum class Area { Kernel, Gdi, User, Backend, Dialogs, Lz, Dde, Count };
+// Alerts: the message box, beep and fatal-exit handlers (set by the window layer and by tests).
+enum class Area { Kernel, Gdi, User, Backend, Dialogs, Lz, Dde, Alerts, Count };
 
 class Context {
 public:
