@@ -10,6 +10,9 @@
 [[noreturn]] void FatalAppExit(UINT action, LPCSTR message);
 
 namespace platform {
+// The exit status of a program ended by FatalAppExit.
+inline constexpr int kFatalExitStatus = 3;
+
 // Test seam: while set, FatalAppExit calls this instead of ending the process.
 // The observer must not return normally (throw from a test, or exit).
 using FatalExitObserver = std::function<void(UINT action, const char* message)>;

@@ -19,9 +19,9 @@ public:
     Kind kind() const { return kind_; }
     // The argument as %s shows it (a number in decimal).
     std::string asText() const;
-    // The argument as %d shows it: a signed 16-bit number, as the catalogue's
-    // texts have always been written for (a text argument gives 0).
-    int asNumber16() const;
+    // The argument as %d shows it: a number as a signed 16-bit value, which
+    // is what the catalogue's %d has always meant; a text as it is.
+    std::string asNumber16() const;
 
 private:
     Kind kind_ = Kind::None;

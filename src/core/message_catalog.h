@@ -93,9 +93,10 @@ public:
 private:
     enum class Fetch { Found, NoMessage, NoModule };
 
-    void loadIndex();
-    const Module* findModule(std::string_view module);
-    Fetch fetch(std::string_view module, int number, std::string& text, char& letter, std::size_t maxLength);
+    void loadIndex(HWND owner);
+    const Module* findModule(std::string_view module) const;
+    Fetch fetch(HWND owner, std::string_view module, int number, std::string& text, char& letter,
+                std::size_t maxLength);
     Fetch fetchAt(const Module& where, int number, std::string& text, char& letter, std::size_t maxLength,
                   bool& stale);
     int showBuiltIn(HWND owner, const std::string& text);
