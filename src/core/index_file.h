@@ -1,0 +1,150 @@
+// One open function database (.adb).
+//
+// File layout; every integer is 32-bit signed little-endian, and there is no
+// magic number: a database is known by its extension.
+//
+//   0   4  file offset of the live index block
+//   4   4  length of the live index block (equals its block size field)
+//   8 ...  record bodies and index blocks, in the order they were appended;
+//          only the block named by the header is live, and only the bodies
+//          its entries point to.
+//
+// Index block (offsets within the block):
+//   0   4  unused, written as 0
+//   4   4  entries start, always 44
+//   8   4  entry count, the reserved entry 0 included (empty database: 1)
+//  12   4  entries end = 44 + 12 * count
+//  16   4  strings start: the key text area
+//  20   4  strings end: just past the last key text; the byte there is 0
+//  24   4  block size
+//  28  12  unused, written as 0
+//  40   2  0 in the file (the grown flag in memory)
+//  42   2  0 in the file (the dirty flag in memory)
+//  44 ...  entries 0 .. count-1, 12 bytes each: record offset, record
+//          length (no NUL stored), key offset counted from strings start.
+//          Entries 1 .. count-1 are in strictly ascending key order; entry 0
+//          only keeps every found position at 1 or above.
+//          Then free entry slots up to strings start, the key texts (each
+//          NUL-terminated, in insertion order; removed keys' texts stay), and
+//          free text space up to block size.
+//
+// A new database is 532 bytes: header (8, 524) and a 524-byte block with
+// strings start 284, room for 20 entries and 240 bytes of key text.
+//
+// Record bodies reach the file at once; the index only at flush. A file that
+// is damaged or not a database is refused by open, never read past its end.
+#pragma once
+
+#include "index_geometry.h"
+#include "record_span.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class IndexFile {
+public:
+    enum class Mode {
+        ReadWrite,  // creates a missing file; an empty file becomes a new database
+        ReadOnly,   // the file must exist; nothing is ever written to it
+    };
+
+    // Why open gave false.
+    enum class OpenStatus {
+        Ok,
+        CannotOpen,        // missing (read-only), no permission, not a regular file
+        TooShort,          // shorter than its 8-byte header
+        IndexOutOfFile,    // the header names a block outside the file or too small
+        BadBlockHeader,    // block fields inconsistent with each other
+        RecordOutOfFile,   // an entry points to a body outside the file
+        BadKeyText,        // a key offset outside the text area, or a key over 299
+        KeysOutOfOrder,    // keys not strictly ascending
+        ReadFailed,        // the block could not be read whole
+    };
+
+    enum class PutStatus {
+        Ok,
+        KeyTooLong,  // over EntryKey::maxLength characters; nothing stored
+        KeyHasNul,   // nothing stored
+        BadLength,   // a negative length
+        TooLarge,    // the file or the index would pass 32-bit offsets
+        ReadOnly,    // opened with Mode::ReadOnly
+        NotOpen,
+    };
+
+    IndexFile() = default;
+    IndexFile(const IndexFile&) = delete;
+    IndexFile& operator=(const IndexFile&) = delete;
+    ~IndexFile();  // closes (and so flushes) a file still open
+
+    // False when the file cannot be opened or created, or is refused as
+    // damaged; openStatus() then says why and the object stays closed.
+    bool open(const std::string& path, Mode mode = Mode::ReadWrite);
+    OpenStatus openStatus() const { return openStatus_; }
+    bool isOpen() const { return fd_ >= 0; }
+
+    // Flushes, frees the index and closes the file. Does nothing when closed.
+    void close();
+    // Writes the index block if it differs from the file: appended at the end
+    // (and the header pointed at it) when it has grown, else over its place.
+    // Never writes with Mode::ReadOnly.
+    void flush();
+
+    // Offset -1 and length 0 when the key is absent.
+    RecordSpan find(std::string_view key) const;
+    // The record body (std::string keeps a NUL behind it), or none when absent.
+    std::optional<std::string> read(std::string_view key) const;
+    // The body a span names; none when the span is not found().
+    std::optional<std::string> readSpan(const RecordSpan& span) const;
+
+    // Appends the body and adds the key, or points an existing key's entry at
+    // the new body. A refused key changes nothing, in memory or on disk.
+    PutStatus put(std::string_view key, const char* text, std::int32_t length);
+    PutStatus put(std::string_view key, std::string_view text);
+
+    // Takes the key out of the index and gives the span its entry had. The
+    // key must be present: an absent key is an internal error. With
+    // Mode::ReadOnly the change stays in memory.
+    RecordSpan remove(std::string_view key);
+
+    // Enumeration in key order: rewind, then next until it gives false.
+    void rewind() { cursor_ = 0; }
+    // Copies the next key and its NUL into a buffer of at least
+    // EntryKey::bufferSize bytes.
+    bool next(char* buffer);
+    bool next(std::string& key);
+    // The span of the entry next() gave last.
+    RecordSpan currentSpan() const;
+
+    // Keys held, the reserved entry not counted.
+    std::int32_t keyCount() const { return geometry_.entryCount - 1; }
+
+private:
+    struct Lookup {
+        bool found = false;
+        std::int32_t position = 0;  // the entry when found, else the insertion point
+    };
+    Lookup lookup(std::string_view key) const;
+    std::string_view keyOfEntry(std::int32_t entry) const;
+    RecordSpan spanOfEntry(std::int32_t entry) const;
+    unsigned char* entryAt(std::int32_t entry);
+    const unsigned char* entryAt(std::int32_t entry) const;
+    void growTo(const IndexGeometry& grown);
+    OpenStatus load(std::int64_t fileLength);
+    void startEmpty(bool write);
+    void forget();
+
+    int fd_ = -1;
+    Mode mode_ = Mode::ReadWrite;
+    OpenStatus openStatus_ = OpenStatus::CannotOpen;
+    std::vector<unsigned char> block_;  // the live index block, whole
+    IndexGeometry geometry_;            // its header fields
+    std::int32_t cursor_ = 0;
+    bool grown_ = false;  // enlarged: moves to the end of the file at the next flush
+    bool dirty_ = false;  // differs from the file
+    std::int32_t indexOffset_ = 0;  // copy of the file header
+    std::int32_t indexLength_ = 0;
+};
