@@ -1,0 +1,76 @@
+#include "database_to_text.h"
+
+#include "core/converter_paths.h"
+#include "core/index_file.h"
+#include "core/message_catalog.h"
+#include "core/replacement_file.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Messages of module UNDOADB.
+constexpr const char* kModule = "UNDOADB";
+constexpr int kFinished = 1;
+constexpr int kCannotReadDatabase = 2;  // missing or damaged database; the path
+constexpr int kUsage = 3;
+constexpr int kCannotWriteText = 4;  // the export cannot be written; the path
+
+constexpr std::string_view kEndLine = "[@EOF]\n";
+// Output is gathered and written in pieces of about this size.
+constexpr std::size_t kWriteChunk = 1 << 20;
+
+}  // namespace
+
+int convertDatabaseToText(const std::vector<std::string>& arguments, MessageCatalog& messages) {
+    std::optional<ConverterPaths> paths;
+    if (arguments.size() == 1) paths = converterPaths(arguments[0]);
+    if (!paths) {
+        messages.show(nullptr, kModule, kUsage);
+        return kExitFailed;
+    }
+
+    // Read-only: a missing file is not created, and nothing is ever written to it.
+    IndexFile database;
+    if (!database.open(paths->database, IndexFile::Mode::ReadOnly)) {
+        messages.show(nullptr, kModule, kCannotReadDatabase, paths->database);
+        return kExitFailed;
+    }
+
+    ReplacementFile text(paths->text);
+    if (!text.create()) {
+        messages.show(nullptr, kModule, kCannotWriteText, paths->text);
+        return kExitFailed;
+    }
+
+    std::string pending;
+    pending.reserve(kWriteChunk + 64 * 1024);
+    bool written = true;
+    std::string key;
+    database.rewind();
+    while (written && database.next(key)) {
+        std::optional<std::string> body = database.readSpan(database.currentSpan());
+        if (!body) {
+            // Refused by the reader: the entry points outside the file, which
+            // open has already ruled out; treat it as a damaged database.
+            messages.show(nullptr, kModule, kCannotReadDatabase, paths->database);
+            return kExitFailed;
+        }
+        pending += *body;
+        if (pending.size() >= kWriteChunk) {
+            written = text.writeAll(pending.data(), pending.size());
+            pending.clear();
+        }
+    }
+    database.close();
+    pending += kEndLine;
+    written = written && text.writeAll(pending.data(), pending.size()) && text.commit();
+    if (!written) {
+        messages.show(nullptr, kModule, kCannotWriteText, paths->text);
+        return kExitFailed;
+    }
+    messages.show(nullptr, kModule, kFinished);
+    return kExitDone;
+}

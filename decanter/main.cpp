@@ -1,0 +1,16 @@
+#include "database_to_text.h"
+
+#include "core/message_catalog.h"
+
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    MessageCatalog messages;
+    messages.setTitle("Quillery: Adb To Txt");
+    messages.becomeProgramCatalog();
+    std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    int status = convertDatabaseToText(arguments, messages);
+    messages.release();
+    return status;
+}

@@ -1,0 +1,16 @@
+#include "text_to_database.h"
+
+#include "core/message_catalog.h"
+
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    MessageCatalog messages;
+    messages.setTitle("Quillery: Txt to Adb");
+    messages.becomeProgramCatalog();
+    std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    int status = convertTextToDatabase(arguments, messages);
+    messages.release();
+    return status;
+}

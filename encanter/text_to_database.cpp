@@ -1,0 +1,120 @@
+#include "text_to_database.h"
+
+#include "core/converter_paths.h"
+#include "core/entry_key.h"
+#include "core/index_builder.h"
+#include "core/internal_error.h"
+#include "core/message_catalog.h"
+#include "core/record_stream.h"
+#include "core/replacement_file.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// Messages of the record reader, module RS.
+constexpr const char* kStreamModule = "RS";
+constexpr int kCannotOpenText = 1;
+constexpr int kEmptyText = 2;
+constexpr int kMissingEnd = 3;
+constexpr int kRecordTooLong = 4;
+
+// Messages of the converter, module MAKEADB.
+constexpr const char* kModule = "MAKEADB";
+constexpr int kFinished = 1;
+constexpr int kFinishedWithSkips = 2;  // the number of records left out
+constexpr int kUsage = 3;
+constexpr int kCannotWriteDatabase = 4;  // the path
+
+// Internal errors of the record reader.
+constexpr const char* kStreamSource = "rs";
+constexpr int kLineBadFirstLine = 32;
+constexpr int kLineEmptyLine = 60;
+
+void listSkipped(const std::string& key) {
+    std::fwrite(key.data(), 1, key.size(), stderr);
+    std::fputc('\n', stderr);
+}
+
+}  // namespace
+
+int convertTextToDatabase(const std::vector<std::string>& arguments, MessageCatalog& messages) {
+    std::optional<ConverterPaths> paths;
+    if (arguments.size() == 1) paths = converterPaths(arguments[0]);
+    if (!paths) {
+        messages.show(nullptr, kModule, kUsage);
+        return kExitFailed;
+    }
+
+    RecordStream stream;
+    switch (stream.open(paths->text)) {
+        case RecordStream::OpenStatus::Ok:
+            break;
+        case RecordStream::OpenStatus::CannotOpen:
+            messages.show(nullptr, kStreamModule, kCannotOpenText, paths->text);
+            return kExitFailed;
+        case RecordStream::OpenStatus::Empty:
+            messages.show(nullptr, kStreamModule, kEmptyText, paths->text);
+            return kExitFailed;
+    }
+
+    // The new database is built beside the old one, which stays as it is
+    // until the new one is complete.
+    ReplacementFile file(paths->database);
+    IndexBuilder builder(IndexBuilder::Duplicates::KeepFirst);
+    if (!file.create() || !builder.create(file.writePath())) {
+        messages.show(nullptr, kModule, kCannotWriteDatabase, paths->database);
+        return kExitFailed;
+    }
+
+    long skipped = 0;
+    bool warnedTooLong = false;
+    RecordStream::Record record;
+    for (bool reading = true; reading;) {
+        switch (stream.next(record)) {
+            case RecordStream::Next::Record:
+                if (EntryKey::check(record.key) != EntryKey::Check::Ok) {
+                    ++skipped;
+                    listSkipped(record.key);
+                    break;
+                }
+                if (builder.add(record.key, record.body) == IndexBuilder::AddStatus::TooLarge) {
+                    messages.show(nullptr, kModule, kCannotWriteDatabase, paths->database);
+                    return kExitFailed;
+                }
+                break;
+            case RecordStream::Next::Oversize:
+                ++skipped;
+                listSkipped(record.key);
+                if (!warnedTooLong) {
+                    // Once per run: the final message counts every record left out.
+                    messages.show(nullptr, kStreamModule, kRecordTooLong, record.key);
+                    warnedTooLong = true;
+                }
+                break;
+            case RecordStream::Next::End:
+                reading = false;
+                break;
+            case RecordStream::Next::MissingEnd:
+                messages.show(nullptr, kStreamModule, kMissingEnd, paths->text);
+                return kExitFailed;
+            case RecordStream::Next::BadFirstLine:
+                reportInternalError(kStreamSource, kLineBadFirstLine);
+            case RecordStream::Next::NulInLine:
+                reportInternalError(kStreamSource, kLineEmptyLine);
+        }
+    }
+    stream.close();
+    builder.finish();
+    if (!file.commit()) {
+        messages.show(nullptr, kModule, kCannotWriteDatabase, paths->database);
+        return kExitFailed;
+    }
+    if (skipped == 0) {
+        messages.show(nullptr, kModule, kFinished);
+        return kExitDone;
+    }
+    messages.show(nullptr, kModule, kFinishedWithSkips, skipped);
+    return kExitSkipped;
+}
