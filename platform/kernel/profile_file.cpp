@@ -137,10 +137,11 @@ bool ProfileFile::set(std::string_view section, std::string_view key, std::strin
             return true;
         }
     if (!starts.empty()) {
-        // Append after the section's last non-blank line, before the blank
-        // lines that separate it from the next section.
-        std::size_t at = sectionEnd(starts.front());
-        while (at > starts.front() + 1 && trim(lines_[at - 1].text).empty()) --at;
+        // Append after the section's last entry, so that the blank lines and
+        // comments leading to the next section stay with it.
+        std::size_t at = starts.front() + 1;
+        for (std::size_t i = at, end = sectionEnd(starts.front()); i < end; ++i)
+            if (lines_[i].kind == Kind::Entry) at = i + 1;
         lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), classify(std::move(entry)));
         return true;
     }
