@@ -24,6 +24,11 @@ using ATOM = WORD;
 using LPSTR = char*;
 using LPCSTR = const char*;
 using LPVOID = void*;
+// A procedure address as GetProcAddress gives it; callers cast it to the real type.
+using FARPROC = void (*)();
+// A file handle of the _lopen family: a file descriptor, HFILE_ERROR on failure.
+using HFILE = int;
+inline constexpr HFILE HFILE_ERROR = -1;
 
 inline constexpr BOOL TRUE = 1;
 inline constexpr BOOL FALSE = 0;
