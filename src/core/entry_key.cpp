@@ -1,48 +1,32 @@
 #include "entry_key.h"
 
-#include <algorithm>
+#include "string_helpers.h"
 
 namespace {
 
-// A key's sort form seen as up to three pieces, so that comparing keys
-// builds nothing.
-class SortForm {
-public:
-    explicit SortForm(std::string_view key) {
-        const std::size_t first = key.find(':');
-        if (first == std::string_view::npos) {
-            parts_[0] = key;
-            count_ = 1;
-            return;
-        }
-        const std::size_t last = key.rfind(':');
-        parts_[0] = key.substr(last + 1);
-        parts_[1] = "::";
-        parts_[2] = key.substr(0, first);
-        count_ = 3;
+// Room for the sort form of any key put accepts: a single ':' turns into
+// "::", so a form is at most one byte longer than its key.
+constexpr std::size_t formBuffer = EntryKey::maxLength + 2;
+
+// The sort form of key, built in buffer when it fits, else in spill.
+std::string_view sortFormOf(std::string_view key, char* buffer, std::string& spill) {
+    const std::size_t first = key.find(':');
+    if (first == std::string_view::npos) return key;
+    const std::size_t last = key.rfind(':');
+    const std::string_view member = key.substr(last + 1);
+    const std::string_view owner = key.substr(0, first);
+    const std::size_t size = member.size() + 2 + owner.size();
+    char* out = buffer;
+    if (size > formBuffer) {
+        spill.resize(size);
+        out = spill.data();
     }
-
-    // The byte at the read position and a step past it; false at the end.
-    bool next(char& c) {
-        while (part_ < count_ && at_ == parts_[part_].size()) {
-            ++part_;
-            at_ = 0;
-        }
-        if (part_ == count_) return false;
-        c = parts_[part_][at_++];
-        return true;
-    }
-
-private:
-    std::string_view parts_[3];
-    std::size_t count_ = 0;
-    std::size_t part_ = 0;
-    std::size_t at_ = 0;
-};
-
-int fold(char c) {
-    const auto s = static_cast<signed char>(c);
-    return (s >= 'A' && s <= 'Z') ? s + ('a' - 'A') : s;
+    char* at = out;
+    for (char c : member) *at++ = c;
+    *at++ = ':';
+    *at++ = ':';
+    for (char c : owner) *at++ = c;
+    return {out, size};
 }
 
 }  // namespace
@@ -59,32 +43,15 @@ std::optional<EntryKey> EntryKey::from(std::string_view text) {
 }
 
 std::string EntryKey::sortForm(std::string_view text) {
-    SortForm form(text);
-    std::string out;
-    out.reserve(text.size() + 1);
-    char c = 0;
-    while (form.next(c)) out.push_back(c);
-    return out;
+    char buffer[formBuffer];
+    std::string spill;
+    return std::string(sortFormOf(text, buffer, spill));
 }
 
 int compareKeys(std::string_view a, std::string_view b) {
-    SortForm left(a);
-    SortForm right(b);
-    int rawDifference = 0;  // the first difference in letter case only
-    for (;;) {
-        char ca = 0;
-        char cb = 0;
-        const bool moreA = left.next(ca);
-        const bool moreB = right.next(cb);
-        if (!moreA || !moreB) {
-            if (moreA) return 1;
-            if (moreB) return -1;
-            return rawDifference;
-        }
-        const int fa = fold(ca);
-        const int fb = fold(cb);
-        if (fa != fb) return fa - fb;
-        if (rawDifference == 0 && ca != cb)
-            rawDifference = static_cast<signed char>(ca) - static_cast<signed char>(cb);
-    }
+    char bufferA[formBuffer];
+    char bufferB[formBuffer];
+    std::string spillA;
+    std::string spillB;
+    return CompareNoCase(sortFormOf(a, bufferA, spillA), sortFormOf(b, bufferB, spillB));
 }

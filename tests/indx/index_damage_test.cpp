@@ -1,0 +1,147 @@
+// Files that are damaged or no database at all are refused by open, which
+// neither trusts nor changes them.
+#include "core/index_file.h"
+
+#include "indx_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+using namespace indx_test;
+using Status = IndexFile::OpenStatus;
+
+// three.adb: header (8, 524); block at 8 with count 4, strings 284..317;
+// entries 1..3: Create (551, 13, 13), CWnd::Create (564, 19, 20),
+// CreateWindow (532, 19, 0); 583 bytes in all.
+constexpr std::size_t block = 8;
+constexpr std::size_t entry1 = block + 44 + 12;
+constexpr std::size_t entry2 = entry1 + 12;
+constexpr std::size_t entry3 = entry2 + 12;
+
+struct Patch {
+    const char* what;
+    std::function<void(Bytes&)> apply;
+    Status status;
+};
+
+std::function<void(Bytes&)> set(std::size_t at, std::int32_t value) {
+    return [at, value](Bytes& b) { setField(b, at, value); };
+}
+
+TEST(IndexFileDamage, RefusesEveryPatchedField) {
+    const Patch patches[] = {
+        {"index offset inside the header", set(0, 4), Status::IndexOutOfFile},
+        {"index offset negative", set(0, -1), Status::IndexOutOfFile},
+        {"index past the end", set(0, 100), Status::IndexOutOfFile},
+        {"index far past the end", set(0, 0x7FFFFFF0), Status::IndexOutOfFile},
+        {"index length too small", set(4, 40), Status::IndexOutOfFile},
+        {"index length negative", set(4, -524), Status::IndexOutOfFile},
+        {"index length not the block size", set(4, 520), Status::BadBlockHeader},
+        {"entries start not 44", set(block + 4, 56), Status::BadBlockHeader},
+        {"entry count 0", set(block + 8, 0), Status::BadBlockHeader},
+        {"entry count negative", set(block + 8, -3), Status::BadBlockHeader},
+        {"entry count not matching entries end", set(block + 8, 5), Status::BadBlockHeader},
+        {"entry count huge", [](Bytes& b) { setField(b, block + 8, 0x10000000); setField(b, block + 12, 44); },
+         Status::BadBlockHeader},
+        {"entries end past strings start", [](Bytes& b) { setField(b, block + 8, 21); setField(b, block + 12, 296); },
+         Status::BadBlockHeader},
+        {"strings start before entries end", set(block + 16, 80), Status::BadBlockHeader},
+        {"strings end before strings start", set(block + 20, 280), Status::BadBlockHeader},
+        {"strings end at block size", set(block + 20, 524), Status::BadBlockHeader},
+        {"strings end past block size", set(block + 20, 9000), Status::BadBlockHeader},
+        {"block size not the length", set(block + 24, 600), Status::BadBlockHeader},
+        {"record offset past the end", set(entry1, 583), Status::RecordOutOfFile},
+        {"record offset in the header", set(entry1, 4), Status::RecordOutOfFile},
+        {"record offset negative", set(entry2, -1), Status::RecordOutOfFile},
+        {"record running past the end", set(entry2 + 4, 20), Status::RecordOutOfFile},
+        {"record length negative", set(entry3 + 4, -5), Status::RecordOutOfFile},
+        {"record length huge", set(entry3 + 4, 0x7FFFFFFF), Status::RecordOutOfFile},
+        {"key offset negative", set(entry1 + 8, -1), Status::BadKeyText},
+        {"key offset at strings end", set(entry1 + 8, 33), Status::BadKeyText},
+        {"key offset far out", set(entry3 + 8, 100000), Status::BadKeyText},
+        {"keys swapped", [](Bytes& b) { setField(b, entry1 + 8, 0); setField(b, entry3 + 8, 13); },
+         Status::KeysOutOfOrder},
+        {"a key twice", set(entry2 + 8, 13), Status::KeysOutOfOrder},
+        // CWnd:Create sorts as Create::CWnd, the same as CWnd::Create.
+        {"keys equal by sort form",
+         [](Bytes& b) {
+             const char text[] = "CWnd:Create";
+             for (std::size_t i = 0; i < sizeof text; ++i) b[block + 284 + i] = static_cast<unsigned char>(text[i]);
+         },
+         Status::KeysOutOfOrder},
+    };
+    ScratchDir dir;
+    const Bytes valid = fixture("three.adb");
+    {
+        IndexFile index;
+        const std::string path = dir.file("valid.adb");
+        writeFile(path, valid);
+        ASSERT_TRUE(index.open(path));
+    }
+    for (const Patch& p : patches) {
+        Bytes damaged = valid;
+        p.apply(damaged);
+        const std::string path = dir.file("damaged.adb");
+        writeFile(path, damaged);
+        IndexFile index;
+        EXPECT_FALSE(index.open(path)) << p.what;
+        EXPECT_EQ(index.openStatus(), p.status) << p.what;
+        EXPECT_FALSE(index.isOpen()) << p.what;
+        EXPECT_EQ(readFile(path), damaged) << p.what;
+    }
+}
+
+TEST(IndexFileDamage, RefusesAKeyOverTheLimit) {
+    // A 299-character key followed by another: without the NUL between
+    // them the first key runs on past 299 characters.
+    ScratchDir dir;
+    const std::string path = dir.file("long.adb");
+    IndexFile index;
+    ASSERT_TRUE(index.open(path));
+    const std::string longest(299, 'k');
+    ASSERT_EQ(index.put(longest, "a"), IndexFile::PutStatus::Ok);
+    ASSERT_EQ(index.put("z", "b"), IndexFile::PutStatus::Ok);
+    index.close();
+    Bytes file = readFile(path);
+    ASSERT_TRUE(index.open(path));
+    index.close();
+    const std::int32_t at = field(file, 0);
+    const std::int32_t stringsStart = field(file, static_cast<std::size_t>(at) + 16);
+    ASSERT_EQ(file.at(static_cast<std::size_t>(at + stringsStart + 299)), 0);
+    file.at(static_cast<std::size_t>(at + stringsStart + 299)) = 'k';
+    writeFile(path, file);
+    EXPECT_FALSE(index.open(path));
+    EXPECT_EQ(index.openStatus(), Status::BadKeyText);
+}
+
+TEST(IndexFileDamage, RefusesShortAndTruncatedFiles) {
+    const Bytes valid = fixture("three.adb");
+    ScratchDir dir;
+    const std::string path = dir.file("short.adb");
+    struct Cut {
+        std::size_t length;
+        Status status;
+    };
+    const Cut cuts[] = {
+        {1, Status::TooShort},       {7, Status::TooShort},       {8, Status::IndexOutOfFile},
+        {100, Status::IndexOutOfFile}, {531, Status::IndexOutOfFile}, {532, Status::RecordOutOfFile},
+        {582, Status::RecordOutOfFile},
+    };
+    for (const Cut& cut : cuts) {
+        writeFile(path, Bytes(valid.begin(), valid.begin() + static_cast<std::ptrdiff_t>(cut.length)));
+        IndexFile index;
+        EXPECT_FALSE(index.open(path)) << cut.length;
+        EXPECT_EQ(index.openStatus(), cut.status) << cut.length;
+        EXPECT_EQ(readFile(path).size(), cut.length);
+    }
+    // A file that is not a database at all.
+    writeFile(path, Bytes{'[', '@', 'K', 'e', 'y', ']', 'B', 'e', 'e', 'p', '\n', '[', '@', 'E', 'O', 'F', ']', '\n'});
+    IndexFile index;
+    EXPECT_FALSE(index.open(path));
+}
+
+}  // namespace
