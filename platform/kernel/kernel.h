@@ -3,5 +3,10 @@
 
 #include "../win16_types.h"
 #include "directories.h"
+#include "exec.h"
 #include "fatal.h"
+#include "file_io.h"
+#include "memory.h"
+#include "module.h"
 #include "profile.h"
+#include "system_info.h"
