@@ -8,6 +8,10 @@ void reportInternalError(const char* source, int line) {
     // say) must not loop: the program ends at once.
     static bool reporting = false;
     if (!reporting) {
+        struct Done {
+            bool& flag;
+            ~Done() { flag = false; }
+        } done{reporting};
         reporting = true;
         if (MessageCatalog* catalog = MessageCatalog::programCatalog()) {
             catalog->show(catalog->mainWindow(), "MSG", 4, source ? source : "", line);

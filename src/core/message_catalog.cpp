@@ -61,8 +61,13 @@ bool messageNumberOf(std::string_view line, long long& number) {
     return true;
 }
 
-// A line that ends the text of a message: the next message or module.
-bool endsText(std::string_view line) { return !line.empty() && (isDigit(line[0]) || line[0] == '@'); }
+// A line that ends the text of a message: the next module, or any line the
+// search takes for a message line (so "  12N" after a text is message 12,
+// not a piece of the text before it).
+bool endsText(std::string_view line) {
+    long long ignored = 0;
+    return !line.empty() && (line[0] == '@' || messageNumberOf(line, ignored));
+}
 
 void dropLastLineEnd(std::string& text) {
     if (!text.empty() && text.back() == '\n') {

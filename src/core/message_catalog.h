@@ -7,7 +7,8 @@
 //
 //   @DADWIN  any comment          <- a module: letters and digits after '@'
 //   0001E What went wrong.        <- columns 1-4 number, 5 letter, 7- text
-//   What the user can do.         <- continuation (not starting with a digit or '@')
+//   What the user can do.         <- continuation: any line not read as a
+//                                    message line (blanks, a sign, a digit) or '@'
 //   0002Q Delete it?
 //
 // Severity letters: C and E (beep, warning box), N (information box),
