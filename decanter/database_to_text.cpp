@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <string>
 
 namespace {
@@ -14,9 +15,9 @@ namespace {
 // Messages of module UNDOADB.
 constexpr const char* kModule = "UNDOADB";
 constexpr int kFinished = 1;
-constexpr int kCannotReadDatabase = 2;  // missing or damaged database; the path
-constexpr int kUsage = 3;
-constexpr int kCannotWriteText = 4;  // the export cannot be written; the path
+constexpr int kCannotReadDatabase = 2;  // missing or damaged; the path
+constexpr int kCannotWriteText = 3;
+constexpr int kUsage = 4;
 
 constexpr std::string_view kEndLine = "[@EOF]\n";
 // Output is gathered and written in pieces of about this size.
@@ -32,16 +33,20 @@ int convertDatabaseToText(const std::vector<std::string>& arguments, MessageCata
         return kExitFailed;
     }
 
-    // Read-only: a missing file is not created, and nothing is ever written to it.
+    // Read-only: a missing file is not created, and nothing is ever written
+    // to it. An empty file is no database either (a new database is 532
+    // bytes), and exporting it would overwrite the text with a bare end line.
+    struct stat info {};
     IndexFile database;
-    if (!database.open(paths->database, IndexFile::Mode::ReadOnly)) {
+    if (::stat(paths->database.c_str(), &info) != 0 || info.st_size == 0 ||
+        !database.open(paths->database, IndexFile::Mode::ReadOnly)) {
         messages.show(nullptr, kModule, kCannotReadDatabase, paths->database);
         return kExitFailed;
     }
 
     ReplacementFile text(paths->text);
     if (!text.create()) {
-        messages.show(nullptr, kModule, kCannotWriteText, paths->text);
+        messages.show(nullptr, kModule, kCannotWriteText);
         return kExitFailed;
     }
 
@@ -68,7 +73,7 @@ int convertDatabaseToText(const std::vector<std::string>& arguments, MessageCata
     pending += kEndLine;
     written = written && text.writeAll(pending.data(), pending.size()) && text.commit();
     if (!written) {
-        messages.show(nullptr, kModule, kCannotWriteText, paths->text);
+        messages.show(nullptr, kModule, kCannotWriteText);
         return kExitFailed;
     }
     messages.show(nullptr, kModule, kFinished);

@@ -3,6 +3,7 @@
 #include "core/converter_paths.h"
 #include "core/entry_key.h"
 #include "core/index_builder.h"
+#include "core/index_file.h"
 #include "core/internal_error.h"
 #include "core/message_catalog.h"
 #include "core/record_stream.h"
@@ -24,8 +25,8 @@ constexpr int kRecordTooLong = 4;
 constexpr const char* kModule = "MAKEADB";
 constexpr int kFinished = 1;
 constexpr int kFinishedWithSkips = 2;  // the number of records left out
-constexpr int kUsage = 3;
-constexpr int kCannotWriteDatabase = 4;  // the path
+constexpr int kCannotWriteDatabase = 3;
+constexpr int kUsage = 4;
 
 // Internal errors of the record reader.
 constexpr const char* kStreamSource = "rs";
@@ -52,10 +53,10 @@ int convertTextToDatabase(const std::vector<std::string>& arguments, MessageCata
         case RecordStream::OpenStatus::Ok:
             break;
         case RecordStream::OpenStatus::CannotOpen:
-            messages.show(nullptr, kStreamModule, kCannotOpenText, paths->text);
+            messages.show(nullptr, kStreamModule, kCannotOpenText);
             return kExitFailed;
         case RecordStream::OpenStatus::Empty:
-            messages.show(nullptr, kStreamModule, kEmptyText, paths->text);
+            messages.show(nullptr, kStreamModule, kEmptyText);
             return kExitFailed;
     }
 
@@ -64,7 +65,7 @@ int convertTextToDatabase(const std::vector<std::string>& arguments, MessageCata
     ReplacementFile file(paths->database);
     IndexBuilder builder(IndexBuilder::Duplicates::KeepFirst);
     if (!file.create() || !builder.create(file.writePath())) {
-        messages.show(nullptr, kModule, kCannotWriteDatabase, paths->database);
+        messages.show(nullptr, kModule, kCannotWriteDatabase);
         return kExitFailed;
     }
 
@@ -80,7 +81,7 @@ int convertTextToDatabase(const std::vector<std::string>& arguments, MessageCata
                     break;
                 }
                 if (builder.add(record.key, record.body) == IndexBuilder::AddStatus::TooLarge) {
-                    messages.show(nullptr, kModule, kCannotWriteDatabase, paths->database);
+                    messages.show(nullptr, kModule, kCannotWriteDatabase);
                     return kExitFailed;
                 }
                 break;
@@ -89,7 +90,7 @@ int convertTextToDatabase(const std::vector<std::string>& arguments, MessageCata
                 listSkipped(record.key);
                 if (!warnedTooLong) {
                     // Once per run: the final message counts every record left out.
-                    messages.show(nullptr, kStreamModule, kRecordTooLong, record.key);
+                    messages.show(nullptr, kStreamModule, kRecordTooLong);
                     warnedTooLong = true;
                 }
                 break;
@@ -97,7 +98,7 @@ int convertTextToDatabase(const std::vector<std::string>& arguments, MessageCata
                 reading = false;
                 break;
             case RecordStream::Next::MissingEnd:
-                messages.show(nullptr, kStreamModule, kMissingEnd, paths->text);
+                messages.show(nullptr, kStreamModule, kMissingEnd);
                 return kExitFailed;
             case RecordStream::Next::BadFirstLine:
                 reportInternalError(kStreamSource, kLineBadFirstLine);
@@ -106,9 +107,16 @@ int convertTextToDatabase(const std::vector<std::string>& arguments, MessageCata
         }
     }
     stream.close();
+    const std::size_t stored = builder.keyCount();
     builder.finish();
-    if (!file.commit()) {
-        messages.show(nullptr, kModule, kCannotWriteDatabase, paths->database);
+    // A short write is not an error to the file calls, so read the new
+    // database back before it may replace the old one.
+    IndexFile check;
+    bool sound = check.open(file.writePath(), IndexFile::Mode::ReadOnly) &&
+                 check.keyCount() == static_cast<std::int32_t>(stored);
+    check.close();
+    if (!sound || !file.commit()) {
+        messages.show(nullptr, kModule, kCannotWriteDatabase);
         return kExitFailed;
     }
     if (skipped == 0) {
