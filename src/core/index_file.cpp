@@ -115,7 +115,10 @@ IndexFile::OpenStatus IndexFile::load(std::int64_t fileLength) {
             return OpenStatus::RecordOutOfFile;
         if (keyOffset < 0 || keyOffset >= textBytes) return OpenStatus::BadKeyText;
         const std::string_view key = keyOfEntry(i);
-        if (key.size() > EntryKey::maxLength) return OpenStatus::BadKeyText;
+        // Each text must end by its own NUL inside the area: the 0 at strings
+        // end is where the next inserted key goes.
+        if (key.size() > EntryKey::maxLength || keyOffset + static_cast<std::int64_t>(key.size()) >= textBytes)
+            return OpenStatus::BadKeyText;
         if (i > 1 && compareKeys(previous, key) >= 0) return OpenStatus::KeysOutOfOrder;
         previous = key;
     }

@@ -63,6 +63,7 @@ TEST(IndexFileDamage, RefusesEveryPatchedField) {
         {"key offset negative", set(entry1 + 8, -1), Status::BadKeyText},
         {"key offset at strings end", set(entry1 + 8, 33), Status::BadKeyText},
         {"key offset far out", set(entry3 + 8, 100000), Status::BadKeyText},
+        {"last key text ending only at strings end", [](Bytes& b) { b[block + 284 + 32] = 'x'; }, Status::BadKeyText},
         {"keys swapped", [](Bytes& b) { setField(b, entry1 + 8, 0); setField(b, entry3 + 8, 13); },
          Status::KeysOutOfOrder},
         {"a key twice", set(entry2 + 8, 13), Status::KeysOutOfOrder},
