@@ -39,7 +39,7 @@ std::string moduleNameOf(std::string_view line) {
 bool readLine(std::FILE* f, std::string& line) {
     line.clear();
     int c;
-    while ((c = std::getc(f)) != EOF) {
+    while ((c = getc_unlocked(f)) != EOF) {
         line += static_cast<char>(c);
         if (c == '\n') return true;
     }
