@@ -1,12 +1,30 @@
 #include "child_processes.h"
 
 #include <sys/epoll.h>
-#include <sys/pidfd.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+
+#include <unistd.h>
 
 #include <cerrno>
 
 namespace platform {
+
+namespace {
+
+// Through the system call itself: the C library's declaration is not usable
+// from C++ on every system we build on.
+int openPidfd(pid_t pid) {
+#ifdef SYS_pidfd_open
+    return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+#else
+    (void)pid;
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+
+}  // namespace
 
 int ChildProcesses::exitFd() {
     if (!epoll_ && !epollFailed_) {
@@ -17,7 +35,7 @@ int ChildProcesses::exitFd() {
 }
 
 void ChildProcesses::watch(pid_t pid) {
-    UniqueFd fd(pidfd_open(pid, 0));
+    UniqueFd fd(openPidfd(pid));
     int set = exitFd();
     if (fd && set >= 0) {
         epoll_event event{};

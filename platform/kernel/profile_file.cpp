@@ -55,7 +55,7 @@ ProfileFile ProfileFile::parse(std::string_view text) {
     while (!text.empty()) {
         std::size_t end = text.find('\n');
         std::string_view raw = text.substr(0, end);
-        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+        while (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
         file.lines_.push_back(classify(std::string(raw)));
         if (end == std::string_view::npos) break;
         text.remove_prefix(end + 1);
