@@ -34,27 +34,9 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-}  // namespace
-
-std::string programFile() {
-    std::vector<char> buffer(PATH_MAX + 1);
-    const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-    if (n <= 0) return {};
-    return std::string(buffer.data(), static_cast<std::size_t>(n));
-}
-
-std::string programPathFor(std::string_view program, std::string_view name) {
-    std::string file = withSlashes(name);
-    if (!file.empty() && file.front() == '/') return file;
-    const std::string exe = withSlashes(program);
-    const std::size_t slash = exe.rfind('/');
-    if (slash == std::string::npos) return file;
-    return exe.substr(0, slash + 1) + file;
-}
-
-std::string programPath(std::string_view name) { return programPathFor(programFile(), name); }
-
-std::string fullPath(std::string_view name) {
+// The full path without the length limit: "the same file" must not fail
+// for a long name (the open database would then seem to be another file).
+std::string resolvedPath(std::string_view name) {
     std::string text = withSlashes(name);
     if (text.empty()) return {};
     if (text.front() != '/') {
@@ -80,17 +62,42 @@ std::string fullPath(std::string_view name) {
         out += '/';
         out += part;
     }
-    if (out.empty()) out = "/";
+    return out.empty() ? "/" : out;
+}
+
+}  // namespace
+
+std::string programFile() {
+    std::vector<char> buffer(PATH_MAX + 1);
+    const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    if (n <= 0) return {};
+    return std::string(buffer.data(), static_cast<std::size_t>(n));
+}
+
+std::string programPathFor(std::string_view program, std::string_view name) {
+    std::string file = withSlashes(name);
+    if (!file.empty() && file.front() == '/') return file;
+    const std::string exe = withSlashes(program);
+    const std::size_t slash = exe.rfind('/');
+    if (slash == std::string::npos) return file;
+    return exe.substr(0, slash + 1) + file;
+}
+
+std::string programPath(std::string_view name) { return programPathFor(programFile(), name); }
+
+std::string fullPath(std::string_view name) {
+    std::string out = resolvedPath(name);
     if (out.size() > kMaxPathLength) return {};
     return out;
 }
 
 bool samePath(std::string_view a, std::string_view b) {
-    const std::string fa = fullPath(a);
-    const std::string fb = fullPath(b);
+    const std::string fa = resolvedPath(a);
+    const std::string fb = resolvedPath(b);
     if (fa.empty() || fb.empty()) return false;
     struct stat sa {}, sb {};
-    if (stat(fa.c_str(), &sa) == 0 && stat(fb.c_str(), &sb) == 0)
+    // The system resolves the names as given, links and ".." included.
+    if (stat(withSlashes(a).c_str(), &sa) == 0 && stat(withSlashes(b).c_str(), &sb) == 0)
         if (sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino) return true;
     return equalIgnoringCase(fa, fb);
 }

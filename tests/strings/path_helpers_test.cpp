@@ -122,6 +122,10 @@ TEST(SamePath, IsTheSameFileOrTheSamePathIgnoringCase) {
     EXPECT_TRUE(samePath("/no/such/File.adb", "/NO/such/file.ADB"));
     EXPECT_FALSE(samePath(a, other));
     EXPECT_FALSE(samePath("/no/such/a.adb", "/no/such/b.adb"));
+    // Names too long for a full path of their own are still compared.
+    const std::string deep = "/no/such/" + std::string(300, 'd') + "/x.adb";
+    EXPECT_TRUE(samePath(deep, deep));
+    EXPECT_FALSE(samePath(deep, deep + "x"));
 }
 
 }  // namespace
