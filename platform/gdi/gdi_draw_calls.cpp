@@ -299,8 +299,8 @@ BOOL blit(DeviceContext& d, POINT d0, POINT d1, DeviceContext* s, POINT s0, POIN
     // Each destination pixel takes the source pixel under its centre; with
     // equal extents that is a straight copy.
     painter.rop3Rect(destBox, rop, brush, [&](int px, int py, Pixel& out) {
-        const long long rx = static_cast<long long>(px - po.x - d0.x) * 2 + (dw > 0 ? 1 : -1);
-        const long long ry = static_cast<long long>(py - po.y - d0.y) * 2 + (dh > 0 ? 1 : -1);
+        const long long rx = static_cast<long long>(px - po.x - d0.x) * 2 + 1;
+        const long long ry = static_cast<long long>(py - po.y - d0.y) * 2 + 1;
         const int fx = s0.x + static_cast<int>(floorDiv(rx * sw, 2LL * dw)) + so.x;
         const int fy = s0.y + static_cast<int>(floorDiv(ry * sh, 2LL * dh)) + so.y;
         if (!from.contains(fx, fy)) return false;
