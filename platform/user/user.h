@@ -2,4 +2,12 @@
 #pragma once
 
 #include "../win16_types.h"
+#include "caret_calls.h"
+#include "clipboard_calls.h"
+#include "input_calls.h"
 #include "message_box.h"
+#include "message_calls.h"
+#include "paint_calls.h"
+#include "system_metrics.h"
+#include "user_constants.h"
+#include "window_calls.h"

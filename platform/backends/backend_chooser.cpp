@@ -1,0 +1,26 @@
+#include "backend.h"
+#include "headless/headless_backend.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace platform {
+
+std::unique_ptr<Backend> openBackend(std::string& note) {
+    note.clear();
+    const char* asked = std::getenv("QUILLERY_DISPLAY");
+    const char* x = std::getenv("DISPLAY");
+    bool wantX11 = false;
+    if (asked && *asked) {
+        if (std::strcmp(asked, "x11") == 0) wantX11 = true;
+        else if (std::strcmp(asked, "headless") != 0)
+            note = std::string("QUILLERY_DISPLAY=") + asked + " is not a display (headless or x11); using headless";
+    } else if (x && *x) {
+        wantX11 = true;
+    }
+    if (wantX11)
+        note = "the X11 display is not part of this build yet; windows go to the headless display and are not seen";
+    return std::make_unique<HeadlessBackend>();
+}
+
+}  // namespace platform

@@ -1,0 +1,64 @@
+// A display in memory: a virtual screen composited from the top-level
+// surfaces in stacking order, input fed by a test driver, and a clock that
+// moves only when asked (or when a wait would otherwise block), so timer
+// behaviour is the same on every machine.
+#pragma once
+
+#include "../../gdi/surface.h"
+#include "../backend.h"
+#include "headless_clipboard.h"
+
+#include <deque>
+#include <map>
+
+namespace platform {
+
+class HeadlessBackend : public Backend {
+public:
+    explicit HeadlessBackend(SIZE screen = SIZE{640, 480});
+
+    const char* name() const override { return "headless"; }
+    SIZE screenSize() const override { return screen_; }
+    SurfaceId createSurface(const RECT& where) override;
+    void configureSurface(SurfaceId id, const RECT& where, bool visible) override;
+    void destroySurface(SurfaceId id) override;
+    void restack(const std::vector<SurfaceId>& frontToBack) override;
+    void present(SurfaceId id, const PixelView& frame, const RECT& damaged) override;
+    bool waitEvent(BackendEvent& out, int timeoutMs, const std::vector<int>& wakeFds) override;
+    DWORD now() const override { return clock_; }
+    void setCursor(CursorShape shape) override { cursor_ = shape; }
+    void beep() override { ++beeps_; }
+    BackendClipboard& clipboard() override { return clipboard_; }
+
+    // Driver side.
+    void pushEvent(const BackendEvent& event) { events_.push_back(event); }
+    bool hasEvents() const { return !events_.empty(); }
+    void advanceClock(DWORD ms) { clock_ += ms; }
+    // The screen as a viewer would see it: the desktop colour, then every
+    // visible surface from the back to the front.
+    void compose(gdi::Surface& screen) const;
+    // What was last presented of a surface (null for an unknown one).
+    const gdi::Surface* shownPixels(SurfaceId id) const;
+    CursorShape cursor() const { return cursor_; }
+    int beeps() const { return beeps_; }
+    HeadlessClipboard& headlessClipboard() { return clipboard_; }
+    std::size_t surfaceCount() const { return surfaces_.size(); }
+
+private:
+    struct Shown {
+        RECT where{};
+        bool visible = false;
+        gdi::Surface pixels;
+    };
+    SIZE screen_;
+    std::map<SurfaceId, Shown> surfaces_;
+    std::vector<SurfaceId> order_;  // front first
+    SurfaceId next_ = 0;
+    std::deque<BackendEvent> events_;
+    DWORD clock_ = 0;
+    CursorShape cursor_ = CursorShape::Arrow;
+    int beeps_ = 0;
+    HeadlessClipboard clipboard_;
+};
+
+}  // namespace platform

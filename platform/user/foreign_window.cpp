@@ -1,0 +1,47 @@
+#include "foreign_window.h"
+
+#include "input_calls.h"
+#include "user_state.h"
+
+#include <algorithm>
+#include <strings.h>
+
+namespace platform::user {
+
+LRESULT foreignWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    WindowRecord* w = find(hwnd);
+    if (!w) return 0;
+    w->received.push_back(RecordedMessage{message, wParam, lParam, true});
+    switch (message) {
+    case WM_ACTIVATE:
+        // The other program gives its window the focus as it becomes active.
+        if (wParam != WA_INACTIVE) changeFocus(hwnd);
+        return 0;
+    case WM_NCACTIVATE: return TRUE;
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
+    case WM_NCHITTEST: return HTCLIENT;
+    case WM_MOUSEACTIVATE: return MA_ACTIVATE;
+    default: return 0;
+    }
+}
+
+HWND createForeignWindow(int task, const char* className, const char* caption, const RECT& where, bool visible) {
+    UserState& s = state();
+    auto record = s.windows.add();
+    if (!record) return HWND();
+    // Each other program's class stands apart from ours, even under the same name.
+    auto cls = std::make_shared<WindowClassRecord>();
+    cls->name = className ? className : "";
+    cls->info.lpfnWndProc = foreignWindowProc;
+    record->windowClass = cls;
+    ++cls->windows;
+    record->proc = foreignWindowProc;
+    record->task = task > 0 ? task : 1;
+    record->style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | (visible ? WS_VISIBLE : 0);
+    record->text = caption ? caption : "";
+    record->rect = where;
+    s.topLevels.insert(s.topLevels.begin(), record->handle);
+    return record->handle;
+}
+
+}  // namespace platform::user

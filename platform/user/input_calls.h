@@ -1,0 +1,23 @@
+// USER: activation, focus, capture, keyboard state, cursors.
+#pragma once
+
+#include "../win16_types.h"
+#include "window_calls.h"
+
+HWND SetFocus(HWND hwnd);
+HWND GetFocus();
+HWND SetActiveWindow(HWND hwnd);
+HWND GetActiveWindow();
+HWND SetCapture(HWND hwnd);
+void ReleaseCapture();
+HWND GetCapture();
+// High bit set while the key is down, low bit toggled by each press.
+int GetKeyState(int virtualKey);
+int GetAsyncKeyState(int virtualKey);
+UINT GetDoubleClickTime();
+void GetCursorPos(POINT* point);
+
+HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name);
+HCURSOR SetCursor(HCURSOR cursor);
+int ShowCursor(BOOL show);
+HICON LoadIcon(HINSTANCE instance, LPCSTR name);

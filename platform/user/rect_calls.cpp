@@ -1,0 +1,63 @@
+// Rectangle arithmetic; a rectangle holds its left and top edges, not its
+// right and bottom ones.
+#include "window_calls.h"
+
+#include <algorithm>
+
+void SetRect(RECT* rect, int left, int top, int right, int bottom) {
+    if (rect) *rect = RECT{left, top, right, bottom};
+}
+
+void SetRectEmpty(RECT* rect) {
+    if (rect) *rect = RECT{};
+}
+
+void CopyRect(RECT* to, const RECT* from) {
+    if (to && from) *to = *from;
+}
+
+BOOL IsRectEmpty(const RECT* r) { return !r || r->right <= r->left || r->bottom <= r->top ? TRUE : FALSE; }
+
+BOOL PtInRect(const RECT* r, POINT p) {
+    return r && p.x >= r->left && p.x < r->right && p.y >= r->top && p.y < r->bottom ? TRUE : FALSE;
+}
+
+void OffsetRect(RECT* r, int dx, int dy) {
+    if (!r) return;
+    r->left += dx;
+    r->right += dx;
+    r->top += dy;
+    r->bottom += dy;
+}
+
+void InflateRect(RECT* r, int dx, int dy) {
+    if (!r) return;
+    r->left -= dx;
+    r->right += dx;
+    r->top -= dy;
+    r->bottom += dy;
+}
+
+BOOL IntersectRect(RECT* out, const RECT* a, const RECT* b) {
+    if (!out || !a || !b) return FALSE;
+    RECT r{std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right),
+           std::min(a->bottom, b->bottom)};
+    if (IsRectEmpty(&r)) {
+        *out = RECT{};
+        return FALSE;
+    }
+    *out = r;
+    return TRUE;
+}
+
+BOOL UnionRect(RECT* out, const RECT* a, const RECT* b) {
+    if (!out || !a || !b) return FALSE;
+    if (IsRectEmpty(a)) *out = *b;
+    else if (IsRectEmpty(b)) *out = *a;
+    else
+        *out = RECT{std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
+                    std::max(a->bottom, b->bottom)};
+    return IsRectEmpty(out) ? FALSE : TRUE;
+}
+
+BOOL EqualRect(const RECT* a, const RECT* b) { return a && b && *a == *b ? TRUE : FALSE; }

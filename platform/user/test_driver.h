@@ -1,0 +1,70 @@
+// Drives the platform on the headless display the way a person would: keys,
+// text, clicks and drags at screen points, the message loop run until
+// nothing is left, the clock moved on, windows found by class and caption,
+// and screenshots of the screen or of one window.
+//
+// Making a driver starts a fresh platform context with a headless screen of
+// the given size; destroying it clears the context again.
+#pragma once
+
+#include "../backends/headless/headless_backend.h"
+#include "../gdi/surface.h"
+#include "window_record.h"
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class TestDriver {
+public:
+    explicit TestDriver(SIZE screen = SIZE{640, 480});
+    ~TestDriver();
+    TestDriver(const TestDriver&) = delete;
+    TestDriver& operator=(const TestDriver&) = delete;
+
+    HeadlessBackend& display() { return *display_; }
+
+    // Keys: virtual key codes; the modifiers are held around the key.
+    enum Modifier : unsigned { None = 0, Shift = 1, Control = 2, Alt = 4 };
+    void keyDown(WORD virtualKey);
+    void keyUp(WORD virtualKey);
+    void pressKey(WORD virtualKey, unsigned modifiers = None);
+    // Each character as the keys a US keyboard needs for it; CR or LF is Enter.
+    void typeText(const std::string& text);
+
+    void moveMouse(POINT to);
+    void click(POINT at, int button = 0);
+    void doubleClick(POINT at);
+    void drag(POINT from, POINT to, int steps = 4);
+
+    // Dispatches everything that is due (posted, input, paint, due timers);
+    // returns how many messages went out.
+    int runUntilIdle(int limit = 100000);
+    // Moves the clock on by ms, firing every timer and caret blink on the way.
+    void advanceTime(DWORD ms);
+
+    // Any window, ours or another program's, children included; a null name
+    // or caption matches any.
+    HWND findWindow(const char* className, const char* caption) const;
+
+    gdi::Surface screen() const;
+    COLORREF screenPixel(int x, int y) const;
+    // The window's area of the screen as it is shown.
+    gdi::Surface windowShot(HWND hwnd) const;
+    bool saveScreenshot(const std::string& path) const;
+    bool saveWindowShot(HWND hwnd, const std::string& path) const;
+
+    // Another program's window: it records what it is sent and posted.
+    HWND createForeignWindow(const char* className, const char* caption, const RECT& where, int task = 1);
+    void activate(HWND hwnd);
+    const std::vector<user::RecordedMessage>& received(HWND hwnd) const;
+    void clearReceived(HWND hwnd);
+    // The characters of the WM_CHAR messages it got, Enter keys as CR.
+    std::string typedInto(HWND hwnd) const;
+
+private:
+    HeadlessBackend* display_ = nullptr;
+};
+
+}  // namespace platform

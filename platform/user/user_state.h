@@ -1,0 +1,162 @@
+// What USER keeps for the whole process: the window table, the queue, focus,
+// capture, timers, the caret and the clipboard. Internal to USER; reached
+// through platform::context().
+#pragma once
+
+#include "../backends/backend.h"
+#include "../context.h"
+#include "message_calls.h"
+#include "window_record.h"
+#include "window_table.h"
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform::user {
+
+struct Timer {
+    HWND hwnd;
+    UINT id = 0;
+    UINT interval = 0;
+    DWORD due = 0;
+    TIMERPROC proc = nullptr;
+};
+
+struct Caret {
+    HWND owner;
+    int width = 0;
+    int height = 0;
+    POINT pos{};
+    int hideLevel = 1;  // shown while 0; a new caret starts hidden
+    bool drawn = false;
+    bool pausedForPaint = false;
+    DWORD nextBlink = 0;
+};
+
+struct HeldDC {
+    HWND hwnd;
+    bool wholeWindow = false;
+    bool paint = false;
+    RECT surfaceRect{};  // what reaches the screen when the DC is let go
+};
+
+struct UserState : AreaState {
+    WindowTable windows;
+    std::vector<std::shared_ptr<WindowClassRecord>> classes;
+    std::vector<HWND> topLevels;  // front first, every task's
+
+    std::deque<MSG> posted;
+    std::deque<BackendEvent> input;  // raw, in arrival order
+    std::deque<MSG> inputReady;      // input made into messages, not yet taken
+    bool quitPosted = false;
+    int quitCode = 0;
+    MSG lastMessage;
+    int sendDepth = 0;
+
+    std::vector<Timer> timers;
+    UINT nextFreeTimerId = 0x7F00;
+
+    HWND focus;
+    HWND active;
+    HWND capture;
+    std::array<BYTE, 256> keys{};
+    POINT cursorPos{};
+    bool sysKeyDefaulted = false;  // the last WM_SYSKEYDOWN reached DefWindowProc
+
+    HWND lastClickWindow;
+    UINT lastClickMessage = 0;
+    DWORD lastClickTime = 0;
+    POINT lastClickAt{};
+
+    Caret caret;
+    UINT caretBlinkTime = 530;
+
+    HCURSOR cursor;
+    int cursorShowLevel = 0;
+
+    bool clipboardOpen = false;
+    HWND clipboardOpenBy;
+    HWND clipboardOwner;
+    std::map<UINT, HGLOBAL> clipboardData;
+    bool clipboardFromDisplay = false;  // CF_TEXT made from another program's text
+
+    std::array<COLORREF, COLOR_ENDCOLORS + 1> sysColors{};
+    bool sysColorsSet = false;
+
+    std::map<WORD, HeldDC> heldDCs;
+    gdi::Surface screenScratch;  // what GetDC(0) draws on
+
+    // Descriptors that wake GetMessage (a started program ending).
+    std::function<std::vector<int>()> wakeSources;
+    std::function<void()> onWake;
+
+    ~UserState() override = default;
+};
+
+struct BackendState : AreaState {
+    std::unique_ptr<Backend> backend;
+    std::string note;
+};
+
+UserState& state();
+// The display, opened on first use.
+Backend& display();
+bool hasDisplay();
+void installDisplay(std::unique_ptr<Backend> backend);
+
+WindowRecord* find(HWND hwnd);
+HWND topLevelOf(HWND hwnd);
+bool isOwnWindow(const WindowRecord& w);
+bool reallyVisible(const WindowRecord& w);
+RECT screenWindowRect(const WindowRecord& w);
+RECT screenClientRect(const WindowRecord& w);
+// The window's client area inside its top-level window's surface.
+POINT surfaceClientOrigin(const WindowRecord& w);
+POINT surfaceWindowOrigin(const WindowRecord& w);
+// Visible part of the client (or whole window) area in surface coordinates,
+// clipped by every ancestor's client area.
+RECT surfaceVisibleRect(const WindowRecord& w, bool wholeWindow);
+
+// Message delivery to a procedure; keeps the record alive while it runs.
+LRESULT deliver(WindowRecord& w, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Activation and focus with their messages.
+void activate(HWND hwnd, WPARAM how);
+void activateAnotherThan(HWND goingAway);
+void changeFocus(HWND hwnd);
+
+// Stacking: a top-level window goes to the front with the windows it owns
+// above it; a child goes to the front of its siblings.
+void raiseToTop(HWND hwnd);
+
+// Surfaces and stacking.
+void syncSurface(WindowRecord& top);
+void restackDisplay();
+void present(WindowRecord& top, const RECT& surfaceRect);
+void sendNcPaint(WindowRecord& w);
+
+// Invalidation.
+void invalidateClient(WindowRecord& w, const RECT* clientRect, bool erase, bool children);
+// Marks what lies under a screen rectangle inside `parent` (or on the
+// desktop when parent is 0) as needing paint.
+void invalidateBeneath(HWND parent, const RECT& screenRect);
+
+// Input.
+bool translateInput(const BackendEvent& event, MSG& out);
+// The character a key gives with the keys now held (-1 for none).
+int characterForKey(WORD virtualKey);
+// Takes whatever input the display has ready, without waiting.
+void pumpDisplay();
+
+// Caret, timers, clipboard and DCs when a window goes.
+void caretTick(DWORD now);
+void caretHideForPaint(HWND hwnd);
+void caretShowAfterPaint(HWND hwnd);
+void windowGone(HWND hwnd);
+
+}  // namespace platform::user
