@@ -1,5 +1,7 @@
 #include "database_to_text.h"
 
+#include "mapped_file.h"
+
 #include "core/converter_paths.h"
 #include "core/index_file.h"
 #include "core/message_catalog.h"
@@ -55,15 +57,26 @@ int convertDatabaseToText(const std::vector<std::string>& arguments, MessageCata
     bool written = true;
     std::string key;
     database.rewind();
+    // Records are copied straight out of a mapping of the file; where it
+    // cannot be mapped, each is read on its own.
+    MappedFile mapping;
+    bool mapped = mapping.open(paths->database);
     while (written && database.next(key)) {
-        std::optional<std::string> body = database.readSpan(database.currentSpan());
-        if (!body) {
-            // Refused by the reader: the entry points outside the file, which
-            // open has already ruled out; treat it as a damaged database.
-            messages.show(nullptr, kModule, kCannotReadDatabase, paths->database);
-            return kExitFailed;
+        const RecordSpan span = database.currentSpan();
+        std::string_view body;
+        std::optional<std::string> readBody;
+        if (!mapped || !mapping.slice(static_cast<std::size_t>(span.offset), static_cast<std::size_t>(span.length),
+                                      body)) {
+            readBody = database.readSpan(span);
+            if (!readBody) {
+                // The entry points outside the file, which open has already
+                // ruled out: the file changed under us.
+                messages.show(nullptr, kModule, kCannotReadDatabase, paths->database);
+                return kExitFailed;
+            }
+            body = *readBody;
         }
-        pending += *body;
+        pending += body;
         if (pending.size() >= kWriteChunk) {
             written = text.writeAll(pending.data(), pending.size());
             pending.clear();

@@ -12,13 +12,13 @@ constexpr std::string_view kKeyMarker = "[@Key]";
 constexpr std::string_view kEndMarker = "[@EOF]";
 constexpr std::size_t kReadPiece = 1 << 16;
 
-bool startsWith(const std::string& line, std::string_view marker) {
+bool startsWith(std::string_view line, std::string_view marker) {
     return line.size() >= marker.size() && std::memcmp(line.data(), marker.data(), marker.size()) == 0;
 }
 
-bool isMarker(const std::string& line) { return startsWith(line, kKeyMarker) || startsWith(line, kEndMarker); }
+bool isMarker(std::string_view line) { return startsWith(line, kKeyMarker) || startsWith(line, kEndMarker); }
 
-bool holdsNul(const std::string& line) { return std::memchr(line.data(), '\0', line.size()) != nullptr; }
+bool holdsNul(std::string_view line) { return std::memchr(line.data(), '\0', line.size()) != nullptr; }
 
 }  // namespace
 
@@ -84,27 +84,54 @@ bool RecordStream::refill() {
     }
 }
 
-// Reads one whole line with its LF (the last line of a file may lack it);
-// a CR LF ending becomes a single LF. False when no byte was left.
+// The next whole line with its LF (the last line of a file may lack it),
+// as it stands in the file: a view into the read buffer when the line lies
+// within it, else assembled in carry_. Valid until the next call. False
+// when no byte was left.
+bool RecordStream::nextLine(RawLine& line) {
+    if (pos_ == end_ && !refill()) return false;
+    const char* base = fromMemory_ ? memory_.data() : buffer_.data();
+    const char* from = base + pos_;
+    std::size_t avail = end_ - pos_;
+    const void* lf = std::memchr(from, '\n', avail);
+    if (lf) {
+        std::size_t take = static_cast<std::size_t>(static_cast<const char*>(lf) - from) + 1;
+        line.text = std::string_view(from, take);
+        pos_ += take;
+    } else {
+        carry_.assign(from, avail);
+        pos_ = end_;
+        while (refill()) {
+            from = buffer_.data();
+            lf = std::memchr(from, '\n', end_);
+            std::size_t take = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - from) + 1 : end_;
+            carry_.append(from, take);
+            pos_ = take;
+            if (lf) break;
+        }
+        line.text = carry_;
+    }
+    std::size_t n = line.text.size();
+    line.crlf = n >= 2 && line.text[n - 1] == '\n' && line.text[n - 2] == '\r';
+    return true;
+}
+
+// The line in its stored form: a CR LF ending becomes a single LF.
+void RecordStream::appendLine(std::string& to, const RawLine& line) {
+    if (line.crlf) {
+        to.append(line.text.data(), line.text.size() - 2);
+        to.push_back('\n');
+    } else {
+        to.append(line.text);
+    }
+}
+
 bool RecordStream::readLine(std::string& line) {
     line.clear();
-    bool any = false;
-    for (;;) {
-        if (pos_ == end_ && !refill()) break;
-        const char* base = fromMemory_ ? memory_.data() : buffer_.data();
-        const char* from = base + pos_;
-        std::size_t avail = end_ - pos_;
-        const void* lf = std::memchr(from, '\n', avail);
-        std::size_t take = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - from) + 1 : avail;
-        line.append(from, take);
-        pos_ += take;
-        any = true;
-        if (lf) break;
-    }
-    if (line.size() >= 2 && line[line.size() - 1] == '\n' && line[line.size() - 2] == '\r') {
-        line.erase(line.size() - 2, 1);
-    }
-    return any;
+    RawLine raw;
+    if (!nextLine(raw)) return false;
+    appendLine(line, raw);
+    return true;
 }
 
 RecordStream::Next RecordStream::next(Record& out) {
@@ -132,26 +159,27 @@ RecordStream::Next RecordStream::next(Record& out) {
     bool oversize = total > kMaxRecordLength;
     if (!oversize) out.body = current_;
 
-    std::string line;
+    RawLine line;
     for (;;) {
-        if (!readLine(line)) {
+        if (!nextLine(line)) {
             out.body.clear();
             return finish(Next::MissingEnd);
         }
-        if (isMarker(line)) break;
-        if (holdsNul(line)) {
+        if (isMarker(line.text)) break;
+        if (holdsNul(line.text)) {
             out.body.clear();
             return finish(Next::NulInLine);
         }
-        total += line.size();
+        total += line.text.size() - (line.crlf ? 1 : 0);
         if (!oversize && total > kMaxRecordLength) {
             oversize = true;
             out.body.clear();
             out.body.shrink_to_fit();
         }
-        if (!oversize) out.body += line;
+        if (!oversize) appendLine(out.body, line);
     }
-    current_.swap(line);
+    current_.clear();
+    appendLine(current_, line);
     if (oversize) return Next::Oversize;
     return Next::Record;
 }

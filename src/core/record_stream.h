@@ -60,6 +60,12 @@ public:
     void close();
 
 private:
+    struct RawLine {
+        std::string_view text;  // as in the file, line end included
+        bool crlf = false;      // the line ends in CR LF
+    };
+    bool nextLine(RawLine& line);
+    static void appendLine(std::string& to, const RawLine& line);
     bool readLine(std::string& line);
     bool refill();
 
@@ -70,6 +76,7 @@ private:
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     bool eof_ = true;
+    std::string carry_;    // a line that straddles a refill of the buffer
     std::string current_;  // the line last read: after each record, the marker that ended it
     bool haveCurrent_ = false;
     bool finished_ = false;
