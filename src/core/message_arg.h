@@ -1,4 +1,5 @@
 // One argument of a catalogue message: a string for %s or a number for %d.
+// It refers to the caller's text, so it lives only for the call it is made for.
 #pragma once
 
 #include <concepts>
