@@ -75,9 +75,16 @@ std::string baseName(const std::string& path) {
 
 }  // namespace platform
 
-UINT GetWindowsDirectory(LPSTR buffer, UINT size) {
-    std::string dir = platform::windowsDirectory();
+namespace {
+
+UINT copyFolder(const std::string& dir, LPSTR buffer, UINT size) {
     if (!buffer || size <= dir.size()) return static_cast<UINT>(dir.size() + 1);
     std::memcpy(buffer, dir.c_str(), dir.size() + 1);
     return static_cast<UINT>(dir.size());
 }
+
+}  // namespace
+
+UINT GetWindowsDirectory(LPSTR buffer, UINT size) { return copyFolder(platform::windowsDirectory(), buffer, size); }
+
+UINT GetSystemDirectory(LPSTR buffer, UINT size) { return copyFolder(platform::programDirectory(), buffer, size); }

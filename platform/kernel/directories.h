@@ -11,6 +11,8 @@
 // Returns its length, or the size needed (with the NUL) when the buffer is too
 // small.
 UINT GetWindowsDirectory(LPSTR buffer, UINT size);
+// The same for the system's folder: the folder of the running program.
+UINT GetSystemDirectory(LPSTR buffer, UINT size);
 
 namespace platform {
 // The Windows directory as a string, not created.

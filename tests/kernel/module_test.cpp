@@ -69,6 +69,22 @@ TEST_F(Modules, LibrariesLoadByPlatformNameCountUsesAndFindThemselves) {
     FreeLibrary(library);  // one too many: no harm
 }
 
+TEST_F(Modules, ALibraryLinkedIntoTheProgramIsFoundByName) {
+    HMODULE libc = GetModuleHandle("libc.so.6");
+    ASSERT_TRUE(libc);
+    EXPECT_EQ(GetModuleHandle("C"), libc);
+    EXPECT_NE(fileName(libc).find("libc.so"), std::string::npos);
+    EXPECT_NE(GetProcAddress(libc, "strlen"), nullptr);
+}
+
+TEST_F(Modules, TheSystemFolderIsTheProgramsFolder) {
+    char folder[PATH_MAX + 1] = {};
+    UINT n = GetSystemDirectory(folder, sizeof folder);
+    std::string self = selfPath();
+    EXPECT_EQ(std::string(folder), self.substr(0, self.rfind('/')));
+    EXPECT_EQ(n, std::string(folder).size());
+}
+
 TEST_F(Modules, LoadLibraryFailuresAreErrorCodesBelow32) {
     TempFolder dir;
     std::string notALibrary = dir.file("fake.so");
