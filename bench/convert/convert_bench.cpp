@@ -3,6 +3,8 @@
 // sqlite3 import in a single transaction, and cat of the same bytes.
 //
 // Usage: convert_bench [folder-for-scratch-files]
+// The scratch files go to /dev/shm when there is one, so the figures measure
+// the programs rather than the disk; name a folder to measure on a disk.
 // The last line printed is the verdict.
 #include <spawn.h>
 #include <sys/stat.h>
@@ -194,10 +196,13 @@ std::optional<Timings> measure(const std::string& folder, const std::string& bin
 
 int main(int argc, char** argv) {
     std::string bin = fs::canonical("/proc/self/exe").parent_path();
-    std::string scratch = argc > 1 ? argv[1] : fs::temp_directory_path().string();
+    std::string scratch = argc > 1                        ? std::string(argv[1])
+                          : fs::is_directory("/dev/shm") ? std::string("/dev/shm")
+                                                         : fs::temp_directory_path().string();
     std::string folder = scratch + "/quill-convert-bench-" + std::to_string(::getpid());
     fs::create_directories(folder);
 
+    std::printf("scratch files in %s\n", scratch.c_str());
     std::vector<Timings> results;
     for (std::size_t count : {std::size_t{10000}, std::size_t{100000}}) {
         std::optional<Timings> t = measure(folder, bin, count);
