@@ -93,7 +93,8 @@ int terminalMessageBox(const char* text, const char* caption, UINT type, int inF
 
     const Buttons buttons = buttonsOf(type);
     if (buttons.count == 1) return buttons.list[0].id;
-    if (!isatty(inFd)) return buttons.cautious;
+    // A question nobody can see, or nobody can answer, gets the cautious button.
+    if (!isatty(inFd) || !isatty(errFd)) return buttons.cautious;
 
     int defaultIndex = (type & MB_DEFBUTTON3) ? 2 : (type & MB_DEFBUTTON2) ? 1 : 0;
     if (defaultIndex >= buttons.count) defaultIndex = 0;

@@ -52,8 +52,8 @@ void setMessageBoxHandler(MessageBoxHandler handler);
 void setBeepHandler(BeepHandler handler);
 
 // The terminal forms, used while no handler is set: the caption and text go
-// to errFd; a question is answered by a line read from inFd when that is a
-// terminal (an empty line takes the default button), and otherwise, or at
+// to errFd; a question is answered by a line read from inFd when both are
+// terminals (an empty line takes the default button), and otherwise, or at
 // the end of input, by its cautious button (No, Cancel, Abort).
 int terminalMessageBox(const char* text, const char* caption, UINT type, int inFd, int errFd);
 // BEL to errFd when it is a terminal.

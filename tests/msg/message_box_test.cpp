@@ -151,11 +151,21 @@ TEST(TerminalMessageBox, ThePromptNamesTheButtonsWithTheDefaultInCapitals) {
 }
 
 TEST(TerminalMessageBox, TheEndOfInputGivesTheCautiousAnswer) {
-    Pipe errors;
     Terminal terminal;
     if (!terminal.ok()) GTEST_SKIP() << "no pseudo-terminal here";
     terminal.type("\x04");  // end of input typed at the terminal
+    EXPECT_EQ(platform::terminalMessageBox("Go on?", "", MB_YESNO, terminal.programSide(), terminal.programSide()),
+              IDNO);
+    EXPECT_NE(terminal.screen().find("[Yes/no] "), std::string::npos);
+}
+
+TEST(TerminalMessageBox, AQuestionShownWhereNobodySeesItIsNotWaitedFor) {
+    Pipe errors;
+    Terminal terminal;
+    if (!terminal.ok()) GTEST_SKIP() << "no pseudo-terminal here";
+    terminal.type("y\n");
     EXPECT_EQ(platform::terminalMessageBox("Go on?", "", MB_YESNO, terminal.programSide(), errors.writeEnd()), IDNO);
+    EXPECT_EQ(errors.drain(), "Go on?\n");
 }
 
 TEST(TerminalBeep, RingsOnlyOnATerminal) {
