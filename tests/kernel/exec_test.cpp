@@ -75,7 +75,7 @@ TEST_F(StartPrograms, WinExecStartsFromTheSystemFolderWithOneArgument) {
     EXPECT_EQ(GetModuleUsage(module), 1);
     char path[4096];
     ASSERT_GT(GetModuleFileName(instance, path, sizeof path), 0);
-    EXPECT_EQ(std::string(path), std::string(QUILL_BIN_DIR) + "/kernel_probe_program");
+    EXPECT_EQ(std::string(path), std::filesystem::canonical(std::string(QUILL_BIN_DIR) + "/kernel_probe_program").string());
 
     // While it runs the exit descriptor stays quiet; when it ends it wakes.
     pollfd fd{platform::childExitFd(), POLLIN, 0};

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -49,7 +50,7 @@ TEST_F(Modules, LibrariesLoadByPlatformNameCountUsesAndFindThemselves) {
     HINSTANCE library = LoadLibrary("kernelprobe.dll");  // libkernelprobe.so beside the program
     ASSERT_GE(library.value, 32);
     EXPECT_EQ(GetModuleHandle("kernelprobe"), library);
-    EXPECT_EQ(fileName(library), std::string(QUILL_BIN_DIR) + "/libkernelprobe.so");
+    EXPECT_EQ(fileName(library), std::filesystem::canonical(std::string(QUILL_BIN_DIR) + "/libkernelprobe.so").string());
     auto answer = reinterpret_cast<int (*)()>(GetProcAddress(library, "probeAnswer"));
     ASSERT_NE(answer, nullptr);
     EXPECT_EQ(answer(), 42);

@@ -89,6 +89,22 @@ TEST(Profile, FirstWriteCreatesTheFileAndLaterWritesKeepEverythingElse) {
     EXPECT_EQ(readValue("main", "FKEY", "", ini), "F10,CTRL");
 }
 
+TEST(Profile, ARewriteReplacesTheFileWholeInsteadOfChangingItInPlace) {
+    TempFolder dir;
+    std::string ini = dir.file("a.ini");
+    TempFolder::write(ini, "[a]\nx=1\n");
+    // A reader that opened the file before the write still sees the old text
+    // whole: the new text arrived as a new file, never half-written.
+    HFILE reader = _lopen(ini.c_str(), OF_READ);
+    ASSERT_NE(reader, HFILE_ERROR);
+    ASSERT_TRUE(WritePrivateProfileString("a", "x", "2", ini.c_str()));
+    char old[32] = {};
+    EXPECT_EQ(_lread(reader, old, sizeof old - 1), 8);
+    EXPECT_STREQ(old, "[a]\nx=1\n");
+    _lclose(reader);
+    EXPECT_EQ(TempFolder::read(ini), "[a]\nx=2\n");
+}
+
 TEST(Profile, NullValueDeletesAKeyAndNullKeyASection) {
     TempFolder dir;
     std::string ini = dir.file("d.ini");
