@@ -46,6 +46,16 @@ void ReplacementFile::discard() {
 bool ReplacementFile::create() {
     discard();
     committed_ = false;
+    // A target reached through a symbolic link is replaced where it really
+    // lies, so the link keeps pointing at it.
+    struct stat link {};
+    if (::lstat(target_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        if (char* real = ::realpath(target_.c_str(), nullptr)) {
+            target_ = real;
+            std::free(real);
+            folder_ = folderOf(target_);
+        }
+    }
     fd_ = ::open(folder_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
     if (fd_ >= 0) {
         anonymous_ = true;

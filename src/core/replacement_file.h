@@ -34,6 +34,7 @@ public:
     // permission bits. False (the old file untouched) when any step fails.
     bool commit();
 
+    // The file replaced: the target named, or where its symbolic link leads.
     const std::string& target() const { return target_; }
 
 private:

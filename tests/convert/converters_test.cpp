@@ -179,6 +179,8 @@ TEST(Converters, DatabaseIsTheOneKeyByKeyInsertionGives) {
         if (i % 23 == 0) keys.push_back(key);  // duplicates: the first one stays
     }
     keys.push_back(std::string(250, 'L'));  // a long key forces an extra growth
+    keys.push_back("Pen:a:Get");             // equal to the next one: they differ only between the colons
+    keys.push_back("Pen:b:Get");
     std::shuffle(keys.begin(), keys.end(), random);
 
     Folder folder;

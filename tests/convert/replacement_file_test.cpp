@@ -84,6 +84,20 @@ TEST(ReplacementFile, WritePathOpensTheNewFileAndCommitCreatesAMissingTarget) {
     EXPECT_FALSE(replacement.commit());
 }
 
+TEST(ReplacementFile, ALinkedTargetIsReplacedWhereItLies) {
+    Folder folder;
+    fs::create_directory(folder.at("real"));
+    write(folder.at("real/api.adb"), "old");
+    fs::create_symlink("real/api.adb", folder.at("api.adb"));
+    ReplacementFile replacement(folder.at("api.adb"));
+    ASSERT_TRUE(replacement.create());
+    ASSERT_TRUE(replacement.writeAll("new", 3));
+    ASSERT_TRUE(replacement.commit());
+    EXPECT_TRUE(fs::is_symlink(folder.at("api.adb")));
+    EXPECT_EQ(contents(folder.at("real/api.adb")), "new");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.at("real")), {}), 1);
+}
+
 TEST(ReplacementFile, FolderThatCannotTakeTheFileIsRefused) {
     Folder folder;
     ReplacementFile missing(folder.at("no/such/folder/x.adb"));
