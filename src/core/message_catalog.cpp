@@ -6,6 +6,7 @@
 #include "platform/kernel/fatal.h"
 #include "platform/user/message_box.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -220,8 +221,12 @@ int MessageCatalog::showWith(HWND owner, std::string_view module, int number, st
     if (fetched == Fetch::NoMessage) letter = 'X';
 
     std::string text;
-    if (letter != 'X' && !expandMessage(raw, args, text, kMaxExpanded))
-        FatalAppExit(0, "Fatal Exit: a message in msgs.dat has a placeholder other than %s, %d or %%");
+    if (letter != 'X' && !expandMessage(raw, args, text, kMaxExpanded)) {
+        // The catalogue itself is broken, so it cannot be asked for the words.
+        const std::string why = "msgs.dat: message " + std::string(module) + " " + std::to_string(number) +
+                                " has a placeholder other than %s, %d or %%";
+        FatalAppExit(0, why.c_str());
+    }
 
     switch (letter) {
     case 'C':

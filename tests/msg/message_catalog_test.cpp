@@ -286,7 +286,8 @@ TEST_F(CatalogueDeathTest, AnUnknownPlaceholderEndsTheProgram) {
                 MessageCatalog catalog(path);
                 catalog.show(nullptr, "COMMON", number);
             },
-            ::testing::ExitedWithCode(platform::kFatalExitStatus), "Fatal Exit");
+            ::testing::ExitedWithCode(platform::kFatalExitStatus),
+            "^Fatal Exit: msgs.dat: message COMMON " + std::to_string(number) + " has a placeholder");
     }
 }
 
