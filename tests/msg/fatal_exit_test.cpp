@@ -86,6 +86,17 @@ TEST(InternalErrorDeathTest, EndsEvenWhenTheCatalogueCannotSayIt) {
         ::testing::ExitedWithCode(platform::kFatalExitStatus), "line 60\\.\nFatal Exit\n$");
 }
 
+TEST(InternalErrorDeathTest, WithoutAProgramCatalogueTheOneBesideTheProgramSpeaks) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            platform::resetContext();
+            reportInternalError("..\\src\\indx", 121);
+        },
+        ::testing::ExitedWithCode(platform::kFatalExitStatus),
+        "^Quillery\nInternal error in \\.\\.\\\\src\\\\indx, line 121\\.\n");
+}
+
 TEST(InternalError, TheReportIsOwnedByTheMainWindow) {
     TempFolder folder;
     AlertRecorder alerts;
