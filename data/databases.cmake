@@ -1,0 +1,24 @@
+# win31.adb, the shipped database, made from its text export data/win31.txt by
+# encanter: the text is copied beside the programs under the database's base
+# name and converted there, as a user's own export would be.
+#
+# encanter's folder is added after this one, so the rule is made once the
+# whole tree is read.
+function(quill_add_shipped_databases)
+  if(NOT TARGET encanter)
+    message(STATUS "encanter is not in this tree yet: win31.adb is not made")
+    return()
+  endif()
+  set(_source ${CMAKE_SOURCE_DIR}/data/win31.txt)
+  set(_text ${QUILL_BIN_DIR}/win31.txt)
+  set(_database ${QUILL_BIN_DIR}/win31.adb)
+  add_custom_command(OUTPUT ${_database}
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${QUILL_BIN_DIR}
+                     COMMAND ${CMAKE_COMMAND} -E copy ${_source} ${_text}
+                     COMMAND ${CMAKE_COMMAND} -E env QUILLERY_DISPLAY=headless $<TARGET_FILE:encanter> ${_database}
+                     DEPENDS ${_source} encanter
+                     COMMENT "Building win31.adb from data/win31.txt"
+                     VERBATIM)
+  add_custom_target(quill_databases ALL DEPENDS ${_database})
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL quill_add_shipped_databases)
