@@ -228,7 +228,8 @@ void TestDriver::clearReceived(HWND hwnd) {
 std::string TestDriver::typedInto(HWND hwnd) const {
     std::string text;
     for (const RecordedMessage& m : received(hwnd)) {
-        if (m.message == WM_CHAR) text += static_cast<char>(m.wParam);
+        // Enter counts once, as its key: a real keyboard also gives WM_CHAR 13.
+        if (m.message == WM_CHAR && m.wParam != 13) text += static_cast<char>(m.wParam);
         if (m.message == WM_KEYDOWN && m.wParam == VK_RETURN) text += '\r';
     }
     return text;

@@ -60,7 +60,7 @@ public:
     void activate(HWND hwnd);
     const std::vector<user::RecordedMessage>& received(HWND hwnd) const;
     void clearReceived(HWND hwnd);
-    // The characters of the WM_CHAR messages it got, Enter keys as CR.
+    // The characters of the WM_CHAR messages it got, each Enter key as one CR.
     std::string typedInto(HWND hwnd) const;
 
 private:
