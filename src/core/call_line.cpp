@@ -21,6 +21,7 @@ constexpr int kLineScrollAfterCast = 724;
 constexpr int kLineScrollAfterChoice = 1229;
 
 constexpr std::string_view kFailTestOpen = "if(";
+constexpr char kFieldSeparator = '@';
 
 bool isWordChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
@@ -180,6 +181,8 @@ void CallLine::selectSlot(int k) {
 bool CallLine::insertChar(char c) {
     if (current_ < 0 || c < 32 || c > 126) return false;
     if (current_ == 0 && !editing()) return false;
+    // In edit mode the slots become names in the record, where '@' separates fields.
+    if (editing() && c == kFieldSeparator) return false;
     int removed = wholeSlot_ ? slotEnd(current_) - start(current_) : 0;
     if (!fitsLimit(1 - removed)) {
         showMessage(kMsgTooLong);
@@ -197,7 +200,8 @@ bool CallLine::insertChar(char c) {
 }
 
 void CallLine::clearSlot() {
-    if (current_ < 0) return;
+    // Outside edit mode slot 0 holds the name and the prefix, which stay.
+    if (current_ < 0 || (current_ == 0 && !editing())) return;
     modified_ = true;
     int from = start(current_);
     eraseAt(from, slotEnd(current_) - from, current_);
