@@ -2,6 +2,7 @@
 
 #include "directories.h"
 #include "kernel_state.h"
+#include "spawn_attributes.h"
 
 #include <spawn.h>
 #include <sys/stat.h>
@@ -106,8 +107,9 @@ WORD start(const std::string& program, const std::string& commandLine, int show)
 
     // The exit descriptor exists before the child, so its end is never missed.
     state.children.exitFd();
+    platform::SpawnAttributes attributes;
     pid_t pid = 0;
-    int error = posix_spawn(&pid, resolved.path.c_str(), nullptr, nullptr, argv.data(), envp.data());
+    int error = posix_spawn(&pid, resolved.path.c_str(), nullptr, attributes.get(), argv.data(), envp.data());
     if (error != 0) return spawnError(error);
     state.children.watch(pid);
     return state.modules.addStarted(resolved.path, pid);

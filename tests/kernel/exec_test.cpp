@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -43,7 +44,7 @@ protected:
         std::string path = dir.file("probe.out");
         for (int i = 0; i < 1000; ++i) {
             std::string text = TempFolder::read(path);
-            if (text.find("show=") != std::string::npos) return text;
+            if (text.find("sigpipe=") != std::string::npos) return text;
             poll(nullptr, 0, 10);
         }
         return {};
@@ -65,10 +66,15 @@ protected:
 
 TEST_F(StartPrograms, WinExecStartsFromTheSystemFolderWithOneArgument) {
     ASSERT_GE(platform::childExitFd(), 0);
+    // What this program did with its signals is not passed on.
+    struct sigaction ignore {}, saved {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &saved);
     UINT result = WinExec("kernel_probe_program /b", 1);
+    sigaction(SIGPIPE, &saved, nullptr);
     ASSERT_GE(result, 32u);
     HINSTANCE instance = track(HINSTANCE(static_cast<WORD>(result)));
-    EXPECT_EQ(probeOutput(), "argc=2\narg=/b\nshow=1\n");
+    EXPECT_EQ(probeOutput(), "argc=2\narg=/b\nshow=1\nsigpipe=default\n");
     EXPECT_EQ(GetModuleUsage(instance), 1);
     HMODULE module = GetModuleHandle("kernel_probe_program");
     ASSERT_TRUE(module);
@@ -95,7 +101,7 @@ TEST_F(StartPrograms, LoadModulePassesTheCommandLineWholeAndTheShowCommand) {
     params.lpCmdShow = show;
     HINSTANCE instance = track(LoadModule("kernel_probe_program.exe", &params));
     ASSERT_GE(instance.value, 32);
-    EXPECT_EQ(probeOutput(), std::string("argc=2\narg=") + commandLine + "\nshow=0\n");
+    EXPECT_EQ(probeOutput(), std::string("argc=2\narg=") + commandLine + "\nshow=0\nsigpipe=default\n");
     release();
     EXPECT_TRUE(waitUntilEnded(instance));
 }
@@ -105,7 +111,7 @@ TEST_F(StartPrograms, AnEmptyCommandLineGivesNoArgumentAndTwoRunsCountTwice) {
     params.lpCmdLine = "   ";
     HINSTANCE first = track(LoadModule("kernel_probe_program", &params));
     ASSERT_GE(first.value, 32);
-    EXPECT_EQ(probeOutput(), "argc=1\nshow=1\n");
+    EXPECT_EQ(probeOutput(), "argc=1\nshow=1\nsigpipe=default\n");
     HINSTANCE second = track(LoadModule("kernel_probe_program", nullptr));
     ASSERT_GE(second.value, 32);
     EXPECT_NE(first, second);
@@ -121,7 +127,7 @@ TEST_F(StartPrograms, AProgramInAFolderWithBlanks) {
     std::filesystem::copy_file(std::string(QUILL_BIN_DIR) + "/kernel_probe_program", folder + "/probe");
     UINT result = WinExec((folder + "/probe  /b").c_str(), 1);
     ASSERT_GE(result, 32u);
-    EXPECT_EQ(probeOutput(), "argc=2\narg=/b\nshow=1\n");
+    EXPECT_EQ(probeOutput(), "argc=2\narg=/b\nshow=1\nsigpipe=default\n");
     release();
     EXPECT_TRUE(waitUntilEnded(track(HINSTANCE(static_cast<WORD>(result)))));
 }

@@ -1,6 +1,7 @@
 // A program for the start tests: writes what it was given to the file named
-// by QUILL_PROBE_OUT, then waits until the file named by QUILL_PROBE_RELEASE
+// by QUILL_PROBE_OUT (ending with how it finds SIGPIPE), then waits until the file named by QUILL_PROBE_RELEASE
 // exists (at most ten seconds) and ends.
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,6 +16,9 @@ int main(int argc, char** argv) {
         file << "argc=" << argc << "\n";
         for (int i = 1; i < argc; ++i) file << "arg=" << argv[i] << "\n";
         file << "show=" << (show ? show : "(none)") << "\n";
+        struct sigaction pipe {};
+        sigaction(SIGPIPE, nullptr, &pipe);
+        file << "sigpipe=" << (pipe.sa_handler == SIG_IGN ? "ignored" : "default") << "\n";
     }
     const char* release = std::getenv("QUILL_PROBE_RELEASE");
     for (int i = 0; release && i < 1000 && access(release, F_OK) != 0; ++i)
