@@ -26,6 +26,9 @@ public:
     // last ':', "::", and the text before the first ':'. Two keys compare
     // equal exactly when their sort forms are the same bytes.
     static std::string sortForm(std::string_view text);
+    // The same, written to out, which has room for text.size() + 1 bytes;
+    // gives its length.
+    static std::size_t writeSortForm(std::string_view text, char* out);
 
 private:
     explicit EntryKey(std::string_view text) : text_(text) {}

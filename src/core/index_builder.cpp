@@ -2,6 +2,7 @@
 
 #include "checked_file.h"
 #include "entry_key.h"
+#include "string_helpers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,6 +28,16 @@ void writeFileHeader(int fd, std::int32_t offset, std::int32_t length) {
     writeInPieces(fd, header, sizeof header);
 }
 
+// A sort form rewritten so that plain byte order (memcmp, then the shorter
+// first) is the folded order of CompareNoCase: letters folded, each byte
+// taken as signed and shifted to 0..255.
+void appendOrderForm(std::string& out, std::string_view form) {
+    for (char c : form) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        out.push_back(static_cast<char>(static_cast<unsigned char>(static_cast<int>(static_cast<signed char>(c)) + 128)));
+    }
+}
+
 }  // namespace
 
 IndexBuilder::~IndexBuilder() { closeFile(); }
@@ -45,8 +56,11 @@ bool IndexBuilder::create(const std::string& path) {
     geometry_ = IndexGeometry{};
     grown_ = dirty_ = false;
     keyTexts_.clear();
+    sortForms_.clear();
+    orderForms_.clear();
     entries_.clear();
-    bySortForm_.clear();
+    slots_.clear();
+    hashes_.clear();
     pending_.clear();
 
     std::vector<unsigned char> block(G::newBlockSize, 0);
@@ -71,12 +85,15 @@ IndexBuilder::AddStatus IndexBuilder::add(std::string_view key, const char* text
     }
     if (length < 0) return AddStatus::BadLength;
 
-    std::string sortForm = EntryKey::sortForm(key);
-    const auto known = bySortForm_.find(sortForm);
-    if (known != bySortForm_.end()) {
+    char form[EntryKey::maxLength + 2];
+    const std::string_view sortForm(form, EntryKey::writeSortForm(key, form));
+    const std::size_t hash = std::hash<std::string_view>{}(sortForm);
+    if (slots_.empty() || 2 * (entries_.size() + 1) > slots_.size()) widenTable();
+    const std::size_t slot = slotFor(sortForm, hash);
+    if (slots_[slot] != 0) {
         if (duplicates_ == Duplicates::KeepFirst) return AddStatus::Dropped;
         if (fileLength_ + length + geometry_.blockSize > maxOffset) return AddStatus::TooLarge;
-        entries_[known->second].span = {static_cast<std::int32_t>(fileLength_), length};
+        entries_[slots_[slot] - 1].span = {static_cast<std::int32_t>(fileLength_), length};
         appendBody(text, length);
         dirty_ = true;
         return AddStatus::Replaced;
@@ -93,17 +110,45 @@ IndexBuilder::AddStatus IndexBuilder::add(std::string_view key, const char* text
     const std::optional<IndexGeometry> inserted = sized.afterInsert(key.size());
     if (!inserted || fileLength_ + length + sized.blockSize > maxOffset) return AddStatus::TooLarge;
 
-    const Entry entry{static_cast<std::int32_t>(keyTexts_.size()), static_cast<std::int32_t>(key.size()),
+    const Entry entry{static_cast<std::int32_t>(keyTexts_.size()), static_cast<std::uint32_t>(sortForms_.size()),
+                      static_cast<std::uint32_t>(sortForm.size()),
                       {static_cast<std::int32_t>(fileLength_), length}};
     appendBody(text, length);
     keyTexts_.append(key);
     keyTexts_.push_back('\0');
+    sortForms_.append(sortForm);
+    appendOrderForm(orderForms_, sortForm);
     geometry_ = *inserted;
     grown_ = grown_ || grows;
     dirty_ = true;
-    bySortForm_.emplace(std::move(sortForm), static_cast<std::uint32_t>(entries_.size()));
     entries_.push_back(entry);
+    hashes_.push_back(hash);
+    slots_[slot] = static_cast<std::uint32_t>(entries_.size());
     return AddStatus::Stored;
+}
+
+std::size_t IndexBuilder::slotFor(std::string_view form, std::size_t hash) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        const std::uint32_t held = slots_[at];
+        if (held == 0) return at;
+        if (hashes_[held - 1] == hash && formOf(entries_[held - 1]) == form) return at;
+    }
+}
+
+void IndexBuilder::widenTable() {
+    std::vector<std::uint32_t> wider(slots_.empty() ? 1024 : 2 * slots_.size(), 0);
+    const std::size_t mask = wider.size() - 1;
+    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+        std::size_t at = hashes_[i] & mask;
+        while (wider[at] != 0) at = (at + 1) & mask;
+        wider[at] = i + 1;
+    }
+    slots_.swap(wider);
+}
+
+std::string_view IndexBuilder::formOf(const Entry& entry) const {
+    return std::string_view(sortForms_).substr(entry.formOffset, entry.formLength);
 }
 
 void IndexBuilder::appendBody(const char* text, std::int32_t length) {
@@ -119,11 +164,6 @@ void IndexBuilder::drainPending() {
     pending_.clear();
 }
 
-std::string_view IndexBuilder::keyOf(const Entry& entry) const {
-    return std::string_view(keyTexts_).substr(static_cast<std::size_t>(entry.keyOffset),
-                                              static_cast<std::size_t>(entry.keyLength));
-}
-
 void IndexBuilder::finish() {
     if (fd_ < 0) return;
     drainPending();
@@ -131,7 +171,12 @@ void IndexBuilder::finish() {
         std::vector<std::uint32_t> order(entries_.size());
         std::iota(order.begin(), order.end(), 0u);
         std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
-            return compareKeys(keyOf(entries_[a]), keyOf(entries_[b])) < 0;
+            const Entry& x = entries_[a];
+            const Entry& y = entries_[b];
+            const std::string_view folded = std::string_view(orderForms_).substr(x.formOffset, x.formLength);
+            const int c = folded.compare(std::string_view(orderForms_).substr(y.formOffset, y.formLength));
+            if (c != 0) return c < 0;
+            return CompareNoCase(formOf(x), formOf(y)) < 0;  // equal but for letter case
         });
 
         std::vector<unsigned char> block(static_cast<std::size_t>(geometry_.blockSize), 0);

@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class IndexBuilder {
@@ -57,15 +56,19 @@ public:
 
 private:
     struct Entry {
-        std::int32_t keyOffset;  // from strings start
-        std::int32_t keyLength;
+        std::int32_t keyOffset;    // from strings start, in keyTexts_
+        std::uint32_t formOffset;  // the sort form, in sortForms_ and orderForms_
+        std::uint32_t formLength;
         RecordSpan span;
     };
 
     void appendBody(const char* text, std::int32_t length);
     void drainPending();
     void closeFile();
-    std::string_view keyOf(const Entry& entry) const;
+    std::string_view formOf(const Entry& entry) const;
+    // The slot holding the entry with this sort form, or the empty slot where it would go.
+    std::size_t slotFor(std::string_view form, std::size_t hash) const;
+    void widenTable();
 
     Duplicates duplicates_;
     int fd_ = -1;
@@ -74,7 +77,12 @@ private:
     std::vector<char> pending_;  // body bytes not yet written
     IndexGeometry geometry_;
     bool grown_ = false;
-    std::string keyTexts_;  // the key text area: each key and its NUL, in insertion order
+    std::string keyTexts_;   // the key text area: each key and its NUL, in insertion order
+    std::string sortForms_;   // the keys' sort forms, one after the other
+    std::string orderForms_;  // the same folded so that byte order is key order
     std::vector<Entry> entries_;  // in insertion order
-    std::unordered_map<std::string, std::uint32_t> bySortForm_;  // equal keys share a sort form
+    // Keys equal by compareKeys have the same sort form: an open-addressing
+    // table of entry number + 1 (0: empty), by the hash of the form.
+    std::vector<std::uint32_t> slots_;
+    std::vector<std::size_t> hashes_;  // of each entry's form
 };
