@@ -422,6 +422,7 @@ void CallLine::toggleFailTest() {
 
 bool CallLine::replaceSlot(std::string_view value) {
     if (current_ < 0 || (current_ == 0 && !editing())) return false;
+    if (editing() && value.find(kFieldSeparator) != std::string_view::npos) return false;
     const std::string old = slotText(current_);
     const int oldScroll = host_.scrollStart();
     if (!fitsLimit(static_cast<int>(value.size()) - static_cast<int>(old.size()))) {

@@ -31,6 +31,7 @@ public:
     virtual void closeChoiceList() = 0;
     // The window that owns the line's message boxes.
     virtual HWND messageOwner() const = 0;
-    // Edit mode Test: lets the user edit the fail test text; true on OK.
+    // Edit mode Test: the fail test dialog (DLGFAIL over the function window,
+    // light grey) edits the text in place; true on OK.
     virtual bool editFailTest(std::string& text) = 0;
 };
