@@ -90,7 +90,7 @@ bool writeAll(int fd, const std::string& text) {
 
 // Replaces the file's text through a temporary file in the same folder, so a
 // reader sees either the old text or the new one, never half of it.
-bool replaceFile(const std::string& path, const std::string& text, mode_t mode) {
+bool replaceFile(const std::string& path, const std::string& text, const struct stat& old) {
     std::size_t slash = path.rfind('/');
     std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -99,7 +99,10 @@ bool replaceFile(const std::string& path, const std::string& text, mode_t mode) 
     pattern.push_back('\0');
     UniqueFd fd(mkostemp(pattern.data(), O_CLOEXEC));
     if (!fd) return false;
-    bool ok = writeAll(fd.get(), text) && fchmod(fd.get(), mode & 07777) == 0 && fsync(fd.get()) == 0;
+    // Keep the owner too where that is allowed (as root, say, editing a
+    // user's file); the mode is kept in any case.
+    if (old.st_uid != geteuid() || old.st_gid != getegid()) (void)!fchown(fd.get(), old.st_uid, old.st_gid);
+    bool ok = writeAll(fd.get(), text) && fchmod(fd.get(), old.st_mode & 07777) == 0 && fsync(fd.get()) == 0;
     ok = fd.close() && ok;
     if (ok && rename(pattern.data(), path.c_str()) == 0) return true;
     unlink(pattern.data());
@@ -130,7 +133,7 @@ bool editProfile(const std::string& requested, Change change, const std::functio
         if (!text) return false;
         ProfileFile file = ProfileFile::parse(*text);
         if (!edit(file)) return true;
-        return replaceFile(path, file.text(), held.st_mode);
+        return replaceFile(path, file.text(), held);
     }
     return false;
 }

@@ -173,6 +173,19 @@ TEST(Profile, RewriteFollowsASymbolicLinkAndKeepsPermissions) {
     EXPECT_EQ(entries, 2);  // real.ini and link.ini
 }
 
+TEST(Profile, RewriteByTheSuperuserKeepsTheOwner) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs to run as root";
+    TempFolder dir;
+    std::string ini = dir.file("owned.ini");
+    TempFolder::write(ini, "[a]\nx=1\n");
+    ASSERT_EQ(chown(ini.c_str(), 4321, 4322), 0);
+    ASSERT_TRUE(WritePrivateProfileString("a", "x", "2", ini.c_str()));
+    struct stat st{};
+    ASSERT_EQ(stat(ini.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 4322u);
+}
+
 TEST(Profile, TwoWritersAtOnceLoseNothing) {
     TempFolder dir;
     std::string ini = dir.file("shared.ini");
