@@ -475,6 +475,37 @@ TEST(CallLine, EditModeWritesNamesBackAndEditsTheFailTest) {
               "[@Arg]void@flags@\n");
 }
 
+// A window that keeps asking to scroll once the view has nowhere left to go.
+class EndlessScrollHost : public CharHost {
+public:
+    using CharHost::CharHost;
+    Fit fitTest(const CallLine&) override { return Fit::Scroll; }
+};
+
+TEST(CallLineDeathTest, AScrollWithNoSlotLeftIsAnInternalError) {
+    struct Case {
+        const char* op;
+        const char* report;
+    };
+    const Case cases[] = {{"type", "txwin, line 481"}, {"cast", "txwin, line 724"}, {"choose", "txwin, line 1229"}};
+    for (const Case& c : cases) {
+        MessageCatalog catalog(std::string(QUILL_SOURCE_DIR) + "/tests/callline/msgs.dat");
+        EndlessScrollHost host(catalog);
+        FunctionDescription description(kSample);
+        CallLine line(host, catalog, 5);
+        line.build(description, Mode::Build);
+        host.scroll = line.length();
+        const std::string op = c.op;
+        EXPECT_DEATH(
+            {
+                if (op == "type") line.insertChar('x');
+                if (op == "cast") line.castSlot();
+                if (op == "choose") line.replaceSlot("7");
+            },
+            c.report);
+    }
+}
+
 TEST(CallLine, NameIsValid) {
     struct Case {
         std::string name;
