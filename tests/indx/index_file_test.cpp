@@ -173,6 +173,30 @@ TEST(IndexFile, ReplacingAKeyAppendsItsBodyOnly) {
     EXPECT_EQ(index.read("Create"), text);
 }
 
+TEST(IndexFile, AMovedBlockIsRewrittenWhereItNowLies) {
+    ScratchDir dir;
+    const std::string path = dir.file("grown.adb");
+    const Bytes grown = fixture("grown.adb");
+    writeFile(path, grown);
+    const std::int32_t block = field(grown, 0);
+    // A body far larger than one transfer piece.
+    std::string text = "[@Key]zz\n";
+    for (int i = 0; text.size() < 100000; ++i) text += "line " + std::to_string(i) + "\n";
+    IndexFile index;
+    ASSERT_TRUE(index.open(path));
+    ASSERT_EQ(index.put("zz", text), IndexFile::PutStatus::Ok);
+    index.close();
+
+    Bytes expected = grown;
+    const std::size_t zz = static_cast<std::size_t>(block) + 44 + 12 * 20;  // the last entry
+    setField(expected, zz, static_cast<std::int32_t>(grown.size()));
+    setField(expected, zz + 4, static_cast<std::int32_t>(text.size()));
+    expected.insert(expected.end(), text.begin(), text.end());
+    EXPECT_EQ(readFile(path), expected);
+    ASSERT_TRUE(index.open(path));
+    EXPECT_EQ(index.read("zz"), text);
+}
+
 TEST(IndexFile, RemoveThenPutStoresTheKeyTextAgain) {
     ScratchDir dir;
     const std::string path = dir.file("three.adb");
