@@ -151,50 +151,43 @@ TEST(IndexFile, KeyOrderOfEnumeration) {
 }
 
 TEST(IndexFile, ReplacingAKeyAppendsItsBodyOnly) {
-    ScratchDir dir;
-    const std::string path = dir.file("three.adb");
-    writeFile(path, fixture("three.adb"));
-    IndexFile index;
-    ASSERT_TRUE(index.open(path));
-    const std::vector<std::string> keys = keysInOrder(index);
-    const std::string text = "[@Key]Create\n[@Des]makes things\n";
-    ASSERT_EQ(index.put("Create", text), IndexFile::PutStatus::Ok);
-    EXPECT_EQ(index.find("Create"), (RecordSpan{583, static_cast<std::int32_t>(text.size())}));
-    EXPECT_EQ(keysInOrder(index), keys);
-    index.close();
+    std::string large = "[@Key]zz\n";  // far larger than one transfer piece
+    for (int i = 0; large.size() < 100000; ++i) large += "line " + std::to_string(i) + "\n";
+    struct Case {
+        const char* fixture;
+        const char* key;
+        std::string text;
+        std::size_t entry;  // its place in the table
+    };
+    const Case cases[] = {
+        {"three.adb", "Create", "[@Key]Create\n[@Des]makes things\n", 1},
+        // The grown block lies at the end now, and is rewritten there.
+        {"grown.adb", "zz", large, 20},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        const std::string path = dir.file(c.fixture);
+        const Bytes before = fixture(c.fixture);
+        writeFile(path, before);
+        IndexFile index;
+        ASSERT_TRUE(index.open(path));
+        const std::vector<std::string> keys = keysInOrder(index);
+        ASSERT_EQ(index.put(c.key, c.text), IndexFile::PutStatus::Ok);
+        const RecordSpan span{static_cast<std::int32_t>(before.size()), static_cast<std::int32_t>(c.text.size())};
+        EXPECT_EQ(index.find(c.key), span) << c.fixture;
+        EXPECT_EQ(keysInOrder(index), keys) << c.fixture;
+        index.close();
 
-    // The block is rewritten in place; the file grew by the body alone.
-    Bytes expected = fixture("three.adb");
-    setField(expected, 8 + 44 + 12, 583);
-    setField(expected, 8 + 44 + 12 + 4, static_cast<std::int32_t>(text.size()));
-    expected.insert(expected.end(), text.begin(), text.end());
-    EXPECT_EQ(readFile(path), expected);
-    ASSERT_TRUE(index.open(path));
-    EXPECT_EQ(index.read("Create"), text);
-}
-
-TEST(IndexFile, AMovedBlockIsRewrittenWhereItNowLies) {
-    ScratchDir dir;
-    const std::string path = dir.file("grown.adb");
-    const Bytes grown = fixture("grown.adb");
-    writeFile(path, grown);
-    const std::int32_t block = field(grown, 0);
-    // A body far larger than one transfer piece.
-    std::string text = "[@Key]zz\n";
-    for (int i = 0; text.size() < 100000; ++i) text += "line " + std::to_string(i) + "\n";
-    IndexFile index;
-    ASSERT_TRUE(index.open(path));
-    ASSERT_EQ(index.put("zz", text), IndexFile::PutStatus::Ok);
-    index.close();
-
-    Bytes expected = grown;
-    const std::size_t zz = static_cast<std::size_t>(block) + 44 + 12 * 20;  // the last entry
-    setField(expected, zz, static_cast<std::int32_t>(grown.size()));
-    setField(expected, zz + 4, static_cast<std::int32_t>(text.size()));
-    expected.insert(expected.end(), text.begin(), text.end());
-    EXPECT_EQ(readFile(path), expected);
-    ASSERT_TRUE(index.open(path));
-    EXPECT_EQ(index.read("zz"), text);
+        // The block is rewritten where it lies; the file grew by the body alone.
+        Bytes expected = before;
+        const std::size_t entry = static_cast<std::size_t>(field(before, 0)) + 44 + 12 * c.entry;
+        setField(expected, entry, span.offset);
+        setField(expected, entry + 4, span.length);
+        expected.insert(expected.end(), c.text.begin(), c.text.end());
+        EXPECT_EQ(readFile(path), expected) << c.fixture;
+        ASSERT_TRUE(index.open(path));
+        EXPECT_EQ(index.read(c.key), c.text) << c.fixture;
+    }
 }
 
 TEST(IndexFile, RemoveThenPutStoresTheKeyTextAgain) {
