@@ -2,11 +2,13 @@
 
 #include <sys/epoll.h>
 #include <sys/syscall.h>
+#include <sys/timerfd.h>
 #include <sys/wait.h>
-
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 
 namespace platform {
 
@@ -24,6 +26,13 @@ int openPidfd(pid_t pid) {
 #endif
 }
 
+bool addToSet(int set, int fd) {
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.fd = fd;
+    return epoll_ctl(set, EPOLL_CTL_ADD, fd, &event) == 0;
+}
+
 }  // namespace
 
 int ChildProcesses::exitFd() {
@@ -34,19 +43,38 @@ int ChildProcesses::exitFd() {
     return epoll_ ? epoll_.get() : -1;
 }
 
-void ChildProcesses::watch(pid_t pid) {
-    UniqueFd fd(openPidfd(pid));
+void ChildProcesses::armTimer(bool on) {
     int set = exitFd();
-    if (fd && set >= 0) {
-        epoll_event event{};
-        event.events = EPOLLIN;
-        event.data.fd = fd.get();
-        if (epoll_ctl(set, EPOLL_CTL_ADD, fd.get(), &event) != 0) fd = UniqueFd();
+    if (set < 0) return;
+    if (!timer_) {
+        if (!on) return;
+        timer_ = UniqueFd(timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK));
+        if (!timer_ || !addToSet(set, timer_.get())) {
+            timer_ = UniqueFd();
+            return;
+        }
     }
+    itimerspec period{};
+    if (on) {
+        period.it_interval.tv_nsec = 100 * 1000 * 1000;
+        period.it_value.tv_nsec = 100 * 1000 * 1000;
+    }
+    timerfd_settime(timer_.get(), 0, &period, nullptr);
+}
+
+void ChildProcesses::watch(pid_t pid) {
+    UniqueFd fd(usePidfds_ ? openPidfd(pid) : -1);
+    int set = exitFd();
+    if (fd && (set < 0 || !addToSet(set, fd.get()))) fd = UniqueFd();
+    if (!fd) armTimer(true);
     children_[pid] = std::move(fd);
 }
 
 std::vector<pid_t> ChildProcesses::reap() {
+    if (timer_) {
+        std::uint64_t expirations = 0;
+        (void)!read(timer_.get(), &expirations, sizeof expirations);
+    }
     std::vector<pid_t> ended;
     for (auto it = children_.begin(); it != children_.end();) {
         int status = 0;
@@ -60,6 +88,8 @@ std::vector<pid_t> ChildProcesses::reap() {
             ++it;
         }
     }
+    if (timer_ && std::none_of(children_.begin(), children_.end(), [](const auto& c) { return !c.second; }))
+        armTimer(false);
     return ended;
 }
 
