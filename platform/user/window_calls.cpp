@@ -888,9 +888,6 @@ HWND ChildWindowFromPoint(HWND parent, POINT point) {
     return parent;
 }
 
-FARPROC MakeProcInstance(FARPROC proc, HINSTANCE) { return proc; }
-void FreeProcInstance(FARPROC) {}
-
 LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!proc) return 0;
     return proc(hwnd, message, wParam, lParam);

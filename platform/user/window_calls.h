@@ -6,7 +6,6 @@
 
 using LONG_PTR = std::intptr_t;
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
-using FARPROC = void (*)();
 using WNDENUMPROC = BOOL (*)(HWND, LPARAM);
 
 struct WNDCLASS {
@@ -98,9 +97,6 @@ void MapWindowPoints(HWND from, HWND to, POINT* points, UINT count);
 HWND WindowFromPoint(POINT point);
 HWND ChildWindowFromPoint(HWND parent, POINT point);
 
-// Procedure instances need no thunks here: identity.
-FARPROC MakeProcInstance(FARPROC proc, HINSTANCE instance);
-void FreeProcInstance(FARPROC proc);
 LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Rectangles.
