@@ -153,6 +153,8 @@ bool isSafeKey(const char* key) {
 }
 
 BOOL writeProfile(const char* section, const char* key, const char* value, const std::string& path) {
+    // All three null asks to flush a cache; nothing is cached here.
+    if (!section && !key && !value) return TRUE;
     if (!section || !isSafeSection(section)) return FALSE;
     if (!key) return editProfile(path, Change::Delete, [&](ProfileFile& f) { return f.removeSection(section); }) ? TRUE : FALSE;
     if (!isSafeKey(key)) return FALSE;

@@ -148,6 +148,8 @@ TEST(Profile, RefusesTextThatWouldAddLines) {
     }
     EXPECT_EQ(TempFolder::read(ini), before);
     EXPECT_FALSE(WritePrivateProfileString("main", "title", "x", nullptr));
+    EXPECT_TRUE(WritePrivateProfileString(nullptr, nullptr, nullptr, ini.c_str()));  // a flush: nothing to do
+    EXPECT_EQ(TempFolder::read(ini), before);
 }
 
 TEST(Profile, RewriteFollowsASymbolicLinkAndKeepsPermissions) {
