@@ -10,7 +10,10 @@ constexpr std::int64_t maxSize = std::numeric_limits<std::int32_t>::max();
 }  // namespace
 
 bool IndexGeometry::needsGrowth(std::size_t keyLength) const {
-    return entriesEnd() == stringsStart ||
+    // "Full" is no room for one more entry: the same as entries end equal to
+    // strings start in every block this system writes, and safe in one whose
+    // free slots are not a whole number of entries.
+    return entriesEnd() + entrySize > stringsStart ||
            static_cast<std::int64_t>(stringsEnd) + static_cast<std::int64_t>(keyLength) + 1 >= blockSize;
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 #include <string>
 
 namespace {
@@ -143,6 +144,27 @@ TEST(IndexFileDamage, RefusesShortAndTruncatedFiles) {
     writeFile(path, Bytes{'[', '@', 'K', 'e', 'y', ']', 'B', 'e', 'e', 'p', '\n', '[', '@', 'E', 'O', 'F', ']', '\n'});
     IndexFile index;
     EXPECT_FALSE(index.open(path));
+}
+
+TEST(IndexFileDamage, AnOddButSoundLayoutTakesNewKeysSafely) {
+    // Free entry slots that are not a whole number of entries: a new entry
+    // must never be written over the key texts.
+    Bytes odd = fixture("empty.adb");
+    setField(odd, block + 16, 290);
+    setField(odd, block + 20, 290);
+    ScratchDir dir;
+    const std::string path = dir.file("odd.adb");
+    writeFile(path, odd);
+    IndexFile index;
+    ASSERT_TRUE(index.open(path));
+    std::vector<std::string> keys;
+    for (int i = 0; i < 25; ++i) {
+        keys.push_back("key" + std::to_string(100 + i));
+        ASSERT_EQ(index.put(keys.back(), keys.back()), IndexFile::PutStatus::Ok);
+    }
+    index.close();
+    ASSERT_TRUE(index.open(path));
+    for (const std::string& key : keys) EXPECT_EQ(index.read(key), key);
 }
 
 }  // namespace
