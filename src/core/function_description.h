@@ -14,8 +14,9 @@
 // The reader never gives up: a tag it does not know (a typing slip in a text
 // export, say) is reported in parseStatus() with its name and line, and its
 // line is kept, like "[@Errors]" lines, so serialise() writes it back
-// unchanged. Values end at a line end or at the next "[@", so every kept line
-// reads back as itself.
+// unchanged. Single values and kept lines end at a line end or at the next
+// "[@" (an "[@Arg]" line runs to its line end), so whatever is written reads
+// back as itself.
 #pragma once
 
 #include "argument_spec.h"

@@ -453,6 +453,20 @@ TEST(CallLine, EditModeTemporaryPadRefusedAtTheLimit) {
     EXPECT_EQ(h.boxes().shown, std::vector<std::string>{"TXWIN-2"});
 }
 
+TEST(CallLine, EditModeAddsNoParameterToAFullTable) {
+    std::string record = "[@Key]F\n[@Arg]int@@\n";
+    for (int i = 1; i < FunctionDescription::kMaxArguments; ++i) record += "[@Arg]int@p@\n";
+    Harness h({"", record, Mode::Edit, 0, {}});
+    h.line().build(h.description(), Mode::Edit);
+    h.line().selectSlot(h.line().slotCount() - 1);
+    const std::string before = h.line().text();
+    EXPECT_FALSE(h.line().appendArgument());
+    EXPECT_EQ(h.line().text(), before);
+    EXPECT_EQ(h.line().slotCount(), FunctionDescription::kMaxArguments);
+    EXPECT_EQ(h.description().argumentCount(), FunctionDescription::kMaxArguments);
+    EXPECT_EQ(h.boxes().shown, (std::vector<std::string>{"TXWIN-9", "Too many arguments."}));
+}
+
 TEST(CallLine, EditModeWritesNamesBackAndEditsTheFailTest) {
     Harness h({"", kThree, Mode::Edit, 3, {}});
     h.line().build(h.description(), Mode::Edit);
