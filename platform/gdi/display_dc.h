@@ -39,6 +39,10 @@ HBITMAP createBitmapFromSurface(const Surface& pixels);
 // The pixels of a bitmap object; null for a stale handle.
 const Surface* bitmapSurface(HBITMAP bitmap);
 
+// How many GDI objects are alive, stock objects included: lets tests see
+// that drawing code deletes what it makes.
+std::size_t gdiObjectCount();
+
 // Writes the surface, or the part of it inside `part`, as an 8-bit RGB PNG.
 bool writePng(const Surface& surface, const std::string& path);
 bool writePng(const Surface& surface, const RECT& part, const std::string& path);

@@ -99,6 +99,8 @@ HBITMAP createBitmapFromSurface(const Surface& pixels) {
     return HBITMAP(gdiState().addObject(GdiObject{BitmapObject{pixels, false, HDC()}, false, 0}));
 }
 
+std::size_t gdiObjectCount() { return gdiState().objectCount(); }
+
 const Surface* bitmapSurface(HBITMAP bitmap) {
     auto* bm = gdiState().objectAs<BitmapObject>(bitmap);
     return bm ? &bm->pixels : nullptr;

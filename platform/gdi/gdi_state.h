@@ -29,6 +29,7 @@ public:
         return o ? std::get_if<T>(&o->data) : nullptr;
     }
     bool removeObject(HGDIOBJ handle);
+    std::size_t objectCount() const { return objects_.size(); }
     HGDIOBJ stock(int index) const;
     // The one-pixel monochrome bitmap a new memory DC holds.
     HGDIOBJ defaultBitmap() const { return stock_[kDefaultBitmap]; }
