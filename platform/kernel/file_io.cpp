@@ -7,6 +7,9 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
 
 HFILE _lopen(LPCSTR path, int mode) {
     if (!path) return HFILE_ERROR;
@@ -71,4 +74,63 @@ LONG _llseek(HFILE file, LONG offset, int origin) {
 HFILE _lclose(HFILE file) {
     if (file < 0) return HFILE_ERROR;
     return close(file) == 0 ? 0 : HFILE_ERROR;
+}
+
+namespace {
+
+WORD openError(int error, const std::string& full) {
+    if (error == ENOENT) {
+        std::error_code ignored;
+        return std::filesystem::is_directory(std::filesystem::path(full).parent_path(), ignored) ? 2 : 3;
+    }
+    if (error == ENOTDIR) return 3;
+    return 5;  // denied, read-only, a folder, and the like
+}
+
+// The full path of a name without touching the disk.
+std::string fullPath(const std::string& name) {
+    std::error_code error;
+    std::filesystem::path full = std::filesystem::absolute(name, error);
+    return error ? name : full.lexically_normal().string();
+}
+
+}  // namespace
+
+HFILE OpenFile(LPCSTR path, LPOFSTRUCT record, UINT style) {
+    OFSTRUCT scratch;
+    OFSTRUCT& r = record ? *record : scratch;
+    std::string name = (style & OF_REOPEN) ? std::string(r.szPathName) : platform::nativePath(path);
+    r.nErrCode = 0;
+    if (name.empty()) {
+        r.nErrCode = 2;
+        return HFILE_ERROR;
+    }
+    std::string full = fullPath(name);
+    if (full.size() >= sizeof r.szPathName) {
+        r.nErrCode = 3;  // a path this record cannot hold
+        return HFILE_ERROR;
+    }
+    std::memcpy(r.szPathName, full.c_str(), full.size() + 1);
+    if (style & OF_PARSE) return 1;
+    if (style & OF_DELETE) {
+        if (unlink(full.c_str()) == 0) return 1;
+        r.nErrCode = openError(errno, full);
+        return HFILE_ERROR;
+    }
+    int fd = -1;
+    if (style & OF_CREATE) {
+        fd = open(full.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    } else {
+        int access = (style & 0x3) == OF_WRITE ? O_WRONLY : (style & 0x3) == OF_READWRITE ? O_RDWR : O_RDONLY;
+        fd = open(full.c_str(), access | O_CLOEXEC);
+    }
+    if (fd < 0) {
+        r.nErrCode = openError(errno, full);
+        return HFILE_ERROR;
+    }
+    if (style & OF_EXIST) {
+        close(fd);
+        return 1;
+    }
+    return fd;
 }

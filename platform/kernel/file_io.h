@@ -23,6 +23,25 @@ inline constexpr int OF_EXIST = 0x4000;
 inline constexpr int OF_REOPEN = 0x8000;
 
 
+// OpenFile's record of the file it opened. The path field is longer than the
+// platform's 128 bytes, since paths here are.
+inline constexpr int OFS_MAXPATHNAME = 260;
+struct OFSTRUCT {
+    BYTE cBytes = sizeof(OFSTRUCT) > 255 ? 255 : static_cast<BYTE>(sizeof(OFSTRUCT));
+    BYTE fFixedDisk = 1;
+    WORD nErrCode = 0;  // on failure: 2 file not found, 3 path not found, 5 access denied
+    BYTE reserved[4] = {};
+    char szPathName[OFS_MAXPATHNAME] = {};
+};
+using LPOFSTRUCT = OFSTRUCT*;
+
+// Opens, creates (OF_CREATE), tests (OF_EXIST: opened and closed again),
+// deletes (OF_DELETE) or only names (OF_PARSE) a file, recording its full path
+// in the record; OF_REOPEN takes the path from the record. Returns the handle
+// (for OF_EXIST, OF_DELETE and OF_PARSE a positive value) or HFILE_ERROR with
+// nErrCode set.
+HFILE OpenFile(LPCSTR path, LPOFSTRUCT record, UINT style);
+
 // Opens an existing file for reading, writing or both (the share bits have no
 // meaning here and are ignored).
 HFILE _lopen(LPCSTR path, int mode);

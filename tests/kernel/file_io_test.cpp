@@ -51,4 +51,43 @@ TEST(FileCalls, FailuresGiveHfileError) {
     EXPECT_EQ(_lclose(file), HFILE_ERROR);  // closed already
 }
 
+TEST(FileCalls, OpenFileCreatesTestsReopensAndDeletes) {
+    TempFolder dir;
+    std::string path = dir.file("target.wri");
+    OFSTRUCT record;
+    HFILE created = OpenFile((dir.path() + "\\sub\\..\\target.wri").c_str(), &record, OF_CREATE);
+    ASSERT_NE(created, HFILE_ERROR);
+    EXPECT_STREQ(record.szPathName, path.c_str());  // the full path, normalised
+    EXPECT_EQ(_lwrite(created, "abc", 3), 3);
+    EXPECT_EQ(_lclose(created), 0);
+
+    EXPECT_EQ(OpenFile(path.c_str(), &record, OF_EXIST), 1);
+    HFILE again = OpenFile(nullptr, &record, OF_REOPEN | OF_READ);
+    ASSERT_NE(again, HFILE_ERROR);
+    char buffer[4] = {};
+    EXPECT_EQ(_lread(again, buffer, 3), 3);
+    EXPECT_STREQ(buffer, "abc");
+    EXPECT_EQ(_lclose(again), 0);
+    EXPECT_EQ(OpenFile(dir.file("never.txt").c_str(), &record, OF_PARSE), 1);
+    EXPECT_STREQ(record.szPathName, dir.file("never.txt").c_str());
+    EXPECT_EQ(OpenFile(path.c_str(), &record, OF_DELETE), 1);
+
+    struct Case {
+        std::string path;
+        UINT style;
+        WORD error;
+    } failures[] = {
+        {path, OF_READ, 2},                          // deleted just now
+        {dir.file("no/folder/x"), OF_CREATE, 3},     // folder missing
+        {dir.file("target.wri/x"), OF_READ, 3},      // its folder is gone too
+        {dir.path(), OF_READWRITE, 5},               // a folder
+        {"", OF_READ, 2},
+        {"/" + std::string(300, 'a'), OF_READ, 3},   // longer than the record holds
+    };
+    for (const Case& c : failures) {
+        EXPECT_EQ(OpenFile(c.path.c_str(), &record, c.style), HFILE_ERROR) << c.path;
+        EXPECT_EQ(record.nErrCode, c.error) << c.path;
+    }
+}
+
 }  // namespace
