@@ -36,6 +36,7 @@ RecordStream::OpenStatus RecordStream::open(const std::string& path) {
     fromMemory_ = false;
     buffer_.resize(kReadPiece);
     pos_ = end_ = 0;
+    nulPos_ = std::string::npos;
     eof_ = false;
     haveCurrent_ = readLine(current_);
     return haveCurrent_ ? OpenStatus::Ok : OpenStatus::Empty;
@@ -47,6 +48,7 @@ RecordStream::OpenStatus RecordStream::openBytes(std::string_view bytes) {
     memory_ = bytes;
     pos_ = 0;
     end_ = bytes.size();
+    nulPos_ = findNul(0);
     eof_ = true;  // nothing to refill from
     haveCurrent_ = readLine(current_);
     return haveCurrent_ ? OpenStatus::Ok : OpenStatus::Empty;
@@ -60,20 +62,38 @@ void RecordStream::close() {
     buffer_.clear();
     buffer_.shrink_to_fit();
     pos_ = end_ = 0;
+    nulPos_ = std::string::npos;
     eof_ = true;
+    carry_.clear();
+    runStart_ = nullptr;
+    runLength_ = 0;
+    runTarget_ = nullptr;
     current_.clear();
     haveCurrent_ = false;
     finished_ = false;
     finalResult_ = Next::End;
 }
 
+std::size_t RecordStream::findNul(std::size_t from) const {
+    if (from >= end_) return std::string::npos;
+    const void* at = std::memchr(base() + from, '\0', end_ - from);
+    return at ? static_cast<std::size_t>(static_cast<const char*>(at) - base()) : std::string::npos;
+}
+
+void RecordStream::flushRun() {
+    if (runLength_ > 0 && runTarget_) runTarget_->append(runStart_, runLength_);
+    runLength_ = 0;
+}
+
 bool RecordStream::refill() {
     if (fromMemory_ || eof_ || fd_ < 0) return false;
+    flushRun();  // the run points into the buffer about to be overwritten
     for (;;) {
         ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
         if (got > 0) {
             pos_ = 0;
             end_ = static_cast<std::size_t>(got);
+            nulPos_ = findNul(0);
             return true;
         }
         if (got < 0 && errno == EINTR) continue;
@@ -90,26 +110,33 @@ bool RecordStream::refill() {
 // when no byte was left.
 bool RecordStream::nextLine(RawLine& line) {
     if (pos_ == end_ && !refill()) return false;
-    const char* base = fromMemory_ ? memory_.data() : buffer_.data();
-    const char* from = base + pos_;
-    std::size_t avail = end_ - pos_;
-    const void* lf = std::memchr(from, '\n', avail);
+    const char* from = base() + pos_;
+    const void* lf = std::memchr(from, '\n', end_ - pos_);
     if (lf) {
         std::size_t take = static_cast<std::size_t>(static_cast<const char*>(lf) - from) + 1;
         line.text = std::string_view(from, take);
+        line.inBuffer = true;
+        line.hasNul = nulPos_ < pos_ + take;
         pos_ += take;
+        if (line.hasNul) nulPos_ = findNul(pos_);
     } else {
-        carry_.assign(from, avail);
+        carry_.assign(from, end_ - pos_);
+        bool nul = nulPos_ != std::string::npos;
         pos_ = end_;
         while (refill()) {
-            from = buffer_.data();
-            lf = std::memchr(from, '\n', end_);
-            std::size_t take = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - from) + 1 : end_;
-            carry_.append(from, take);
+            lf = std::memchr(buffer_.data(), '\n', end_);
+            std::size_t take = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - buffer_.data()) + 1 : end_;
+            carry_.append(buffer_.data(), take);
             pos_ = take;
+            if (nulPos_ < take) {
+                nul = true;
+                nulPos_ = findNul(take);
+            }
             if (lf) break;
         }
         line.text = carry_;
+        line.inBuffer = false;
+        line.hasNul = nul;
     }
     std::size_t n = line.text.size();
     line.crlf = n >= 2 && line.text[n - 1] == '\n' && line.text[n - 2] == '\r';
@@ -137,7 +164,10 @@ bool RecordStream::readLine(std::string& line) {
 RecordStream::Next RecordStream::next(Record& out) {
     out.key.clear();
     out.body.clear();
-    auto finish = [this](Next result) {
+    auto finish = [this, &out](Next result) {
+        runLength_ = 0;
+        runTarget_ = nullptr;
+        out.body.clear();
         finished_ = true;
         finalResult_ = result;
         return result;
@@ -158,26 +188,35 @@ RecordStream::Next RecordStream::next(Record& out) {
     std::size_t total = current_.size();
     bool oversize = total > kMaxRecordLength;
     if (!oversize) out.body = current_;
+    runTarget_ = &out.body;
+    runLength_ = 0;
 
     RawLine line;
     for (;;) {
-        if (!nextLine(line)) {
-            out.body.clear();
-            return finish(Next::MissingEnd);
-        }
+        if (!nextLine(line)) return finish(Next::MissingEnd);
         if (isMarker(line.text)) break;
-        if (holdsNul(line.text)) {
-            out.body.clear();
-            return finish(Next::NulInLine);
-        }
+        if (line.hasNul) return finish(Next::NulInLine);
         total += line.text.size() - (line.crlf ? 1 : 0);
         if (!oversize && total > kMaxRecordLength) {
             oversize = true;
+            runLength_ = 0;
             out.body.clear();
             out.body.shrink_to_fit();
         }
-        if (!oversize) appendLine(out.body, line);
+        if (oversize) continue;
+        if (line.inBuffer && !line.crlf) {
+            if (runLength_ == 0 || runStart_ + runLength_ != line.text.data()) {
+                flushRun();
+                runStart_ = line.text.data();
+            }
+            runLength_ += line.text.size();
+        } else {
+            flushRun();
+            appendLine(out.body, line);
+        }
     }
+    flushRun();
+    runTarget_ = nullptr;
     current_.clear();
     appendLine(current_, line);
     if (oversize) return Next::Oversize;

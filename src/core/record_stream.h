@@ -63,11 +63,16 @@ private:
     struct RawLine {
         std::string_view text;  // as in the file, line end included
         bool crlf = false;      // the line ends in CR LF
+        bool inBuffer = false;  // text lies in the read buffer (else in carry_)
+        bool hasNul = false;
     };
     bool nextLine(RawLine& line);
     static void appendLine(std::string& to, const RawLine& line);
     bool readLine(std::string& line);
     bool refill();
+    const char* base() const { return fromMemory_ ? memory_.data() : buffer_.data(); }
+    std::size_t findNul(std::size_t from) const;
+    void flushRun();
 
     int fd_ = -1;
     std::string_view memory_;
@@ -75,8 +80,14 @@ private:
     std::string buffer_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
+    std::size_t nulPos_ = std::string::npos;  // the first NUL at or after pos_ in the buffer
     bool eof_ = true;
     std::string carry_;    // a line that straddles a refill of the buffer
+    // Consecutive lines of the record being read that stand unchanged in the
+    // buffer are appended in one piece: before a refill, or when the run breaks.
+    const char* runStart_ = nullptr;
+    std::size_t runLength_ = 0;
+    std::string* runTarget_ = nullptr;
     std::string current_;  // the line last read: after each record, the marker that ended it
     bool haveCurrent_ = false;
     bool finished_ = false;

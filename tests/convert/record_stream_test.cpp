@@ -163,4 +163,51 @@ TEST(RecordStream, LargeFileReadsBackExactly) {
     EXPECT_EQ(stream.next(record), Next::End);
 }
 
+// A NUL is found wherever it falls against the reader's buffer refills,
+// and one after the end line does not count.
+TEST(RecordStream, NulIsFoundAcrossBufferRefills) {
+    TempDir dir;
+    const std::size_t piece = 1 << 16;
+    for (std::size_t at = piece - 3; at <= piece + 3; ++at) {
+        SCOPED_TRACE(at);
+        std::string text = "[@Key]first\n[@Key]second\n";
+        while (text.size() < at - 40) text += "[@Key]k" + std::to_string(text.size()) + "\n";
+        std::string line(80, 'x');
+        line.back() = '\n';
+        std::size_t into = at - text.size();
+        line[into] = '\0';
+        text += line + "[@EOF]\n";
+        RecordStream stream;
+        ASSERT_EQ(stream.open(dir.file("nul.txt", text)), RecordStream::OpenStatus::Ok);
+        RecordStream::Record record;
+        Next result;
+        while ((result = stream.next(record)) == Next::Record) {
+        }
+        EXPECT_EQ(result, Next::NulInLine);
+
+        std::string after = "[@Key]only\n" + std::string(at, 'y') + "\n[@EOF]\n";
+        after += std::string("tail\0tail\n", 10);
+        ASSERT_EQ(stream.open(dir.file("after.txt", after)), RecordStream::OpenStatus::Ok);
+        EXPECT_EQ(stream.next(record), Next::Oversize);
+        EXPECT_EQ(stream.next(record), Next::End);
+    }
+}
+
+// A line longer than several buffer fills is read whole.
+TEST(RecordStream, LineSpanningManyRefillsIsReadWhole) {
+    TempDir dir;
+    std::string key(200000, 'q');
+    std::string text = "[@Key]a\n" + std::string(150000, 'b') + "\r\n[@Key]" + key + "\n[@Key]z\r\n[@EOF]";
+    RecordStream stream;
+    ASSERT_EQ(stream.open(dir.file("long.txt", text)), RecordStream::OpenStatus::Ok);
+    RecordStream::Record record;
+    EXPECT_EQ(stream.next(record), Next::Oversize);
+    EXPECT_EQ(record.key, "a");
+    EXPECT_EQ(stream.next(record), Next::Oversize);
+    EXPECT_EQ(record.key, key);
+    EXPECT_EQ(stream.next(record), Next::Record);
+    EXPECT_EQ(record.body, "[@Key]z\n");
+    EXPECT_EQ(stream.next(record), Next::End);
+}
+
 }  // namespace
