@@ -291,6 +291,54 @@ BOOL blit(DeviceContext& d, POINT d0, POINT d1, DeviceContext* s, POINT s0, POIN
     const bool fromMono = s->monochrome(), toMono = painter.monochrome();
     const Pixel monoZero = painter.pixelFor(d.attr().textColor), monoOne = painter.pixelFor(d.attr().bkColor);
     const Pixel sourceBk = pixelFromColor(s->attr().bkColor);
+    // Unscaled and unmirrored, the common case: the source is an offset away,
+    // and a plain copy goes row by row.
+    if (dw == sw && dh == sh && dw > 0 && dh > 0) {
+        int offX = s0.x + so.x - (d0.x + po.x), offY = s0.y + so.y - (d0.y + po.y);
+        // Within one surface the areas may overlap: read from a copy.
+        const Surface* src = &from;
+        Surface copy;
+        if (&from == painter.surface()) {
+            copy = Surface(dw, dh);
+            copy.copyFrom(from, RECT{s0.x + so.x, s0.y + so.y, s0.x + so.x + dw, s0.y + so.y + dh}, 0, 0);
+            src = &copy;
+            offX = -(d0.x + po.x);
+            offY = -(d0.y + po.y);
+            // Parts of the source off the surface stay unread.
+            for (int y = 0; y < dh; ++y)
+                for (int x = 0; x < dw; ++x)
+                    if (!from.contains(s0.x + so.x + x, s0.y + so.y + y)) copy.set(x, y, 0xFF000000);
+        }
+        const auto readable = [&](int fx, int fy) {
+            return src->contains(fx, fy) && (src != &copy || copy.at(fx, fy) != 0xFF000000);
+        };
+        if (rop == SRCCOPY && fromMono == toMono && src == &from) {
+            Surface* to = painter.surface();
+            for (const RECT& c : painter.clip()) {
+                const RECT r{std::max({c.left, destBox.left + po.x, -offX}), std::max({c.top, destBox.top + po.y, -offY}),
+                             std::min({c.right, destBox.right + po.x, from.width() - offX}),
+                             std::min({c.bottom, destBox.bottom + po.y, from.height() - offY})};
+                if (r.left >= r.right || r.top >= r.bottom) continue;
+                for (int y = r.top; y < r.bottom; ++y) {
+                    const Pixel* row = from.row(y + offY) + r.left + offX;
+                    std::copy(row, row + (r.right - r.left), to->row(y) + r.left);
+                }
+            }
+            return TRUE;
+        }
+        painter.rop3Rect(destBox, rop, brush, [&](int px, int py, Pixel& out) {
+            const int fx = px + offX, fy = py + offY;
+            if (!readable(fx, fy)) return false;
+            Pixel v = src->at(fx, fy);
+            if (fromMono && !toMono)
+                v = v ? monoOne : monoZero;
+            else if (!fromMono && toMono)
+                v = v == sourceBk ? 0xFFFFFF : 0x000000;
+            out = v;
+            return true;
+        });
+        return TRUE;
+    }
     const auto floorDiv = [](long long a, long long b) {
         long long q = a / b;
         if ((a % b != 0) && ((a < 0) != (b < 0))) --q;

@@ -135,3 +135,28 @@ TEST_F(GdiTest, MonochromeBitmapsMeetColourThroughTextAndBackgroundColours) {
     DeleteDC(mem);
     DeleteObject(mono);
 }
+
+TEST_F(GdiTest, BlitWithinOneSurfaceMovesPixelsAsIfThroughACopy) {
+    // Scrolling a window's contents: source and destination overlap.
+    struct Case {
+        POINT to;
+        DWORD rop;
+    };
+    const Case cases[] = {{{3, 5}, SRCCOPY}, {{0, 0}, SRCCOPY}, {{2, 2}, SRCINVERT}, {{6, 1}, SRCCOPY}};
+    for (const Case& c : cases) {
+        makeSurface(16, 16);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) surface.set(x, y, static_cast<Pixel>(x * 16 + y + 1));
+        const Surface before = surface;
+        ASSERT_TRUE(BitBlt(dc, c.to.x, c.to.y, 10, 10, dc, 4, 3, c.rop));
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const bool moved = x >= c.to.x && x < c.to.x + 10 && y >= c.to.y && y < c.to.y + 10;
+                const int sx = x - c.to.x + 4, sy = y - c.to.y + 3;
+                Pixel want = before.at(x, y);
+                if (moved && before.contains(sx, sy))
+                    want = c.rop == SRCCOPY ? before.at(sx, sy) : (before.at(sx, sy) ^ before.at(x, y));
+                ASSERT_EQ(surface.at(x, y), want) << c.to.x << ',' << c.to.y << " at " << x << ',' << y;
+            }
+    }
+}
