@@ -90,6 +90,9 @@ std::string trimLeft(const std::string& s) {
 // Starts the program; returns an instance handle or an error code below 32.
 WORD start(const std::string& program, const std::string& commandLine, int show) {
     platform::KernelState& state = platform::kernelState();
+    // Collect programs started earlier that have ended, so that a process
+    // that starts programs but never waits for them leaves no zombies behind.
+    platform::reapChildren();
     Resolved resolved = resolveProgram(platform::nativePath(program.c_str()));
     if (resolved.error) return resolved.error;
 
