@@ -312,16 +312,29 @@ BOOL blit(DeviceContext& d, POINT d0, POINT d1, DeviceContext* s, POINT s0, POIN
         const auto readable = [&](int fx, int fy) {
             return src->contains(fx, fy) && (src != &copy || copy.at(fx, fy) != 0xFF000000);
         };
-        if (rop == SRCCOPY && fromMono == toMono && src == &from) {
+        if (fromMono == toMono && src == &from && !rop3UsesPattern(rop)) {
+            // Row by row, the operation chosen once per blit.
+            const DWORD code = (rop >> 16) & 0xFF;
             Surface* to = painter.surface();
             for (const RECT& c : painter.clip()) {
                 const RECT r{std::max({c.left, destBox.left + po.x, -offX}), std::max({c.top, destBox.top + po.y, -offY}),
                              std::min({c.right, destBox.right + po.x, from.width() - offX}),
                              std::min({c.bottom, destBox.bottom + po.y, from.height() - offY})};
                 if (r.left >= r.right || r.top >= r.bottom) continue;
+                const int n = r.right - r.left;
                 for (int y = r.top; y < r.bottom; ++y) {
-                    const Pixel* row = from.row(y + offY) + r.left + offX;
-                    std::copy(row, row + (r.right - r.left), to->row(y) + r.left);
+                    const Pixel* in = from.row(y + offY) + r.left + offX;
+                    Pixel* out = to->row(y) + r.left;
+                    switch (code) {
+                        case 0xCC: std::copy(in, in + n, out); break;
+                        case 0x88: for (int i = 0; i < n; ++i) out[i] &= in[i]; break;
+                        case 0xEE: for (int i = 0; i < n; ++i) out[i] |= in[i]; break;
+                        case 0x66: for (int i = 0; i < n; ++i) out[i] ^= in[i]; break;
+                        case 0x33: for (int i = 0; i < n; ++i) out[i] = ~in[i] & 0xFFFFFF; break;
+                        default:
+                            for (int i = 0; i < n; ++i) out[i] = applyRop3(rop, 0, in[i], out[i]) & 0xFFFFFF;
+                            break;
+                    }
                 }
             }
             return TRUE;
