@@ -42,7 +42,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return frameHitTest(*w, p);
     }
     case WM_NCPAINT: {
-        HDC dc = GetWindowDC(hwnd);
+        HDC dc = frameDC(hwnd);
         if (!dc) return 0;
         if ((w = find(hwnd))) paintFrame(*w, dc, w->activeFrame);
         ReleaseDC(hwnd, dc);

@@ -104,10 +104,20 @@ int releaseWindowDC(HWND hwnd, HDC dc) {
     auto it = s.heldDCs.find(dc.value);
     if (it == s.heldDCs.end() || it->second.hwnd != hwnd) return 0;
     RECT shown = it->second.surfaceRect;
+    bool frameOnly = it->second.frameOnly;
     s.heldDCs.erase(it);
     platform::gdi::destroyDisplayDC(dc);
-    if (hwnd)
-        if (WindowRecord* top = find(topLevelOf(hwnd))) present(*top, shown);
+    if (!hwnd) return 1;
+    WindowRecord* top = find(topLevelOf(hwnd));
+    WindowRecord* w = find(hwnd);
+    if (!top || !w) return 1;
+    if (!frameOnly) {
+        present(*top, shown);
+        return 1;
+    }
+    std::vector<RECT> ring{shown};
+    subtract(ring, toSurface(*top, screenClientRect(*w)));
+    for (const RECT& r : ring) present(*top, r);
     return 1;
 }
 
@@ -183,6 +193,17 @@ void EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
     releaseWindowDC(hwnd, paint->hdc);
     caretShowAfterPaint(hwnd);
 }
+
+namespace platform::user {
+
+HDC frameDC(HWND hwnd) {
+    HDC dc = windowDC(hwnd, true, nullptr, false);
+    auto it = state().heldDCs.find(dc.value);
+    if (it != state().heldDCs.end()) it->second.frameOnly = true;
+    return dc;
+}
+
+}  // namespace platform::user
 
 HDC GetDC(HWND hwnd) { return windowDC(hwnd, false, nullptr, false); }
 

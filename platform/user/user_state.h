@@ -43,6 +43,7 @@ struct HeldDC {
     bool wholeWindow = false;
     bool paint = false;
     RECT surfaceRect{};  // what reaches the screen when the DC is let go
+    bool frameOnly = false;  // drawing the frame: only the frame needs showing
 };
 
 struct UserState : AreaState {
@@ -139,6 +140,8 @@ void syncSurface(WindowRecord& top);
 void restackDisplay();
 void present(WindowRecord& top, const RECT& surfaceRect);
 void sendNcPaint(WindowRecord& w);
+// A DC on the whole window for drawing its frame.
+HDC frameDC(HWND hwnd);
 
 // Invalidation.
 void invalidateClient(WindowRecord& w, const RECT* clientRect, bool erase, bool children);

@@ -1,0 +1,99 @@
+// Full repaints of a 1024 x 768 headless screen of overlapping windows with
+// text and 3-D frames (goal: at most 4 ms a frame), and 10 000 SendMessage
+// round trips against the same number of plain virtual calls.
+#include "platform/user/test_driver.h"
+#include "platform/win16.h"
+#include "ui/rect3d.h"
+#include "ui/screen_metrics.h"
+#include "ui/window_helpers.h"
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kWindows = 8;
+constexpr int kFrames = 200;
+constexpr int kRoundTrips = 10000;
+constexpr double kGoalMs = 4.0;
+
+LRESULT paintProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_USER) return static_cast<LRESULT>(wParam) + 1;
+    if (message != WM_PAINT) return DefWindowProc(hwnd, message, wParam, lParam);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    RECT r;
+    GetClientRect(hwnd, &r);
+    HBRUSH gray = CreateSolidBrush(kLightGray);
+    FillRect(dc, &r, gray);
+    DeleteObject(gray);
+    SetBkMode(dc, TRANSPARENT);
+    static const char line[] = "BOOL ShowWindow(HWND hwnd, int nCmdShow);";
+    for (int y = 8, i = 0; y + 20 < r.bottom; y += 24, ++i) {
+        DrawSunkenFrame(dc, 8, y, r.right - 8, y + 18);
+        TextOut(dc, 12, y + 1, line, static_cast<int>(sizeof line - 1));
+        DrawBevel(dc, r.right - 60, y, r.right - 12, y + 18, i % 2 == 0, false);
+    }
+    EndPaint(hwnd, &ps);
+    return 0;
+}
+
+struct Receiver {
+    virtual ~Receiver() = default;
+    virtual LRESULT receive(UINT message, WPARAM wParam, LPARAM lParam) = 0;
+};
+struct Counter : Receiver {
+    LRESULT receive(UINT message, WPARAM wParam, LPARAM) override {
+        return message == WM_USER ? static_cast<LRESULT>(wParam) + 1 : 0;
+    }
+};
+
+double msSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+int main() {
+    platform::TestDriver driver(SIZE{1024, 768});
+    MeasureScreen();
+    RegisterAppClass("benchwin", paintProc);
+    HWND windows[kWindows];
+    for (int i = 0; i < kWindows; ++i)
+        windows[i] = CreateWindow("benchwin", "Function window", WS_OVERLAPPED | WS_SYSMENU | WS_THICKFRAME | WS_VISIBLE,
+                                  40 + i * 60, 30 + i * 50, 520, 380, HWND(), HMENU(), HINSTANCE(), nullptr);
+    driver.runUntilIdle();
+
+    auto start = std::chrono::steady_clock::now();
+    for (int f = 0; f < kFrames; ++f) {
+        InvalidateRect(HWND(), nullptr, TRUE);
+        driver.runUntilIdle();
+    }
+    double frameMs = msSince(start) / kFrames;
+    start = std::chrono::steady_clock::now();
+    platform::gdi::Surface screen;
+    for (int f = 0; f < 20; ++f) screen = driver.screen();
+    double composeMs = msSince(start) / 20;
+
+    LRESULT sum = 0;
+    start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kRoundTrips; ++i) sum += SendMessage(windows[0], WM_USER, static_cast<WPARAM>(i & 0xFF), 0);
+    double sendMs = msSince(start);
+    std::unique_ptr<Receiver> receiver = std::make_unique<Counter>();
+    start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kRoundTrips; ++i) {
+        sum += receiver->receive(WM_USER, static_cast<WPARAM>(i & 0xFF), 0);
+        asm volatile("" : : "g"(&sum) : "memory");
+    }
+    double virtualMs = msSince(start);
+
+    std::printf("full repaint, 1024 x 768, %d overlapping windows: %.3f ms a frame (%.0f frames/s), goal <= %.1f ms: %s\n",
+                kWindows, frameMs, 1000.0 / frameMs, kGoalMs, frameMs <= kGoalMs ? "met" : "NOT met");
+    std::printf("composing the screen for a screenshot: %.3f ms\n", composeMs);
+    std::printf("%d SendMessage round trips: %.3f ms; %d virtual calls: %.3f ms; ratio %.1f\n", kRoundTrips, sendMs,
+                kRoundTrips, virtualMs, virtualMs > 0 ? sendMs / virtualMs : 0.0);
+    std::printf("(checksum %ld)\n", static_cast<long>(sum));
+    for (HWND w : windows) DestroyWindow(w);
+    return 0;
+}
