@@ -1,0 +1,28 @@
+#include "import_counts.h"
+
+void ImportCounts::add(const ImportCounts& o) {
+    pagesRead += o.pagesRead;
+    pagesUnreadable += o.pagesUnreadable;
+    aliasPages += o.aliasPages;
+    pagesWithoutPrototypes += o.pagesWithoutPrototypes;
+    declarations += o.declarations;
+    notFunctions += o.notFunctions;
+    functionsDeclared += o.functionsDeclared;
+    functionsImported += o.functionsImported;
+    repeatedInPage += o.repeatedInPage;
+    repeatedAcrossPages += o.repeatedAcrossPages;
+    untypedMacros += o.untypedMacros;
+    functionLikeDefines += o.functionLikeDefines;
+    complexDeclarators += o.complexDeclarators;
+    unbalanced += o.unbalanced;
+    variadic += o.variadic;
+    functionPointerParameters += o.functionPointerParameters;
+    restrictDropped += o.restrictDropped;
+    arraysAdjusted += o.arraysAdjusted;
+    unnamedParameters += o.unnamedParameters;
+    withParameters += o.withParameters;
+    withDescribedParameter += o.withDescribedParameter;
+    onPagesListingConstants += o.onPagesListingConstants;
+    withAlternatives += o.withAlternatives;
+    problems.insert(problems.end(), o.problems.begin(), o.problems.end());
+}

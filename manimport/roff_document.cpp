@@ -1,0 +1,536 @@
+#include "roff_document.h"
+
+#include <cctype>
+#include <map>
+
+namespace {
+
+std::string upper(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string collapse(std::string_view s) {
+    std::string out;
+    bool blank = false;
+    for (char c : s) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            blank = !out.empty();
+            continue;
+        }
+        if (blank) out += ' ';
+        blank = false;
+        out += c;
+    }
+    return out;
+}
+
+// The character a named glyph stands for; unknown glyphs vanish.
+std::string glyph(std::string_view name) {
+    static const std::map<std::string_view, std::string_view> glyphs = {
+        {"em", "-"}, {"en", "-"}, {"hy", "-"}, {"mi", "-"}, {"aq", "'"}, {"oq", "'"}, {"cq", "'"},
+        {"dq", "\""}, {"lq", "\""}, {"rq", "\""}, {"Fo", "\""}, {"Fc", "\""}, {"bu", "*"}, {"co", "(c)"},
+        {"rg", "(R)"}, {"tm", "(TM)"}, {"ti", "~"}, {"ha", "^"}, {"rs", "\\"}, {"pl", "+"}, {"mu", "x"},
+        {">=", ">="}, {"<=", "<="}, {"!=", "!="}, {"==", "=="}, {"ga", "`"}, {"sq", "'"}, {"->", "->"},
+        {"<-", "<-"}, {"de", " degrees"}, {"R", "(R)"}, {"Tm", "(TM)"}, {"ul", "_"}, {"ba", "|"},
+        {"or", "|"}, {"sl", "/"}, {"lB", "["}, {"rB", "]"}, {"lC", "{"}, {"rC", "}"}, {"la", "<"}, {"ra", ">"},
+    };
+    auto it = glyphs.find(name);
+    return it == glyphs.end() ? std::string() : std::string(it->second);
+}
+
+// Reads the name after an escape letter: "(xx", "[name]" or one character.
+std::string_view escapeName(std::string_view text, std::size_t& i) {
+    if (i >= text.size()) return {};
+    if (text[i] == '(') {
+        std::string_view name = text.substr(i + 1, 2);
+        i += 1 + name.size();
+        return name;
+    }
+    if (text[i] == '[') {
+        std::size_t close = text.find(']', i);
+        if (close == std::string_view::npos) close = text.size();
+        std::string_view name = text.substr(i + 1, close - i - 1);
+        i = close < text.size() ? close + 1 : close;
+        return name;
+    }
+    return text.substr(i++, 1);
+}
+
+struct Line {
+    std::string text;
+    bool control = false;
+};
+
+// Splits a macro's arguments: blank-separated words or "double quoted" ones,
+// a doubled quote inside quotes standing for one quote.
+std::vector<std::string> macroArguments(std::string_view rest) {
+    std::vector<std::string> args;
+    std::size_t i = 0;
+    while (i < rest.size()) {
+        while (i < rest.size() && (rest[i] == ' ' || rest[i] == '\t')) ++i;
+        if (i >= rest.size()) break;
+        std::string arg;
+        if (rest[i] == '"') {
+            ++i;
+            while (i < rest.size()) {
+                if (rest[i] == '"') {
+                    if (i + 1 < rest.size() && rest[i + 1] == '"') {
+                        arg += '"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                if (rest[i] == '\\' && i + 1 < rest.size()) {
+                    arg += rest[i++];
+                }
+                arg += rest[i++];
+            }
+        } else {
+            while (i < rest.size() && rest[i] != ' ' && rest[i] != '\t') {
+                if (rest[i] == '\\' && i + 1 < rest.size()) arg += rest[i++];
+                arg += rest[i++];
+            }
+        }
+        args.push_back(arg);
+    }
+    return args;
+}
+
+// Wraps text in a font change so that renderInline sees the italics.
+std::string inFont(char font, const std::string& text) {
+    return std::string("\\f") + font + text + "\\fR";
+}
+
+class Builder {
+public:
+    explicit Builder(std::string& title, std::string& number, std::string& included, std::vector<RoffSection>& sections)
+        : title_(title), number_(number), included_(included), sections_(sections) {}
+
+    void run(std::string_view source);
+
+private:
+    void controlLine(std::string_view line);
+    void textLine(const std::string& roffText);
+    void breakParagraph();
+    RoffParagraph& paragraph();
+    void tableLine(std::string_view line);
+    void endTable();
+
+    std::string& title_;
+    std::string& number_;
+    std::string& included_;
+    std::vector<RoffSection>& sections_;
+    bool noFill_ = false;
+    bool open_ = false;          // a paragraph is being filled
+    int tagLinesWanted_ = 0;     // .TP/.TQ: the next text line is a tag
+    std::string fillLine_;       // fill mode: the output line being built
+    std::vector<std::string> pendingTags_;
+    // tbl
+    bool inTable_ = false;
+    bool tableFormatDone_ = false;
+    char tableTab_ = '\t';
+    std::vector<std::string> tableCells_;
+    std::string tableCell_;
+    bool inTextBlock_ = false;
+    bool skippingDefinition_ = false;
+    int depth_ = 0;               // .RS nesting
+    bool nextContinuation_ = false;
+};
+
+RoffParagraph& Builder::paragraph() {
+    if (sections_.empty()) sections_.push_back({"", {}});
+    auto& paragraphs = sections_.back().paragraphs;
+    if (!open_) {
+        paragraphs.push_back({});
+        paragraphs.back().tags = std::move(pendingTags_);
+        paragraphs.back().depth = depth_;
+        paragraphs.back().continuation = nextContinuation_ && paragraphs.back().tags.empty();
+        pendingTags_.clear();
+        nextContinuation_ = false;
+        open_ = true;
+    }
+    return paragraphs.back();
+}
+
+void Builder::breakParagraph() {
+    if (open_ && !fillLine_.empty()) sections_.back().paragraphs.back().lines.push_back(collapse(fillLine_));
+    fillLine_.clear();
+    open_ = false;
+}
+
+void Builder::textLine(const std::string& roffText) {
+    if (tagLinesWanted_ > 0) {
+        --tagLinesWanted_;
+        breakParagraph();
+        std::vector<std::string> italics;
+        pendingTags_.push_back(collapse(RoffDocument::renderInline(roffText, &italics)));
+        return;
+    }
+    RoffParagraph& p = paragraph();
+    std::string text = RoffDocument::renderInline(roffText, &p.italicWords);
+    if (noFill_) {
+        p.lines.push_back(text);
+        return;
+    }
+    if (!fillLine_.empty()) fillLine_ += ' ';
+    fillLine_ += text;
+}
+
+void Builder::controlLine(std::string_view line) {
+    std::size_t i = 1;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    std::size_t nameEnd = i;
+    while (nameEnd < line.size() && line[nameEnd] != ' ' && line[nameEnd] != '\t') ++nameEnd;
+    std::string name(line.substr(i, nameEnd - i));
+    std::string_view rest = nameEnd < line.size() ? line.substr(nameEnd) : std::string_view();
+    if (name.empty() || name.substr(0, 2) == "\\\"") return;  // a comment
+    auto args = macroArguments(rest);
+    auto joinArgs = [&](std::string_view sep) {
+        std::string out;
+        for (std::size_t k = 0; k < args.size(); ++k) out += (k ? std::string(sep) : "") + args[k];
+        return out;
+    };
+    if (name == "TH") {
+        if (!args.empty()) title_ = RoffDocument::renderInline(args[0]);
+        if (args.size() > 1) number_ = RoffDocument::renderInline(args[1]);
+    } else if (name == "so") {
+        included_ = collapse(rest);
+    } else if (name == "SH") {
+        breakParagraph();
+        noFill_ = false;
+        tagLinesWanted_ = 0;
+        pendingTags_.clear();
+        sections_.push_back({upper(collapse(RoffDocument::renderInline(joinArgs(" ")))), {}});
+        depth_ = 0;
+        nextContinuation_ = false;
+    } else if (name == "SS") {
+        breakParagraph();
+        tagLinesWanted_ = 0;
+        pendingTags_.clear();
+        paragraph().lines.push_back(collapse(RoffDocument::renderInline(joinArgs(" "), &paragraph().italicWords)));
+        breakParagraph();
+    } else if (name == "PP" || name == "P" || name == "LP" || name == "HP") {
+        breakParagraph();
+        nextContinuation_ = false;
+    } else if (name == "RS") {
+        breakParagraph();
+        ++depth_;
+    } else if (name == "RE") {
+        breakParagraph();
+        if (depth_ > 0) --depth_;
+    } else if (name == "sp") {
+        if (noFill_) paragraph().lines.push_back("");
+        else breakParagraph();
+    } else if (name == "br") {
+        if (open_ && !fillLine_.empty()) {
+            sections_.back().paragraphs.back().lines.push_back(collapse(fillLine_));
+            fillLine_.clear();
+        }
+    } else if (name == "TP") {
+        breakParagraph();
+        nextContinuation_ = false;
+        tagLinesWanted_ = 1;
+    } else if (name == "TQ") {
+        // Another tag for the same body: the open tag paragraph has none yet.
+        if (open_ && sections_.back().paragraphs.back().lines.empty() && fillLine_.empty()) {
+            pendingTags_ = std::move(sections_.back().paragraphs.back().tags);
+            sections_.back().paragraphs.pop_back();
+            open_ = false;
+        }
+        tagLinesWanted_ = 1;
+    } else if (name == "IP") {
+        breakParagraph();
+        std::string tag = args.empty() ? "" : collapse(RoffDocument::renderInline(args[0]));
+        // A bullet or an empty tag indents more text of the item before.
+        if (!tag.empty() && tag != "*" && tag != "-") pendingTags_.push_back(tag);
+        else nextContinuation_ = true;
+    } else if (name == "nf" || name == "EX") {
+        breakParagraph();
+        noFill_ = true;
+    } else if (name == "fi" || name == "EE") {
+        breakParagraph();
+        noFill_ = false;
+    } else if (name == "TS") {
+        breakParagraph();
+        inTable_ = true;
+        tableFormatDone_ = false;
+        tableTab_ = '\t';
+    } else if (name == "de" || name == "de1" || name == "am") {
+        skippingDefinition_ = true;
+    } else if (name == "B" || name == "I" || name == "SM" || name == "SB") {
+        char font = name == "I" ? 'I' : name == "B" || name == "SB" ? 'B' : 'R';
+        std::string text = joinArgs(" ");
+        if (args.empty()) return;  // the font applies to the next line; rare in these pages
+        textLine(inFont(font, text));
+    } else if (name.size() == 2 && std::string_view("BIR").find(name[0]) != std::string_view::npos &&
+               std::string_view("BIR").find(name[1]) != std::string_view::npos && name[0] != name[1]) {
+        std::string text;
+        for (std::size_t k = 0; k < args.size(); ++k) text += inFont(name[k % 2], args[k]);
+        textLine(text);
+    }
+    // Every other request (.RS, .RE, .in, .ad, .UR, .ft, .if ...) changes
+    // nothing this reader keeps.
+}
+
+void Builder::tableLine(std::string_view line) {
+    if (!tableFormatDone_) {
+        // Options end with ';', the format lines with '.'.
+        std::size_t tab = line.find("tab(");
+        if (tab != std::string_view::npos && tab + 4 < line.size()) tableTab_ = line[tab + 4];
+        if (!line.empty() && line.back() == '.') tableFormatDone_ = true;
+        return;
+    }
+    auto flushRow = [&] {
+        if (!tableCells_.empty() && !tableCells_[0].empty()) {
+            std::string tag = collapse(RoffDocument::renderInline(tableCells_[0]));
+            std::string body;
+            std::vector<std::string> italics;
+            for (std::size_t k = 1; k < tableCells_.size(); ++k) {
+                std::string cell = collapse(RoffDocument::renderInline(tableCells_[k], &italics));
+                if (!cell.empty()) body += (body.empty() ? "" : "; ") + cell;
+            }
+            RoffParagraph row;
+            row.depth = depth_;
+            row.tags.push_back(tag);
+            if (!body.empty()) row.lines.push_back(body);
+            row.italicWords = italics;
+            if (sections_.empty()) sections_.push_back({"", {}});
+            sections_.back().paragraphs.push_back(row);
+        }
+        tableCells_.clear();
+    };
+    std::string_view rest = line;
+    if (inTextBlock_) {
+        if (rest.substr(0, 2) != "T}") {
+            // A text block's lines may be roff requests of their own.
+            if (!rest.empty() && (rest[0] == '.' || rest[0] == '\'')) {
+                auto args = macroArguments(rest.substr(rest.find_first_of(" \t") == std::string_view::npos
+                                                           ? rest.size()
+                                                           : rest.find_first_of(" \t")));
+                std::string joined;
+                for (auto& a : args) joined += (joined.empty() ? "" : " ") + a;
+                if (rest.substr(0, 3) == ".\\\"") return;
+                tableCell_ += (tableCell_.empty() ? "" : " ") + joined;
+            } else {
+                tableCell_ += (tableCell_.empty() ? "" : " ") + std::string(rest);
+            }
+            return;
+        }
+        inTextBlock_ = false;
+        tableCells_.push_back(tableCell_);
+        tableCell_.clear();
+        rest = rest.substr(2);
+        if (!rest.empty() && rest[0] == tableTab_) rest = rest.substr(1);
+        else {
+            flushRow();
+            return;
+        }
+    } else if (!rest.empty() && (rest[0] == '.' || rest[0] == '\'')) {
+        return;  // .sp, .T& and the like between rows
+    }
+    // Cells of this line; one ending in "T{" opens a text block.
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t tab = rest.find(tableTab_, start);
+        std::string_view cell = rest.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
+        if (cell == "T{") {
+            inTextBlock_ = true;
+            tableCell_.clear();
+            return;
+        }
+        tableCells_.push_back(std::string(cell));
+        if (tab == std::string_view::npos) break;
+        start = tab + 1;
+    }
+    flushRow();
+}
+
+void Builder::run(std::string_view source) {
+    std::size_t pos = 0;
+    std::string pending;
+    while (pos <= source.size()) {
+        std::size_t end = source.find('\n', pos);
+        if (end == std::string_view::npos) end = source.size();
+        std::string_view raw = source.substr(pos, end - pos);
+        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+        pos = end + 1;
+        // A backslash at the end of a line joins it with the next one.
+        if (!raw.empty() && raw.back() == '\\' && (raw.size() < 2 || raw[raw.size() - 2] != '\\')) {
+            pending += raw.substr(0, raw.size() - 1);
+            if (pos <= source.size()) continue;
+            raw = {};
+        }
+        std::string line = pending + std::string(raw);
+        pending.clear();
+        if (skippingDefinition_) {
+            if (line.substr(0, 2) == "..") skippingDefinition_ = false;
+            continue;
+        }
+        bool control = !line.empty() && (line[0] == '.' || line[0] == '\'');
+        if (inTable_) {
+            if (control && line.substr(0, 3) == ".TE") {
+                inTable_ = false;
+                inTextBlock_ = false;
+                tableCells_.clear();
+                continue;
+            }
+            tableLine(line);
+            continue;
+        }
+        if (control) controlLine(line);
+        else if (line.empty()) {
+            if (noFill_) paragraph().lines.push_back("");
+            else breakParagraph();
+        } else {
+            textLine(line);
+        }
+        if (end == source.size()) break;
+    }
+    breakParagraph();
+}
+
+}  // namespace
+
+std::string RoffParagraph::text() const {
+    std::string out;
+    for (const auto& l : lines) {
+        if (l.empty()) continue;
+        if (!out.empty()) out += ' ';
+        out += l;
+    }
+    return out;
+}
+
+std::string RoffSection::text() const {
+    std::string out;
+    for (const auto& p : paragraphs) {
+        std::string t = p.text();
+        if (t.empty()) continue;
+        if (!out.empty()) out += ' ';
+        out += t;
+    }
+    return out;
+}
+
+const RoffSection* RoffDocument::section(std::string_view name) const {
+    std::string wanted = upper(name);
+    for (const auto& s : sections_)
+        if (s.name == wanted) return &s;
+    return nullptr;
+}
+
+RoffDocument RoffDocument::parse(std::string_view source) {
+    RoffDocument doc;
+    Builder builder(doc.title_, doc.sectionNumber_, doc.includedPage_, doc.sections_);
+    builder.run(source);
+    return doc;
+}
+
+std::string RoffDocument::renderInline(std::string_view text, std::vector<std::string>* italics) {
+    std::string out;
+    char font = 'R';
+    char previous = 'R';
+    std::string italicRun;
+    auto endItalic = [&] {
+        if (!italics) return;
+        std::string word;
+        auto push = [&] {
+            // Keep the name itself: punctuation around it is not part of it.
+            std::size_t a = 0, b = word.size();
+            while (a < b && !std::isalnum(static_cast<unsigned char>(word[a])) && word[a] != '_') ++a;
+            while (b > a && !std::isalnum(static_cast<unsigned char>(word[b - 1])) && word[b - 1] != '_') --b;
+            if (b > a) italics->push_back(word.substr(a, b - a));
+            word.clear();
+        };
+        for (char c : italicRun) {
+            if (c == ' ' || c == '\t') push();
+            else word += c;
+        }
+        push();
+        italicRun.clear();
+    };
+    auto emit = [&](std::string_view s) {
+        out += s;
+        if (font == 'I') italicRun += s;
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        char c = text[i];
+        if (c != '\\') {
+            emit(std::string_view(&text[i], 1));
+            ++i;
+            continue;
+        }
+        ++i;
+        if (i >= text.size()) break;
+        char e = text[i++];
+        switch (e) {
+            case '"':
+                i = text.size();  // a comment to the end of the line
+                break;
+            case 'f': {
+                std::string_view name = escapeName(text, i);
+                char next = name == "P" ? previous
+                            : name.find('I') != std::string_view::npos ? 'I'
+                            : name.find('B') != std::string_view::npos ? 'B'
+                                                                       : 'R';
+                if (font == 'I' && next != 'I') endItalic();
+                previous = font;
+                font = next;
+                break;
+            }
+            case '(':
+            case '[': {
+                --i;
+                emit(glyph(escapeName(text, i)));
+                break;
+            }
+            case '*': {
+                std::string_view name = escapeName(text, i);
+                emit(glyph(name));
+                break;
+            }
+            case 's': {
+                // \s+2, \s-1, \s0, \s(12, \s[12]
+                if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+                if (i < text.size() && (text[i] == '(' || text[i] == '[')) escapeName(text, i);
+                else
+                    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+                break;
+            }
+            case 'n':
+            case 'm':
+            case 'F':
+            case 'g':
+            case 'k':
+                escapeName(text, i);
+                break;
+            case '-': emit("-"); break;
+            case 'e':
+            case '\\': emit("\\"); break;
+            case '~':
+            case ' ':
+            case '0': emit(" "); break;
+            case '.': emit("."); break;
+            case '\'': emit("'"); break;
+            case '`': emit("`"); break;
+            case '&':
+            case ':':
+            case '%':
+            case 'c':
+            case '^':
+            case '|':
+            case ',':
+            case '/':
+            case ')':
+                break;
+            default:
+                emit(std::string_view(&text[i - 1], 1));
+        }
+    }
+    if (font == 'I') endItalic();
+    return out;
+}

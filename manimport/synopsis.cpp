@@ -1,0 +1,98 @@
+#include "synopsis.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+std::string trim(const std::string& s) {
+    std::size_t a = 0, b = s.size();
+    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
+    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+    return s.substr(a, b - a);
+}
+
+}  // namespace
+
+Synopsis readSynopsis(const RoffSection& section) {
+    Synopsis out;
+    std::string statement;
+    int parens = 0;
+    int braces = 0;
+    bool inComment = false;
+    for (const auto& paragraph : section.paragraphs) {
+        for (const auto& raw : paragraph.lines) {
+            std::string line = trim(raw);
+            // The feature test macro notes after the declarations hold no prototypes.
+            if (line.find("Feature Test Macro Requirements") != std::string::npos) return out;
+            if (line.empty()) continue;
+            if (statement.empty() && line[0] == '#') {
+                std::size_t inc = line.find("include");
+                if (inc != std::string::npos) {
+                    std::size_t open = line.find_first_of("<\"", inc);
+                    if (open != std::string::npos) {
+                        char closeChar = line[open] == '<' ? '>' : '"';
+                        std::size_t close = line.find(closeChar, open + 1);
+                        if (close != std::string::npos) {
+                            std::string item = line.substr(open, close - open + 1);
+                            if (std::find(out.includes.begin(), out.includes.end(), item) == out.includes.end())
+                                out.includes.push_back(item);
+                        }
+                    }
+                } else if (line.find("define") != std::string::npos) {
+                    std::size_t name = line.find("define") + 6;
+                    while (name < line.size() && line[name] == ' ') ++name;
+                    std::size_t end = name;
+                    while (end < line.size() && (std::isalnum(static_cast<unsigned char>(line[end])) || line[end] == '_'))
+                        ++end;
+                    if (end < line.size() && line[end] == '(') ++out.functionLikeDefines;
+                }
+                continue;
+            }
+            // Lines of a statement are joined; it ends at a ';' outside brackets.
+            for (std::size_t i = 0; i < line.size(); ++i) {
+                char c = line[i];
+                if (inComment) {
+                    statement += c;
+                    if (c == '*' && i + 1 < line.size() && line[i + 1] == '/') {
+                        statement += '/';
+                        ++i;
+                        inComment = false;
+                    }
+                    continue;
+                }
+                if (c == '/' && i + 1 < line.size() && line[i + 1] == '*') {
+                    inComment = true;
+                    statement += "/*";
+                    ++i;
+                    continue;
+                }
+                if (c == '(') ++parens;
+                if (c == ')') --parens;
+                if (c == '{') ++braces;
+                if (c == '}') --braces;
+                statement += c;
+                if (c == ';' && parens <= 0 && braces <= 0) {
+                    std::string s = trim(statement);
+                    // A lone comment before a declaration is not part of it.
+                    while (s.compare(0, 2, "/*") == 0) {
+                        std::size_t end = s.find("*/");
+                        if (end == std::string::npos) break;
+                        s = trim(s.substr(end + 2));
+                    }
+                    if (!s.empty() && s != ";") out.declarations.push_back(s);
+                    statement.clear();
+                    parens = braces = 0;
+                }
+            }
+            if (!statement.empty()) statement += ' ';
+        }
+        // A paragraph break ends a statement that forgot its ';'.
+        if (!trim(statement).empty() && parens == 0 && braces == 0 && !inComment) {
+            std::string s = trim(statement);
+            if (s.find('(') != std::string::npos && s.back() == ')') out.declarations.push_back(s);
+            statement.clear();
+        }
+    }
+    return out;
+}
