@@ -1,0 +1,143 @@
+// More window behaviour that programs lean on: the message loop waking when
+// a started program ends, the look of the 3.1 frames, dragging with the
+// mouse captured, children clipped out of a parent's paint, and showing
+// without activating.
+#include "window_log.h"
+
+#include "platform/gdi/display_dc.h"
+#include "platform/kernel/exec.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+using platform::TestDriver;
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+TEST(Loop, GetMessageWakesWhenAStartedProgramEnds) {
+    TestDriver driver;
+    WindowLog log;
+    HWND main = log.make("main", WS_OVERLAPPED | WS_VISIBLE, RECT{0, 0, 100, 100});
+    (void)main;
+    driver.runUntilIdle();
+    UINT started = WinExec("/bin/sleep 0.2", SW_HIDE);
+    ASSERT_GE(started, 32u);
+    HINSTANCE module(static_cast<WORD>(started));
+    ASSERT_GT(GetModuleUsage(module), 0);
+    alarm(20);  // a loop that never wakes ends the test instead of hanging it
+    int messages = 0;
+    MSG msg;
+    while (GetModuleUsage(module) > 0 && GetMessage(&msg, HWND(), 0, 0)) {
+        ++messages;
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    alarm(0);
+    EXPECT_EQ(GetModuleUsage(module), 0);
+    EXPECT_LE(messages, 3);  // woken by the end, not by polling
+}
+
+TEST(Look, FramesCaptionsAndSystemMenuBoxesOfThe31Styles) {
+    TestDriver driver(SIZE{320, 200});
+    WindowLog log;
+    log.make("Thick frame", WS_OVERLAPPED | WS_SYSMENU | WS_THICKFRAME | WS_VISIBLE, RECT{4, 4, 154, 94});
+    HWND dialog = CreateWindowEx(WS_EX_DLGMODALFRAME, WindowLog::className, "Modal", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
+                                 164, 4, 150, 90, HWND(), HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(dialog);
+    log.make("Caption", WS_POPUP | WS_CAPTION | WS_VISIBLE, RECT{4, 104, 154, 194});
+    HWND bordered = log.make("", WS_POPUP | WS_BORDER | WS_VSCROLL | WS_VISIBLE, RECT{164, 104, 314, 194});
+    SetActiveWindow(dialog);
+    driver.runUntilIdle();
+    platform::gdi::Surface shot = driver.screen();
+    std::string path = std::string(QUILL_SOURCE_DIR) + "/tests/user/frames.png";
+    if (std::getenv("QUILL_UPDATE_REFERENCES")) {
+        ASSERT_TRUE(platform::gdi::writePng(shot, path));
+    } else {
+        platform::gdi::Surface reference;
+        ASSERT_TRUE(platform::gdi::readPng(path, reference)) << path;
+        EXPECT_TRUE(shot == reference) << "the frames differ from " << path;
+    }
+    // A new caption is drawn at once.
+    COLORREF before = driver.screenPixel(60, 112);
+    SetWindowText(dialog, "Renamed window title");
+    EXPECT_FALSE(driver.screen() == shot);
+    (void)before;
+    (void)bordered;
+}
+
+TEST(Mouse, ADragWithTheMouseCapturedFollowsOutsideTheWindow) {
+    TestDriver driver;
+    WindowLog log;
+    HWND w = log.make("w", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100});
+    log.make("other", WS_POPUP | WS_VISIBLE, RECT{200, 0, 300, 100});
+    SetActiveWindow(w);
+    log.handler = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT&) {
+        if (h != w) return false;
+        if (m == WM_LBUTTONDOWN) SetCapture(h);
+        if (m == WM_LBUTTONUP) ReleaseCapture();
+        return false;
+    };
+    log.clear();
+    driver.drag(POINT{50, 50}, POINT{250, 50}, 2);
+    driver.runUntilIdle();
+    EXPECT_EQ(log.only({WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP}),
+              (Strings{"w:MOUSEMOVE", "w:LBUTTONDOWN", "w:MOUSEMOVE", "w:MOUSEMOVE", "w:LBUTTONUP"}));
+    auto up = log.of("w", WM_LBUTTONUP);
+    EXPECT_EQ(up[0].lParam, MAKELPARAM(250, 50));
+    EXPECT_FALSE(GetCapture());
+    driver.moveMouse(POINT{250, 60});
+    driver.runUntilIdle();
+    EXPECT_EQ(log.of("other", WM_MOUSEMOVE).size(), 1u);
+}
+
+TEST(Paint, AParentThatClipsChildrenPaintsAroundThem) {
+    TestDriver driver;
+    WindowLog log;
+    HWND parent = log.make("parent", WS_POPUP | WS_CLIPCHILDREN | WS_VISIBLE, RECT{0, 0, 200, 200});
+    HWND child = log.make("child", WS_CHILD | WS_VISIBLE, RECT{50, 50, 100, 100}, parent, 1);
+    driver.runUntilIdle();
+    HDC dc = GetDC(child);
+    RECT r{0, 0, 50, 50};
+    HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+    FillRect(dc, &r, green);
+    ReleaseDC(child, dc);
+    log.clear();
+    dc = GetDC(parent);
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    RECT all{0, 0, 200, 200};
+    FillRect(dc, &all, blue);
+    ReleaseDC(parent, dc);
+    InvalidateRect(parent, nullptr, FALSE);
+    driver.runUntilIdle();
+    EXPECT_EQ(driver.screenPixel(75, 75), RGB(0, 255, 0));
+    EXPECT_EQ(driver.screenPixel(10, 10), RGB(0, 0, 255));
+    EXPECT_TRUE(log.of("child", WM_PAINT).empty());  // nothing of the child was invalidated
+    DeleteObject(green);
+    DeleteObject(blue);
+}
+
+TEST(Windows, HiddenWindowsNeedNoPaintAndShowingWithoutActivationKeepsTheActiveOne) {
+    TestDriver driver;
+    WindowLog log;
+    HWND main = log.make("main", WS_OVERLAPPED | WS_VISIBLE, RECT{0, 0, 100, 100});
+    HWND hidden = log.make("hidden", WS_POPUP, RECT{100, 0, 200, 100});
+    driver.runUntilIdle();
+    InvalidateRect(hidden, nullptr, TRUE);
+    log.clear();
+    EXPECT_EQ(driver.runUntilIdle(), 0);
+    ShowWindow(hidden, SW_SHOWNA);
+    EXPECT_EQ(GetActiveWindow(), main);
+    driver.runUntilIdle();
+    EXPECT_EQ(log.of("hidden", WM_PAINT).size(), 1u);
+    EXPECT_TRUE(IsWindowVisible(hidden));
+    ShowWindow(hidden, SW_SHOW);
+    EXPECT_EQ(GetActiveWindow(), hidden);
+    EXPECT_EQ(GetWindow(hidden, GW_HWNDFIRST), hidden);
+}
+
+}  // namespace
