@@ -11,6 +11,8 @@
 #include "../win16_types.h"
 #include "surface.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -48,5 +50,7 @@ bool writePng(const Surface& surface, const std::string& path);
 bool writePng(const Surface& surface, const RECT& part, const std::string& path);
 // Reads an RGB or RGBA PNG (alpha dropped); false when the file is unreadable.
 bool readPng(const std::string& path, Surface& out);
+// The same from bytes in memory (a resource built into the program).
+bool readPng(const std::uint8_t* data, std::size_t size, Surface& out);
 
 }  // namespace platform::gdi

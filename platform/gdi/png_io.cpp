@@ -15,6 +15,9 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
+// Far beyond any screen; keeps a hostile header from asking for gigabytes.
+constexpr png_uint_32 kMaxSide = 4096;
+
 // libpng reports errors by longjmp; our handlers do the same so that no C++
 // frame with a destructor lies between setjmp and the failing call.
 void pngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
@@ -51,7 +54,7 @@ bool writeRows(std::FILE* f, const Surface& s, const RECT& r, std::vector<png_by
     return true;
 }
 
-bool readRows(std::FILE* f, Surface& out, std::vector<png_byte>& rows, png_uint_32& w, png_uint_32& h) {
+bool readRows(std::FILE* f, std::vector<png_byte>& rows, png_uint_32& w, png_uint_32& h) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
@@ -67,7 +70,7 @@ bool readRows(std::FILE* f, Surface& out, std::vector<png_byte>& rows, png_uint_
     png_read_info(png, info);
     w = png_get_image_width(png, info);
     h = png_get_image_height(png, info);
-    if (w == 0 || h == 0 || w > 16384 || h > 16384) png_longjmp(png, 1);
+    if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) png_longjmp(png, 1);
     png_set_strip_16(png);
     png_set_palette_to_rgb(png);
     png_set_expand_gray_1_2_4_to_8(png);
@@ -79,7 +82,6 @@ bool readRows(std::FILE* f, Surface& out, std::vector<png_byte>& rows, png_uint_
     for (png_uint_32 y = 0; y < h; ++y) png_read_row(png, rows.data() + static_cast<std::size_t>(y) * w * 3, nullptr);
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
-    (void)out;
     return true;
 }
 
@@ -98,12 +100,13 @@ bool writePng(const Surface& surface, const RECT& part, const std::string& path)
 
 bool writePng(const Surface& surface, const std::string& path) { return writePng(surface, surface.bounds(), path); }
 
-bool readPng(const std::string& path, Surface& out) {
-    File f(std::fopen(path.c_str(), "rb"));
-    if (!f) return false;
+namespace {
+
+// Reads an open PNG stream into `out`; the caller keeps the stream.
+bool readPngStream(std::FILE* stream, Surface& out) {
     std::vector<png_byte> rows;
     png_uint_32 w = 0, h = 0;
-    if (!readRows(f.get(), out, rows, w, h)) return false;
+    if (!readRows(stream, rows, w, h)) return false;
     Surface s(static_cast<int>(w), static_cast<int>(h));
     for (png_uint_32 y = 0; y < h; ++y) {
         const png_byte* src = rows.data() + static_cast<std::size_t>(y) * w * 3;
@@ -113,6 +116,19 @@ bool readPng(const std::string& path, Surface& out) {
     }
     out = std::move(s);
     return true;
+}
+
+}  // namespace
+
+bool readPng(const std::string& path, Surface& out) {
+    File f(std::fopen(path.c_str(), "rb"));
+    return f && readPngStream(f.get(), out);
+}
+
+bool readPng(const std::uint8_t* data, std::size_t size, Surface& out) {
+    if (!data || size == 0) return false;
+    File f(::fmemopen(const_cast<std::uint8_t*>(data), size, "rb"));
+    return f && readPngStream(f.get(), out);
 }
 
 }  // namespace platform::gdi

@@ -24,6 +24,28 @@ TEST_F(GdiTest, PngKeepsEveryPixelAndCanBeCut) {
     std::remove(path.c_str());
 }
 
+TEST_F(GdiTest, PngReadsFromMemoryAsFromAFile) {
+    Surface s(4, 3, 0x336699);
+    s.set(3, 2, 0xFEDCBA);
+    const std::string path = (std::filesystem::temp_directory_path() / "quill_gdi_png_mem.png").string();
+    ASSERT_TRUE(writePng(s, path));
+    std::vector<std::uint8_t> bytes;
+    {
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        ASSERT_TRUE(f);
+        int c;
+        while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<std::uint8_t>(c));
+        std::fclose(f);
+    }
+    std::remove(path.c_str());
+    Surface back;
+    ASSERT_TRUE(readPng(bytes.data(), bytes.size(), back));
+    EXPECT_EQ(back, s);
+    // Cut short anywhere, it is refused.
+    for (std::size_t n : {std::size_t{0}, std::size_t{8}, bytes.size() / 2, bytes.size() - 13})
+        EXPECT_FALSE(readPng(bytes.data(), n, back)) << n;
+}
+
 TEST_F(GdiTest, PngFailuresAreReportedNotFatal) {
     Surface out;
     EXPECT_FALSE(readPng("/nonexistent/quill.png", out));
