@@ -41,6 +41,27 @@ struct BackendEvent {
     RECT area{};            // Expose: surface pixels to draw again
 };
 
+// Another program's window, as the display names it.
+using ForeignId = std::uint32_t;
+
+// A message that reached another program's window.
+struct DeliveredMessage {
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    bool sent = false;  // SendMessage rather than PostMessage or typed input
+    constexpr bool operator==(const DeliveredMessage&) const = default;
+};
+
+// The part of the world that is not ours: other programs' windows.
+class BackendDesktop {
+public:
+    virtual ~BackendDesktop() = default;
+    // Hands a message to another program's window; keys and characters
+    // arrive there as if typed.
+    virtual void deliver(ForeignId window, const DeliveredMessage& message) = 0;
+};
+
 class BackendClipboard {
 public:
     virtual ~BackendClipboard() = default;
@@ -71,6 +92,7 @@ public:
     virtual void setCursor(CursorShape shape) = 0;
     virtual void beep() = 0;
     virtual BackendClipboard& clipboard() = 0;
+    virtual BackendDesktop& desktop() = 0;
 };
 
 // Picks the backend once: QUILLERY_DISPLAY=headless|x11, else x11 when

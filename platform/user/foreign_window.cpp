@@ -11,7 +11,7 @@ namespace platform::user {
 LRESULT foreignWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     WindowRecord* w = find(hwnd);
     if (!w) return 0;
-    w->received.push_back(RecordedMessage{message, wParam, lParam, true});
+    deliverForeign(*w, message, wParam, lParam, true);
     switch (message) {
     case WM_ACTIVATE:
         // The other program gives its window the focus as it becomes active.
@@ -25,7 +25,12 @@ LRESULT foreignWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-HWND createForeignWindow(int task, const char* className, const char* caption, const RECT& where, bool visible) {
+void deliverForeign(const WindowRecord& w, UINT message, WPARAM wParam, LPARAM lParam, bool sent) {
+    display().desktop().deliver(w.foreignId, DeliveredMessage{message, wParam, lParam, sent});
+}
+
+HWND createForeignWindow(ForeignId id, int task, const char* className, const char* caption, const RECT& where,
+                         bool visible) {
     UserState& s = state();
     auto record = s.windows.add();
     if (!record) return HWND();
@@ -36,6 +41,7 @@ HWND createForeignWindow(int task, const char* className, const char* caption, c
     record->windowClass = cls;
     ++cls->windows;
     record->proc = foreignWindowProc;
+    record->foreignId = id;
     record->task = task > 0 ? task : 1;
     record->style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | (visible ? WS_VISIBLE : 0);
     record->text = caption ? caption : "";

@@ -1,7 +1,7 @@
-// Windows of other programs as this process sees them. On the headless
-// display they are simulations that record what they are sent or posted, so
-// that typing into an editor can be tested; a real display makes them stand
-// for the other programs' windows. Internal to USER.
+// Windows of other programs as this process sees them: a window of the
+// table that stands for the display's window and hands every message it is
+// sent or posted to the display's desktop (on the headless display a
+// simulation that records them). Internal to USER.
 #pragma once
 
 #include "window_record.h"
@@ -9,7 +9,10 @@
 namespace platform::user {
 
 // A top-level window of task `task` (not 0) with its class name and caption.
-HWND createForeignWindow(int task, const char* className, const char* caption, const RECT& where, bool visible);
+HWND createForeignWindow(ForeignId id, int task, const char* className, const char* caption, const RECT& where,
+                         bool visible);
+// Passes a message on to the display's window.
+void deliverForeign(const WindowRecord& w, UINT message, WPARAM wParam, LPARAM lParam, bool sent);
 LRESULT foreignWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 }  // namespace platform::user

@@ -1,5 +1,7 @@
 #include "input_calls.h"
 
+#include "foreign_window.h"
+
 #include "message_box.h"
 #include "message_calls.h"
 #include "system_metrics.h"
@@ -127,7 +129,7 @@ static int charForKey(WORD vk, const std::array<BYTE, 256>& keys) {
 int characterForKey(WORD vk) { return charForKey(vk, state().keys); }
 
 static void recordForeign(WindowRecord& w, UINT message, WPARAM wParam, LPARAM lParam) {
-    w.received.push_back(RecordedMessage{message, wParam, lParam, false});
+    deliverForeign(w, message, wParam, lParam, false);
 }
 
 static WindowRecord* windowOfSurface(SurfaceId id) {

@@ -2,6 +2,7 @@
 
 #include "../gdi/display_dc.h"
 #include "../kernel/exec.h"
+#include "foreign_window.h"
 #include "input_calls.h"
 #include "user_state.h"
 
@@ -140,7 +141,7 @@ void waitForSomething() {
 }
 
 void recordForeign(WindowRecord& w, UINT message, WPARAM wParam, LPARAM lParam, bool sent) {
-    w.received.push_back(RecordedMessage{message, wParam, lParam, sent});
+    deliverForeign(w, message, wParam, lParam, sent);
 }
 
 }  // namespace

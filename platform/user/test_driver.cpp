@@ -207,7 +207,7 @@ bool TestDriver::saveWindowShot(HWND hwnd, const std::string& path) const {
 }
 
 HWND TestDriver::createForeignWindow(const char* className, const char* caption, const RECT& where, int task) {
-    return user::createForeignWindow(task, className, caption, where, true);
+    return user::createForeignWindow(display_->headlessDesktop().addWindow(), task, className, caption, where, true);
 }
 
 void TestDriver::activate(HWND hwnd) {
@@ -215,19 +215,19 @@ void TestDriver::activate(HWND hwnd) {
     runUntilIdle();
 }
 
-const std::vector<RecordedMessage>& TestDriver::received(HWND hwnd) const {
-    static const std::vector<RecordedMessage> none;
+const std::vector<DeliveredMessage>& TestDriver::received(HWND hwnd) const {
+    static const std::vector<DeliveredMessage> none;
     WindowRecord* w = find(hwnd);
-    return w ? w->received : none;
+    return w && w->foreignId ? display_->headlessDesktop().received(w->foreignId) : none;
 }
 
 void TestDriver::clearReceived(HWND hwnd) {
-    if (WindowRecord* w = find(hwnd)) w->received.clear();
+    if (WindowRecord* w = find(hwnd)) display_->headlessDesktop().clear(w->foreignId);
 }
 
 std::string TestDriver::typedInto(HWND hwnd) const {
     std::string text;
-    for (const RecordedMessage& m : received(hwnd)) {
+    for (const DeliveredMessage& m : received(hwnd)) {
         // Enter counts once, as its key: a real keyboard also gives WM_CHAR 13.
         if (m.message == WM_CHAR && m.wParam != 13) text += static_cast<char>(m.wParam);
         if (m.message == WM_KEYDOWN && m.wParam == VK_RETURN) text += '\r';

@@ -58,7 +58,7 @@ public:
     // Another program's window: it records what it is sent and posted.
     HWND createForeignWindow(const char* className, const char* caption, const RECT& where, int task = 1);
     void activate(HWND hwnd);
-    const std::vector<user::RecordedMessage>& received(HWND hwnd) const;
+    const std::vector<DeliveredMessage>& received(HWND hwnd) const;
     void clearReceived(HWND hwnd);
     // The characters of the WM_CHAR messages it got, each Enter key as one CR.
     std::string typedInto(HWND hwnd) const;

@@ -20,15 +20,6 @@ struct WindowClassRecord {
     int windows = 0;  // live windows of the class; it cannot go while any remain
 };
 
-// A message a simulated window of another program received.
-struct RecordedMessage {
-    UINT message = 0;
-    WPARAM wParam = 0;
-    LPARAM lParam = 0;
-    bool sent = false;  // SendMessage rather than PostMessage
-    constexpr bool operator==(const RecordedMessage&) const = default;
-};
-
 struct WindowRecord {
     HWND handle;
     std::shared_ptr<WindowClassRecord> windowClass;
@@ -62,7 +53,7 @@ struct WindowRecord {
     std::unique_ptr<gdi::Surface> surface;
     SurfaceId surfaceId = 0;
 
-    std::vector<RecordedMessage> received;  // simulated windows of other programs
+    ForeignId foreignId = 0;  // other programs' windows: the display's name for it
 };
 
 }  // namespace platform::user

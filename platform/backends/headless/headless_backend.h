@@ -7,6 +7,7 @@
 #include "../../gdi/surface.h"
 #include "../backend.h"
 #include "headless_clipboard.h"
+#include "headless_desktop.h"
 
 #include <deque>
 #include <map>
@@ -29,6 +30,7 @@ public:
     void setCursor(CursorShape shape) override { cursor_ = shape; }
     void beep() override { ++beeps_; }
     BackendClipboard& clipboard() override { return clipboard_; }
+    BackendDesktop& desktop() override { return desktop_; }
 
     // Driver side.
     void pushEvent(const BackendEvent& event) { events_.push_back(event); }
@@ -42,6 +44,7 @@ public:
     CursorShape cursor() const { return cursor_; }
     int beeps() const { return beeps_; }
     HeadlessClipboard& headlessClipboard() { return clipboard_; }
+    HeadlessDesktop& headlessDesktop() { return desktop_; }
     std::size_t surfaceCount() const { return surfaces_.size(); }
 
 private:
@@ -59,6 +62,7 @@ private:
     CursorShape cursor_ = CursorShape::Arrow;
     int beeps_ = 0;
     HeadlessClipboard clipboard_;
+    HeadlessDesktop desktop_;
 };
 
 }  // namespace platform
