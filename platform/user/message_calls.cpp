@@ -49,7 +49,7 @@ bool nextMessage(MSG* out, HWND filter, UINT first, UINT last, bool remove) {
         s.lastMessage = *out;
         return true;
     }
-    if (s.quitPosted && !filter) {
+    if (s.quitPosted) {  // whatever the filter, as a loop must see it end
         *out = MSG{};
         out->message = WM_QUIT;
         out->wParam = static_cast<WPARAM>(s.quitCode);

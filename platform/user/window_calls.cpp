@@ -82,7 +82,7 @@ void destroyTree(HWND hwnd, bool top) {
         }
     }
     // Owned pop-ups go first.
-    if (!(find(hwnd) ? find(hwnd)->style & WS_CHILD : true)) {
+    if (WindowRecord* me = find(hwnd); me && !(me->style & WS_CHILD)) {
         std::vector<HWND> owned;
         for (HWND h : s.topLevels)
             if (WindowRecord* o = find(h); o && o->owner == hwnd) owned.push_back(h);

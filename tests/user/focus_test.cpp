@@ -167,3 +167,25 @@ TEST(Mouse, ClicksOnADisabledWindowGoNowhere) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Cursor, TheClassCursorIsSetOverTheClientAndTheHourglassOnRequest) {
+    TestDriver driver;
+    WindowLog log;
+    HWND w = log.make("w", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100});
+    (void)w;
+    EXPECT_TRUE(LoadCursor(HINSTANCE(), IDC_WAIT));
+    EXPECT_FALSE(LoadCursor(HINSTANCE(), "NOSUCHCURSOR"));
+    HCURSOR previous = SetCursor(LoadCursor(HINSTANCE(), IDC_WAIT));
+    EXPECT_EQ(driver.display().cursor(), platform::CursorShape::Wait);
+    SetCursor(previous);
+    driver.moveMouse(POINT{50, 50});
+    driver.runUntilIdle();
+    EXPECT_EQ(driver.display().cursor(), platform::CursorShape::Arrow);
+    EXPECT_EQ(ShowCursor(FALSE), -1);
+    EXPECT_EQ(driver.display().cursor(), platform::CursorShape::Hidden);
+    EXPECT_EQ(ShowCursor(TRUE), 0);
+}
+
+}  // namespace
