@@ -20,6 +20,8 @@ void ImportCounts::add(const ImportCounts& o) {
     restrictDropped += o.restrictDropped;
     arraysAdjusted += o.arraysAdjusted;
     unnamedParameters += o.unnamedParameters;
+    alternativesDropped += o.alternativesDropped;
+    tooLong += o.tooLong;
     withParameters += o.withParameters;
     withDescribedParameter += o.withDescribedParameter;
     onPagesListingConstants += o.onPagesListingConstants;

@@ -23,7 +23,9 @@ struct ImportCounts {
     int functionPointerParameters = 0;  // read with a function pointer parameter
     int restrictDropped = 0;            // read without their "restrict" qualifiers
     int arraysAdjusted = 0;             // read with array parameters as pointers
-    int unnamedParameters = 0;          // read with parameters named arg1, arg2 ...
+    int unnamedParameters = 0;          // read with parameters named by their place (arg2)
+    int alternativesDropped = 0;        // records that would pass the record limit with their values
+    int tooLong = 0;                    // skipped: records over the limit even without them
     int withParameters = 0;             // imported functions that take parameters
     int withDescribedParameter = 0;     // ... of which one or more parameters has a description
     int onPagesListingConstants = 0;    // imported functions whose page lists tagged constants

@@ -30,10 +30,11 @@ void summary(const ManImport& run) {
               << " declared; " << c.repeatedInPage + c.repeatedAcrossPages << " repeated names\n"
               << "manimport: skipped " << c.untypedMacros << " macros with untyped arguments, "
               << c.functionLikeDefines << " #define macros, " << c.complexDeclarators << " complex declarators, "
-              << c.unbalanced << " with unbalanced brackets\n"
+              << c.unbalanced << " with unbalanced brackets, " << c.tooLong << " too long\n"
               << "manimport: read " << c.variadic << " variadic, " << c.functionPointerParameters
               << " with function pointer parameters, " << c.arraysAdjusted << " with array parameters, "
-              << c.restrictDropped << " without restrict, " << c.unnamedParameters << " with unnamed parameters\n";
+              << c.restrictDropped << " without restrict, " << c.unnamedParameters << " with unnamed parameters, "
+              << c.alternativesDropped << " without their values to fit\n";
     for (const auto& problem : c.problems) std::cerr << "manimport: skipped " << problem << "\n";
 }
 

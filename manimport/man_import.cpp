@@ -5,6 +5,7 @@
 #include "roff_document.h"
 
 #include "core/entry_key.h"
+#include "core/record_stream.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -78,7 +79,20 @@ void ManImport::addPageText(std::string_view source, const std::string& pageName
             ++pageCounts.repeatedAcrossPages;
             continue;
         }
-        it->second = d.serialise();
+        std::string text = d.serialise();
+        if (text.size() > RecordStream::kMaxRecordLength) {
+            // The converter refuses records this long: keep the description
+            // without its offered values rather than lose it.
+            for (int i = 0; i < d.argumentCount(); ++i) d.argument(i)->clearAlternatives();
+            text = d.serialise();
+            ++pageCounts.alternativesDropped;
+        }
+        if (text.size() > RecordStream::kMaxRecordLength) {
+            records_.erase(it);
+            ++pageCounts.tooLong;
+            continue;
+        }
+        it->second = std::move(text);
         ++pageCounts.functionsImported;
     }
     counts_.add(pageCounts);

@@ -305,11 +305,12 @@ std::vector<FunctionDescription> importPage(const RoffDocument& page, const std:
             std::vector<std::string> constants = constantsOfTags(p.tags);
             if (constants.empty()) {
                 if (!p.tags.empty()) continue;  // a tagged paragraph of other things
-                for (const auto& w : p.italicWords) {
-                    if (!parameterNames.count(w)) continue;
+                // The parameter named last is the one closest to the list.
+                for (auto w = p.italicWords.rbegin(); w != p.italicWords.rend(); ++w) {
+                    if (!parameterNames.count(*w)) continue;
                     // More text of a list item introduces only a list nested in it.
                     int depth = p.continuation ? p.depth + 1 : p.depth;
-                    at(leadIn, depth) = {w, leadInMeansOr(p.text())};
+                    at(leadIn, depth) = {*w, leadInMeansOr(p.text())};
                     leadIn.resize(depth + 1);
                     if (static_cast<int>(current.size()) > depth) current.resize(depth);
                     break;
@@ -344,14 +345,14 @@ std::vector<FunctionDescription> importPage(const RoffDocument& page, const std:
         if (p.returnType != "void" && !returnSentences.empty()) d.setReturnDescription(oneLine(returnSentences[0]));
         bool anyDescribed = false;
         bool anyOffered = false;
-        int unnamed = 0;
         for (std::size_t i = 0; i < p.parameters.size() && i + 1 < FunctionDescription::kMaxArguments; ++i) {
             const PrototypeParameter& q = p.parameters[i];
             int index = static_cast<int>(i) + 1;
             d.insertArgument(index);
             ArgumentSpec* a = d.argument(index);
             a->setType(oneLine(q.type));
-            std::string name = q.name.empty() ? "arg" + std::to_string(++unnamed) : q.name;
+            // A parameter the prototype leaves unnamed is named by its place.
+            std::string name = q.name.empty() ? "arg" + std::to_string(index) : q.name;
             a->setName(name);
             std::string description = q.name == "..." ? "further arguments, as the format or command needs"
                                       : q.name.empty() ? ""

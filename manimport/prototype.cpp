@@ -218,8 +218,9 @@ PrototypeStatus parsePrototype(std::string_view input, Prototype& out) {
         // "(*name(...))(...)": the function returns a function pointer.
         return text.compare(open, 2, "(*") == 0 ? PrototypeStatus::ComplexDeclarator : PrototypeStatus::NotAFunction;
     }
+    // "void (*name(...))(...)": the function returns a function pointer.
+    if (text.compare(open, 2, "(*") == 0) return PrototypeStatus::ComplexDeclarator;
     if (returnType.empty()) return PrototypeStatus::NotAFunction;
-    if (isTypeWord(name) && text.compare(open, 2, "(*") == 0) return PrototypeStatus::ComplexDeclarator;
     if (!after.empty()) {
         // Attributes such as __attribute__((...)) are the only thing that may follow.
         if (after.compare(0, 13, "__attribute__") != 0) return PrototypeStatus::ComplexDeclarator;

@@ -2,6 +2,7 @@
 // signatures that agree with our own platform layer, and the facts of a few
 // well-known functions.
 #include "declaration_scanner.h"
+#include "include_list_rule.h"
 #include "shipped_database.h"
 
 #include "core/entry_key.h"
