@@ -12,7 +12,7 @@ namespace {
 // The caret is drawn by inverting its rectangle, so drawing it twice takes it away.
 void toggle(Caret& c) {
     if (!find(c.owner)) return;
-    HDC dc = GetDC(c.owner);
+    HDC dc = caretDC(c.owner);
     if (!dc) return;
     RECT r{c.pos.x, c.pos.y, c.pos.x + c.width, c.pos.y + c.height};
     InvertRect(dc, &r);

@@ -105,6 +105,7 @@ int releaseWindowDC(HWND hwnd, HDC dc) {
     if (it == s.heldDCs.end() || it->second.hwnd != hwnd) return 0;
     RECT shown = it->second.surfaceRect;
     bool frameOnly = it->second.frameOnly;
+    bool caretBack = it->second.caretTakenAway;
     s.heldDCs.erase(it);
     platform::gdi::destroyDisplayDC(dc);
     if (!hwnd) return 1;
@@ -113,6 +114,7 @@ int releaseWindowDC(HWND hwnd, HDC dc) {
     if (!top || !w) return 1;
     if (!frameOnly) {
         present(*top, shown);
+        if (caretBack) caretShowAfterPaint(hwnd);
         return 1;
     }
     std::vector<RECT> ring{shown};
@@ -203,9 +205,21 @@ HDC frameDC(HWND hwnd) {
     return dc;
 }
 
+HDC caretDC(HWND hwnd) { return windowDC(hwnd, false, nullptr, false); }
+
 }  // namespace platform::user
 
-HDC GetDC(HWND hwnd) { return windowDC(hwnd, false, nullptr, false); }
+// Drawing through a window's DC takes its caret away meanwhile, so what is
+// drawn and the blinking caret do not spoil each other.
+HDC GetDC(HWND hwnd) {
+    HDC dc = windowDC(hwnd, false, nullptr, false);
+    UserState& s = state();
+    if (dc && hwnd && s.caret.owner == hwnd && !s.caret.pausedForPaint) {
+        caretHideForPaint(hwnd);
+        s.heldDCs[dc.value].caretTakenAway = true;
+    }
+    return dc;
+}
 
 HDC GetWindowDC(HWND hwnd) { return windowDC(hwnd, true, nullptr, false); }
 

@@ -44,6 +44,7 @@ struct HeldDC {
     bool paint = false;
     RECT surfaceRect{};  // what reaches the screen when the DC is let go
     bool frameOnly = false;  // drawing the frame: only the frame needs showing
+    bool caretTakenAway = false;  // the caret comes back when the DC goes
 };
 
 struct UserState : AreaState {
@@ -142,6 +143,8 @@ void present(WindowRecord& top, const RECT& surfaceRect);
 void sendNcPaint(WindowRecord& w);
 // A DC on the whole window for drawing its frame.
 HDC frameDC(HWND hwnd);
+// A client DC that leaves the caret alone (the caret draws with it).
+HDC caretDC(HWND hwnd);
 
 // Invalidation.
 void invalidateClient(WindowRecord& w, const RECT* clientRect, bool erase, bool children);

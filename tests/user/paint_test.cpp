@@ -157,6 +157,15 @@ TEST(Paint, TheCaretBlinksByTimerAndHidesWhileItsWindowPaints) {
     InvalidateRect(w, nullptr, TRUE);
     driver.runUntilIdle();
     EXPECT_EQ(driver.screenPixel(20, 30), black);
+    // Drawing over it through a DC of the window does not spoil it either.
+    HDC dc = GetDC(w);
+    fillClient(w, dc, white);
+    ReleaseDC(w, dc);
+    EXPECT_EQ(driver.screenPixel(20, 30), black);
+    driver.advanceTime(GetCaretBlinkTime());
+    EXPECT_EQ(driver.screenPixel(20, 30), white);
+    driver.advanceTime(GetCaretBlinkTime());
+    EXPECT_EQ(driver.screenPixel(20, 30), black);
     HideCaret(w);
     EXPECT_EQ(driver.screenPixel(20, 30), white);
     DestroyCaret();
