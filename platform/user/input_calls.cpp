@@ -390,3 +390,13 @@ HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
     if (!instance && isStockId(id, false)) return HICON(static_cast<WORD>(id));
     return HICON();
 }
+
+namespace platform {
+
+void cancelMouseMode() {
+    UserState& s = state();
+    if (WindowRecord* w = find(s.capture)) deliver(*w, WM_CANCELMODE, 0, 0);
+    s.capture = HWND();
+}
+
+}  // namespace platform

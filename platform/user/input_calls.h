@@ -21,3 +21,9 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name);
 HCURSOR SetCursor(HCURSOR cursor);
 int ShowCursor(BOOL show);
 HICON LoadIcon(HINSTANCE instance, LPCSTR name);
+
+namespace platform {
+// What a modal box does as it opens: the window holding the mouse capture
+// gets WM_CANCELMODE and the capture ends.
+void cancelMouseMode();
+}  // namespace platform

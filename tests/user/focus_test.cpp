@@ -149,6 +149,17 @@ TEST(Mouse, DoubleClicksOnlyForClassesThatAskAndCaptureTakesTheMouse) {
     // Whatever takes the mouse away (a modal box) cancels the capture.
     SendMessage(plain, WM_CANCELMODE, 0, 0);
     EXPECT_FALSE(GetCapture());
+    // A window that keeps the capture through WM_CANCELMODE loses it anyway to a modal box.
+    log.handler = [](HWND, UINT m, WPARAM, LPARAM, LRESULT& r) {
+        if (m != WM_CANCELMODE) return false;
+        r = 0;
+        return true;
+    };
+    SetCapture(plain);
+    platform::cancelMouseMode();
+    EXPECT_EQ(log.of("plain", WM_CANCELMODE).size(), 2u);
+    EXPECT_FALSE(GetCapture());
+    log.handler = nullptr;
     SetCapture(dbl);
     EnableWindow(dbl, FALSE);
     EXPECT_EQ(log.of("dbl", WM_CANCELMODE).size(), 1u);
