@@ -3,6 +3,7 @@
 #include "gdi_state.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace platform::gdi {
@@ -13,7 +14,7 @@ int mulDivRound(int value, int mul, int div) {
     long long d = div;
     if (d < 0) { n = -n; d = -d; }
     const long long q = n >= 0 ? (n + d / 2) / d : -((-n + d / 2) / d);
-    return static_cast<int>(q);
+    return static_cast<int>(std::clamp<long long>(q, -INT32_MAX, INT32_MAX));
 }
 
 DeviceContext::DeviceContext(Kind kind, Surface* surface, POINT origin, std::vector<RECT> baseClip)
@@ -62,16 +63,42 @@ std::vector<RECT> DeviceContext::deviceClip() const {
     return out;
 }
 
+namespace {
+
+// Device coordinates stay far beyond any surface yet small enough that sizes
+// and sums of them cannot overflow.
+constexpr long long kDeviceLimit = 1 << 20;
+
+int mapAxis(int v, int windowOrg, int viewportExt, int windowExt, int viewportOrg) {
+    if (windowExt == 0) return viewportOrg;
+    long long n = (static_cast<long long>(v) - windowOrg) * viewportExt;
+    long long d = windowExt;
+    if (d < 0) { n = -n; d = -d; }
+    const long long q = (n >= 0 ? (n + d / 2) / d : -((-n + d / 2) / d)) + viewportOrg;
+    return static_cast<int>(std::clamp(q, -kDeviceLimit, kDeviceLimit));
+}
+
+}  // namespace
+
 POINT DeviceContext::toDevice(POINT p) const {
     const DcAttributes& a = attr_;
-    return POINT{mulDivRound(p.x - a.windowOrg.x, a.viewportExt.cx, a.windowExt.cx) + a.viewportOrg.x,
-                 mulDivRound(p.y - a.windowOrg.y, a.viewportExt.cy, a.windowExt.cy) + a.viewportOrg.y};
+    return POINT{mapAxis(p.x, a.windowOrg.x, a.viewportExt.cx, a.windowExt.cx, a.viewportOrg.x),
+                 mapAxis(p.y, a.windowOrg.y, a.viewportExt.cy, a.windowExt.cy, a.viewportOrg.y)};
 }
 
 POINT DeviceContext::toLogical(POINT p) const {
     const DcAttributes& a = attr_;
-    return POINT{mulDivRound(p.x - a.viewportOrg.x, a.windowExt.cx, a.viewportExt.cx) + a.windowOrg.x,
-                 mulDivRound(p.y - a.viewportOrg.y, a.windowExt.cy, a.viewportExt.cy) + a.windowOrg.y};
+    const auto axis = [](int v, int viewportOrg, int windowExt, int viewportExt, int windowOrg) {
+        if (viewportExt == 0) return windowOrg;
+        const long long q = static_cast<long long>(mulDivRound(static_cast<int>(std::clamp<long long>(
+                                                                   static_cast<long long>(v) - viewportOrg, INT32_MIN,
+                                                                   INT32_MAX)),
+                                                               windowExt, viewportExt)) +
+                            windowOrg;
+        return static_cast<int>(std::clamp<long long>(q, INT32_MIN, INT32_MAX));
+    };
+    return POINT{axis(p.x, a.viewportOrg.x, a.windowExt.cx, a.viewportExt.cx, a.windowOrg.x),
+                 axis(p.y, a.viewportOrg.y, a.windowExt.cy, a.viewportExt.cy, a.windowOrg.y)};
 }
 
 RECT DeviceContext::toDevice(const RECT& r) const {

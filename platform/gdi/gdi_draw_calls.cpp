@@ -27,7 +27,9 @@ PenInfo penOf(DeviceContext& d, const Painter& painter) {
     if (!pen || pen->pen.lopnStyle == PS_NULL) return info;
     info.null = false;
     info.color = painter.pixelFor(pen->pen.lopnColor);
-    info.width = std::max(1, d.lengthToDeviceX(pen->pen.lopnWidth.x));
+    // Wider pens than this are no pens a window draws with; the cap keeps a
+    // wild width from costing more than the screen.
+    info.width = std::clamp(d.lengthToDeviceX(pen->pen.lopnWidth.x), 1, 64);
     info.style = info.width > 1 ? PS_SOLID : pen->pen.lopnStyle;
     return info;
 }
@@ -68,35 +70,43 @@ const std::vector<int>& dashPattern(UINT style) {
 void drawLine(DeviceContext& d, Painter& painter, const PenInfo& pen, POINT from, POINT to) {
     if (pen.null) return;
     const int rop = d.attr().rop2;
-    const std::vector<POINT> points = linePoints(from, to);
     if (pen.width > 1) {
+        // Each pixel once, however the pen's squares overlap.
+        const RECT seen = painter.visibleBounds();
         std::set<std::pair<int, int>> cells;
         const int half = pen.width / 2;
-        for (const POINT& p : points)
+        forEachLinePoint(from, to, [&](int x, int y) {
+            if (x - half >= seen.right || y - half >= seen.bottom || x - half + pen.width <= seen.left ||
+                y - half + pen.width <= seen.top)
+                return;
             for (int dy = 0; dy < pen.width; ++dy)
-                for (int dx = 0; dx < pen.width; ++dx) cells.emplace(p.y + dy - half, p.x + dx - half);
+                for (int dx = 0; dx < pen.width; ++dx) {
+                    const int px = x + dx - half, py = y + dy - half;
+                    if (px >= seen.left && px < seen.right && py >= seen.top && py < seen.bottom) cells.emplace(py, px);
+                }
+        });
         for (const auto& [y, x] : cells) painter.plot(x, y, pen.color, rop);
         return;
     }
     const std::vector<int>& pattern = dashPattern(pen.style);
     if (pattern.empty()) {
-        for (const POINT& p : points) painter.plot(p.x, p.y, pen.color, rop);
+        forEachLinePoint(from, to, [&](int x, int y) { painter.plot(x, y, pen.color, rop); });
         return;
     }
     const bool opaque = d.attr().bkMode == OPAQUE;
     const Pixel gap = painter.pixelFor(d.attr().bkColor);
     std::size_t run = 0;
     int left = pattern[0];
-    for (const POINT& p : points) {
+    forEachLinePoint(from, to, [&](int x, int y) {
         if (run % 2 == 0)
-            painter.plot(p.x, p.y, pen.color, rop);
+            painter.plot(x, y, pen.color, rop);
         else if (opaque)
-            painter.plot(p.x, p.y, gap, rop);
+            painter.plot(x, y, gap, rop);
         if (--left == 0) {
             run = (run + 1) % pattern.size();
             left = pattern[run];
         }
-    }
+    });
 }
 
 bool paintShape(DeviceContext& d, Painter& painter, const ShapeMask& shape, const PenInfo& pen) {
@@ -184,7 +194,7 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
     Painter painter(*d);
     const PenInfo pen = penOf(*d, painter);
     ShapeMask shape;
-    buildEllipse(shape, shapeBox(*d, left, top, right, bottom, pen), pen.null ? 0 : pen.width);
+    buildEllipse(shape, shapeBox(*d, left, top, right, bottom, pen), pen.null ? 0 : pen.width, painter.visibleBounds());
     return paintShape(*d, painter, shape, pen);
 }
 
@@ -195,7 +205,7 @@ BOOL Pie(HDC dc, int left, int top, int right, int bottom, int x1, int y1, int x
     const PenInfo pen = penOf(*d, painter);
     ShapeMask shape;
     buildPie(shape, shapeBox(*d, left, top, right, bottom, pen), d->toDevice(POINT{x1, y1}), d->toDevice(POINT{x2, y2}),
-             pen.null ? 0 : pen.width);
+             pen.null ? 0 : pen.width, painter.visibleBounds());
     return paintShape(*d, painter, shape, pen);
 }
 
@@ -207,7 +217,7 @@ BOOL Polygon(HDC dc, const POINT* points, int count) {
     std::vector<POINT> device(points, points + count);
     for (POINT& p : device) p = d->toDevice(p);
     ShapeMask shape;
-    buildPolygon(shape, device, d->attr().polyFillMode, pen.null ? 0 : 1);
+    buildPolygon(shape, device, d->attr().polyFillMode, pen.null ? 0 : 1, painter.visibleBounds());
     paintShape(*d, painter, shape, pen);
     return TRUE;
 }
@@ -239,7 +249,9 @@ void InvertRect(HDC dc, const RECT* rect) {
     if (!d || !rect || !d->canDraw()) return;
     Painter painter(*d);
     const RECT r = d->toDevice(*rect);
-    for (int y = r.top; y < r.bottom; ++y) painter.span(y, r.left, r.right, 0, R2_NOT);
+    const RECT seen = painter.visibleBounds();
+    for (int y = std::max(r.top, seen.top); y < std::min(r.bottom, seen.bottom); ++y)
+        painter.span(y, r.left, r.right, 0, R2_NOT);
 }
 
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
@@ -295,19 +307,22 @@ BOOL blit(DeviceContext& d, POINT d0, POINT d1, DeviceContext* s, POINT s0, POIN
     // and a plain copy goes row by row.
     if (dw == sw && dh == sh && dw > 0 && dh > 0) {
         int offX = s0.x + so.x - (d0.x + po.x), offY = s0.y + so.y - (d0.y + po.y);
-        // Within one surface the areas may overlap: read from a copy.
+        // Within one surface the areas may overlap: read from a copy of the
+        // source behind the part of the destination that can be painted.
         const Surface* src = &from;
         Surface copy;
         if (&from == painter.surface()) {
-            copy = Surface(dw, dh);
-            copy.copyFrom(from, RECT{s0.x + so.x, s0.y + so.y, s0.x + so.x + dw, s0.y + so.y + dh}, 0, 0);
+            const RECT seen = painter.visibleBounds();
+            const RECT part{std::max(destBox.left, seen.left), std::max(destBox.top, seen.top),
+                            std::min(destBox.right, seen.right), std::min(destBox.bottom, seen.bottom)};
+            if (part.left >= part.right || part.top >= part.bottom) return TRUE;
+            const int pw = part.right - part.left, ph = part.bottom - part.top;
+            const int sx0 = part.left + po.x + offX, sy0 = part.top + po.y + offY;
+            copy = Surface(pw, ph, 0xFF000000);  // parts of the source off the surface stay unread
+            copy.copyFrom(from, RECT{sx0, sy0, sx0 + pw, sy0 + ph}, 0, 0);
             src = &copy;
-            offX = -(d0.x + po.x);
-            offY = -(d0.y + po.y);
-            // Parts of the source off the surface stay unread.
-            for (int y = 0; y < dh; ++y)
-                for (int x = 0; x < dw; ++x)
-                    if (!from.contains(s0.x + so.x + x, s0.y + so.y + y)) copy.set(x, y, 0xFF000000);
+            offX = -(part.left + po.x);
+            offY = -(part.top + po.y);
         }
         const auto readable = [&](int fx, int fy) {
             return src->contains(fx, fy) && (src != &copy || copy.at(fx, fy) != 0xFF000000);

@@ -80,6 +80,18 @@ Pixel Painter::pixelFor(COLORREF color) const {
     return sum >= 384 ? 0xFFFFFF : 0x000000;
 }
 
+RECT Painter::visibleBounds() const {
+    if (clip_.empty()) return RECT{};
+    RECT b = clip_[0];
+    for (const RECT& c : clip_) {
+        b.left = std::min(b.left, c.left);
+        b.top = std::min(b.top, c.top);
+        b.right = std::max(b.right, c.right);
+        b.bottom = std::max(b.bottom, c.bottom);
+    }
+    return RECT{b.left - origin_.x, b.top - origin_.y, b.right - origin_.x, b.bottom - origin_.y};
+}
+
 void Painter::restrictTo(const RECT& d) {
     const RECT r{d.left + origin_.x, d.top + origin_.y, d.right + origin_.x, d.bottom + origin_.y};
     std::vector<RECT> next;
@@ -128,7 +140,9 @@ void Painter::plot(int x, int y, Pixel color, int rop2) {
 void Painter::fillRect(const RECT& d, const BrushPaint& brush, int rop2) {
     if (!surface_ || brush.kind == BrushPaint::Kind::None) return;
     if (brush.kind == BrushPaint::Kind::Solid) {
-        for (int y = d.top; y < d.bottom; ++y) span(y, d.left, d.right, brush.color, rop2);
+        const RECT seen = visibleBounds();
+        for (int y = std::max(d.top, seen.top); y < std::min(d.bottom, seen.bottom); ++y)
+            span(y, d.left, d.right, brush.color, rop2);
         return;
     }
     const RECT r{d.left + origin_.x, d.top + origin_.y, d.right + origin_.x, d.bottom + origin_.y};

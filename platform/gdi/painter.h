@@ -65,6 +65,8 @@ public:
     // Narrows the clip to a device rectangle.
     void restrictTo(const RECT& deviceRect);
     const std::vector<RECT>& clip() const { return clip_; }  // surface coordinates
+    // The device rectangle around everything that can be painted.
+    RECT visibleBounds() const;
     POINT origin() const { return origin_; }
     Surface* surface() const { return surface_; }
 

@@ -26,11 +26,23 @@ bool ellipseRow(const RECT& box, int y, int& x0, int& x1) {
 }
 
 void fillEllipse(ShapeMask& shape, const RECT& box, std::uint8_t value) {
-    for (int y = box.top; y < box.bottom; ++y) {
+    for (int y = shape.box.top; y < shape.box.bottom; ++y) {
         int x0 = 0, x1 = 0;
         if (!ellipseRow(box, y, x0, x1)) continue;
-        for (int x = x0; x <= x1; ++x) shape.cell(x, y) = value;
+        for (int x = std::max(x0, shape.box.left); x <= std::min(x1, shape.box.right - 1); ++x) shape.cell(x, y) = value;
     }
+}
+
+// The part of `box` the mask needs: inside the limit widened by the margin an
+// outline of that width needs to be drawn right at the limit's edge.
+RECT maskBox(const RECT& box, const RECT& limit, int penWidth) {
+    const int m = std::max(penWidth, 0) + 1;
+    return RECT{std::max(box.left, limit.left - m), std::max(box.top, limit.top - m),
+                std::min(box.right, limit.right + m), std::min(box.bottom, limit.bottom + m)};
+}
+
+bool inMask(const ShapeMask& shape, int x, int y) {
+    return x >= shape.box.left && y >= shape.box.top && x < shape.box.right && y < shape.box.bottom;
 }
 
 // Marks as outline the inside cells that touch the outside, `width` deep.
@@ -53,12 +65,10 @@ void markOutline(ShapeMask& shape, int width) {
 }
 
 void markLine(ShapeMask& shape, POINT a, POINT b, bool includeEnd) {
-    for (const POINT& p : linePoints(a, b))
-        if (shape.get(p.x, p.y) != 0 || (p.x >= shape.box.left && p.y >= shape.box.top && p.x < shape.box.right &&
-                                         p.y < shape.box.bottom))
-            shape.cell(p.x, p.y) = 2;
-    if (includeEnd && b.x >= shape.box.left && b.y >= shape.box.top && b.x < shape.box.right && b.y < shape.box.bottom)
-        shape.cell(b.x, b.y) = 2;
+    forEachLinePoint(a, b, [&](int x, int y) {
+        if (inMask(shape, x, y)) shape.cell(x, y) = 2;
+    });
+    if (includeEnd && inMask(shape, b.x, b.y)) shape.cell(b.x, b.y) = 2;
 }
 
 double angleOf(double x, double y) {
@@ -68,51 +78,18 @@ double angleOf(double x, double y) {
 
 }  // namespace
 
-std::vector<POINT> linePoints(POINT a, POINT b) {
-    std::vector<POINT> out;
-    const int dx = std::abs(b.x - a.x), dy = std::abs(b.y - a.y);
-    const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
-    const int steps = std::max(dx, dy);
-    out.reserve(static_cast<std::size_t>(steps));
-    int x = a.x, y = a.y;
-    if (dx >= dy) {
-        int err = dx / 2;
-        for (int i = 0; i < steps; ++i) {
-            out.push_back(POINT{x, y});
-            x += sx;
-            err -= dy;
-            if (err < 0) {
-                y += sy;
-                err += dx;
-            }
-        }
-    } else {
-        int err = dy / 2;
-        for (int i = 0; i < steps; ++i) {
-            out.push_back(POINT{x, y});
-            y += sy;
-            err -= dx;
-            if (err < 0) {
-                x += sx;
-                err += dy;
-            }
-        }
-    }
-    return out;
-}
-
-void buildEllipse(ShapeMask& shape, const RECT& box, int penWidth) {
-    shape.reset(box);
+void buildEllipse(ShapeMask& shape, const RECT& box, int penWidth, const RECT& limit) {
+    shape.reset(maskBox(box, limit, penWidth));
     if (shape.width() <= 0 || shape.height() <= 0) return;
     fillEllipse(shape, box, 1);
     markOutline(shape, penWidth);
 }
 
-void buildPie(ShapeMask& shape, const RECT& box, POINT from, POINT to, int penWidth) {
-    shape.reset(box);
+void buildPie(ShapeMask& shape, const RECT& box, POINT from, POINT to, int penWidth, const RECT& limit) {
+    shape.reset(maskBox(box, limit, penWidth));
     if (shape.width() <= 0 || shape.height() <= 0) return;
     fillEllipse(shape, box, 1);
-    const double a = shape.width() / 2.0, b = shape.height() / 2.0;
+    const double a = (box.right - box.left) / 2.0, b = (box.bottom - box.top) / 2.0;
     const double cx = box.left + a, cy = box.top + b;
     const double start = angleOf(from.x - cx, from.y - cy), end = angleOf(to.x - cx, to.y - cy);
     double sweep = end - start;
@@ -122,8 +99,8 @@ void buildPie(ShapeMask& shape, const RECT& box, POINT from, POINT to, int penWi
     // count as outline of the curve.
     markOutline(shape, penWidth);
     if (whole) return;
-    for (int y = box.top; y < box.bottom; ++y)
-        for (int x = box.left; x < box.right; ++x) {
+    for (int y = shape.box.top; y < shape.box.bottom; ++y)
+        for (int x = shape.box.left; x < shape.box.right; ++x) {
             std::uint8_t& c = shape.cell(x, y);
             if (c == 0) continue;
             double rel = angleOf(x + 0.5 - cx, y + 0.5 - cy) - start;
@@ -140,7 +117,7 @@ void buildPie(ShapeMask& shape, const RECT& box, POINT from, POINT to, int penWi
     }
 }
 
-void buildPolygon(ShapeMask& shape, const std::vector<POINT>& points, int fillMode, int penWidth) {
+void buildPolygon(ShapeMask& shape, const std::vector<POINT>& points, int fillMode, int penWidth, const RECT& limit) {
     if (points.empty()) {
         shape.reset(RECT{});
         return;
@@ -152,7 +129,9 @@ void buildPolygon(ShapeMask& shape, const std::vector<POINT>& points, int fillMo
         box.right = std::max(box.right, p.x + 1);
         box.bottom = std::max(box.bottom, p.y + 1);
     }
-    shape.reset(box);
+    shape.reset(maskBox(box, limit, penWidth));
+    if (shape.width() <= 0 || shape.height() <= 0) return;
+    box = shape.box;
     const std::size_t n = points.size();
     std::vector<std::pair<double, int>> crossings;
     for (int y = box.top; y < box.bottom; ++y) {
