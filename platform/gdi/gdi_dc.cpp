@@ -33,9 +33,11 @@ HDC makeDC(DeviceContext::Kind kind, Surface* surface, POINT origin, std::vector
     a.pen = HPEN(g.stock(BLACK_PEN));
     a.brush = HBRUSH(g.stock(WHITE_BRUSH));
     a.font = HFONT(g.stock(SYSTEM_FONT));
-    retainAll(a);
     if (kind == DeviceContext::Kind::Memory) dc->setBitmap(HBITMAP(g.defaultBitmap()));
-    return g.addDC(std::move(dc));
+    const DcAttributes held = a;
+    const HDC handle = g.addDC(std::move(dc));
+    if (handle) retainAll(held);
+    return handle;
 }
 
 bool freeDC(HDC handle) {

@@ -18,6 +18,10 @@ GdiObject makeFont(int height, int weight, BYTE pitchAndFamily, const char* face
     return GdiObject{FontObject{lf}, true, 0};
 }
 
+// Handle values run from 0x100 to 0xFFFF; a little room is left so that the
+// search for a free value always ends soon.
+constexpr std::size_t kTableLimit = 0xF000;
+
 }  // namespace
 
 GdiState& gdiState() { return context().area<GdiState>(Area::Gdi); }
@@ -48,6 +52,7 @@ GdiState::~GdiState() {
 }
 
 HGDIOBJ GdiState::addObject(GdiObject object) {
+    if (objects_.size() >= kTableLimit) return HGDIOBJ();  // the table is full: the call fails
     while (nextObject_ < 0x100 || objects_.count(nextObject_)) ++nextObject_;
     const WORD value = nextObject_++;
     objects_[value] = std::make_unique<GdiObject>(std::move(object));
@@ -67,6 +72,7 @@ HGDIOBJ GdiState::stock(int index) const {
 }
 
 HDC GdiState::addDC(std::unique_ptr<DeviceContext> dc) {
+    if (dcs_.size() >= kTableLimit) return HDC();
     while (nextDC_ < 0x100 || dcs_.count(nextDC_)) ++nextDC_;
     const WORD value = nextDC_++;
     dcs_[value] = std::move(dc);

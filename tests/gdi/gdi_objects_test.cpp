@@ -197,3 +197,22 @@ TEST_F(GdiTest, DisplayCapabilitiesFollowTheScreenSize) {
     EXPECT_NE(GetTextExtent(ic, "x", 1), 0u);
     EXPECT_TRUE(DeleteDC(ic));
 }
+
+TEST_F(GdiTest, AFullObjectTableFailsTheCallAndDeletingMakesRoom) {
+    // A program that leaks brushes gets 0 at last, not a hang.
+    std::vector<HBRUSH> made;
+    for (;;) {
+        const HBRUSH b = CreateSolidBrush(RGB(1, 2, 3));
+        if (!b) break;
+        made.push_back(b);
+        ASSERT_LT(made.size(), 70000u);
+    }
+    EXPECT_GT(made.size(), 60000u);
+    EXPECT_FALSE(CreatePen(PS_SOLID, 1, 0));
+    ASSERT_TRUE(DeleteObject(made.back()));
+    made.pop_back();
+    const HPEN pen = CreatePen(PS_SOLID, 1, 0);
+    EXPECT_TRUE(pen);
+    DeleteObject(pen);
+    for (HBRUSH b : made) DeleteObject(b);
+}
