@@ -131,6 +131,17 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         SetCursor(LoadCursor(HINSTANCE(), IDC_ARROW));
         return FALSE;
+    case WM_NCLBUTTONDOWN:
+        // Only a window of its own moves or sizes: the caption of a top-level
+        // window, or a thick frame's edges.
+        if (!(w->style & WS_CHILD) && !(w->style & WS_MAXIMIZE)) {
+            POINT at{static_cast<short>(LOWORD(static_cast<DWORD>(lParam))),
+                     static_cast<short>(HIWORD(static_cast<DWORD>(lParam)))};
+            LRESULT hit = static_cast<LRESULT>(wParam);
+            bool sizing = hit >= HTLEFT && hit <= HTBOTTOMRIGHT && (w->style & WS_THICKFRAME);
+            if (hit == HTCAPTION || sizing) beginFrameDrag(hwnd, hit, at);
+        }
+        return 0;
     case WM_NCLBUTTONDBLCLK:
         if (wParam == static_cast<WPARAM>(HTSYSMENU) && (w->style & WS_SYSMENU))
             SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);

@@ -7,6 +7,7 @@
 #include "system_metrics.h"
 #include "user_state.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace platform::user;
@@ -148,8 +149,46 @@ static WPARAM mouseKeys(const std::array<BYTE, 256>& keys) {
     return k;
 }
 
+void beginFrameDrag(HWND hwnd, LRESULT hit, POINT screen) {
+    WindowRecord* w = find(hwnd);
+    if (!w) return;
+    state().frameDrag = FrameDrag{hwnd, hit, screen, w->rect};
+}
+
+// Follows the mouse while a frame drag lasts; true when the event was its.
+static bool followFrameDrag(const BackendEvent& e) {
+    UserState& s = state();
+    FrameDrag& d = s.frameDrag;
+    if (!d.hwnd) return false;
+    WindowRecord* w = find(d.hwnd);
+    if (!w) {
+        d = FrameDrag{};
+        return false;
+    }
+    if (e.kind != BackendEvent::Kind::MouseMove && e.kind != BackendEvent::Kind::ButtonUp) return false;
+    s.cursorPos = e.at;
+    int dx = e.at.x - d.start.x, dy = e.at.y - d.start.y;
+    RECT r = d.startRect;
+    if (d.hit == HTCAPTION) {
+        r = RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+    } else {
+        int minWidth = GetSystemMetrics(SM_CXMINTRACK), minHeight = GetSystemMetrics(SM_CYMINTRACK);
+        if (d.hit == HTLEFT || d.hit == HTTOPLEFT || d.hit == HTBOTTOMLEFT) r.left = std::min(r.left + dx, r.right - minWidth);
+        if (d.hit == HTRIGHT || d.hit == HTTOPRIGHT || d.hit == HTBOTTOMRIGHT) r.right = std::max(r.right + dx, r.left + minWidth);
+        if (d.hit == HTTOP || d.hit == HTTOPLEFT || d.hit == HTTOPRIGHT) r.top = std::min(r.top + dy, r.bottom - minHeight);
+        if (d.hit == HTBOTTOM || d.hit == HTBOTTOMLEFT || d.hit == HTBOTTOMRIGHT) r.bottom = std::max(r.bottom + dy, r.top + minHeight);
+    }
+    if (e.kind == BackendEvent::Kind::ButtonUp) {
+        s.keys[VK_LBUTTON] &= static_cast<BYTE>(~0x80);
+        d = FrameDrag{};
+    }
+    MoveWindow(w->handle, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+    return true;
+}
+
 bool translateInput(const BackendEvent& e, MSG& out) {
     UserState& s = state();
+    if (followFrameDrag(e)) return false;
     out = MSG{};
     out.time = display().now();
     switch (e.kind) {

@@ -38,6 +38,14 @@ struct Caret {
     DWORD nextBlink = 0;
 };
 
+// A window being moved by its caption or sized by its frame with the mouse.
+struct FrameDrag {
+    HWND hwnd;
+    LRESULT hit = 0;
+    POINT start{};
+    RECT startRect{};
+};
+
 struct HeldDC {
     HWND hwnd;
     bool wholeWindow = false;
@@ -74,6 +82,8 @@ struct UserState : AreaState {
     UINT lastClickMessage = 0;
     DWORD lastClickTime = 0;
     POINT lastClickAt{};
+
+    FrameDrag frameDrag;
 
     Caret caret;
     UINT caretBlinkTime = 530;
@@ -131,6 +141,8 @@ LRESULT deliver(WindowRecord& w, UINT message, WPARAM wParam, LPARAM lParam);
 void activate(HWND hwnd, WPARAM how);
 void activateAnotherThan(HWND goingAway);
 void changeFocus(HWND hwnd);
+// Starts moving (HTCAPTION) or sizing (a frame edge) the window with the mouse.
+void beginFrameDrag(HWND hwnd, LRESULT hit, POINT screen);
 
 // Stacking: a top-level window goes to the front with the windows it owns
 // above it; a child goes to the front of its siblings.

@@ -141,3 +141,34 @@ TEST(Windows, HiddenWindowsNeedNoPaintAndShowingWithoutActivationKeepsTheActiveO
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Mouse, DraggingTheCaptionMovesAndDraggingAThickFrameSizes) {
+    TestDriver driver;
+    WindowLog log;
+    HWND w = log.make("w", WS_OVERLAPPED | WS_THICKFRAME | WS_VISIBLE, RECT{50, 50, 250, 200});
+    HWND fixed = log.make("fixed", WS_POPUP | WS_CAPTION | WS_VISIBLE, RECT{300, 300, 400, 400});
+    driver.runUntilIdle();
+    driver.drag(POINT{150, 60}, POINT{200, 100});
+    driver.runUntilIdle();
+    RECT r;
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r, (RECT{100, 90, 300, 240}));
+    EXPECT_EQ(GetActiveWindow(), w);
+    driver.drag(POINT{298, 238}, POINT{318, 248});  // the bottom right corner
+    driver.runUntilIdle();
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r, (RECT{100, 90, 320, 250}));
+    EXPECT_EQ(log.of("w", WM_SIZE).back().lParam, MAKELPARAM(220 - 8, 160 - 27));
+    // A frame that is not thick does not size.
+    driver.drag(POINT{399, 399}, POINT{420, 420});
+    driver.runUntilIdle();
+    GetWindowRect(fixed, &r);
+    EXPECT_EQ(r, (RECT{300, 300, 400, 400}));
+    // The screen shows the window where it went.
+    EXPECT_EQ(driver.screenPixel(200, 150), RGB(255, 255, 255));
+    EXPECT_EQ(driver.screenPixel(60, 60), RGB(0, 128, 128));
+}
+
+}  // namespace
