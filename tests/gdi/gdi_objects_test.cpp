@@ -191,6 +191,10 @@ TEST_F(GdiTest, DisplayCapabilitiesFollowTheScreenSize) {
     EXPECT_EQ(GetDeviceCaps(ic, VERTRES), 768);
     EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 1024);
     EXPECT_EQ(screenSize(), (SIZE{1024, 768}));
+    // Above 800 x 600 the display uses its large sizes: 120 pixels to the
+    // logical inch and a 20-pixel system font.
+    EXPECT_EQ(GetDeviceCaps(ic, LOGPIXELSY), 120);
+    EXPECT_EQ(HIWORD(GetTextExtent(ic, "h", 1)), 20);
     // An information context measures but does not draw.
     EXPECT_FALSE(LineTo(ic, 5, 5));
     EXPECT_FALSE(TextOut(ic, 0, 0, "x", 1));

@@ -233,6 +233,9 @@ TEST_F(GdiTest, DrawTextLaysOutLinesAndMnemonics) {
         {"&ab", DT_SINGLELINE, {0, 0, 100, 50}, lh, {0, 0, wAB, lh}},
         {"&ab", DT_SINGLELINE | DT_NOPREFIX, {0, 0, 100, 50}, lh, {0, 0, width(dc, "&ab"), lh}},
         {"a&&b", DT_SINGLELINE, {0, 0, 100, 50}, lh, {0, 0, width(dc, "a&b"), lh}},
+        // Tabs go to the next multiple of eight average character widths.
+        {"a\tb", DT_SINGLELINE | DT_EXPANDTABS, {0, 0, 300, 50}, lh, {0, 0, 8 * tm.tmAveCharWidth + width(dc, "b"), lh}},
+        {"", DT_SINGLELINE, {5, 5, 100, 50}, lh, {5, 5, 5, 5 + lh}},
     };
     for (const Case& c : cases) {
         RECT r = c.rect;
