@@ -5,3 +5,4 @@
 #include "kernel/kernel.h"
 #include "user/user.h"
 #include "gdi/gdi.h"
+#include "lzexpand/lzexpand.h"

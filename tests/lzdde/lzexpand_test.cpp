@@ -1,0 +1,234 @@
+// The expander: hand-made compressed files, damaged ones, round trips through
+// our compressor, reading and seeking, and handles that are not what they seem.
+#include "lzpack/szdd_compressor.h"
+#include "platform/context.h"
+#include "platform/lzexpand/lzexpand.h"
+#include "scratch_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <random>
+#include <string>
+
+namespace {
+
+std::string header(std::uint32_t size, char method = 'A', char missing = 't') {
+    std::string h("SZDD\x88\xF0\x27\x33", 8);
+    h.push_back(method);
+    h.push_back(missing);
+    for (int i = 0; i < 4; ++i) h.push_back(static_cast<char>((size >> (8 * i)) & 0xFF));
+    return h;
+}
+
+std::string bytes(std::initializer_list<int> values) {
+    std::string out;
+    for (int v : values) out.push_back(static_cast<char>(v));
+    return out;
+}
+
+class LzExpandTest : public ::testing::Test {
+protected:
+    void SetUp() override { platform::resetContext(); }
+    void TearDown() override { platform::resetContext(); }
+
+    // Expands `input` (written to a file) with LZOpenFile and LZCopy, as the
+    // installer does; returns LZCopy's result and the target's bytes.
+    LONG expand(const std::string& input, std::string& output) {
+        std::string source = scratch.file("in.bi_");
+        std::string target = scratch.file("out.bin");
+        ScratchFolder::write(source, input);
+        OFSTRUCT sourceRecord;
+        OFSTRUCT targetRecord;
+        HFILE from = LZOpenFile(source.data(), &sourceRecord, OF_READ);
+        if (from < 0) return from;
+        HFILE to = LZOpenFile(target.data(), &targetRecord, OF_CREATE);
+        EXPECT_GE(to, 0);
+        LONG result = LZCopy(from, to);
+        LZClose(from);
+        LZClose(to);
+        output = ScratchFolder::read(target);
+        return result;
+    }
+
+    ScratchFolder scratch;
+};
+
+TEST_F(LzExpandTest, HandMadeFilesExpandToTheirBytes) {
+    struct Case {
+        const char* what;
+        std::string input;
+        std::string expanded;
+    };
+    const Case cases[] = {
+        {"no data", header(0), ""},
+        {"eight literals", header(8) + bytes({0xFF}) + "ABCDEFGH", "ABCDEFGH"},
+        {"a copy overlapping what it writes", header(6) + bytes({0x01, 'a', 0xF0, 0xF2}), "aaaaaa"},
+        {"a copy from the space fill", header(18) + bytes({0x00, 0x00, 0x0F}), std::string(18, ' ')},
+        {"the last control byte's unused bits", header(2) + bytes({0x03}) + "xy", "xy"},
+        {"literals across control bytes", header(9) + bytes({0xFF}) + "12345678" + bytes({0x01}) + "9",
+         "123456789"},
+        {"a copy back into earlier output",
+         header(7) + bytes({0x0F}) + "abcd" + bytes({0xF0, 0xF0}), "abcdabc"},
+        {"a plain file", "hello, world\n", "hello, world\n"},
+        {"a plain file shorter than a header", "SZ", "SZ"},
+        {"a plain empty file", "", ""},
+    };
+    for (const Case& c : cases) {
+        std::string output;
+        EXPECT_EQ(expand(c.input, output), static_cast<LONG>(c.expanded.size())) << c.what;
+        EXPECT_EQ(output, c.expanded) << c.what;
+    }
+}
+
+TEST_F(LzExpandTest, DamagedFilesAreErrors) {
+    struct Case {
+        const char* what;
+        std::string input;
+        LONG error;
+    };
+    const Case cases[] = {
+        {"data ends before the stated size", header(5) + bytes({0xFF}) + "abc", LZERROR_READ},
+        {"no control byte at all", header(1), LZERROR_READ},
+        {"a copy cut after its first byte", header(3) + bytes({0x00, 0x10}), LZERROR_READ},
+        {"a copy running past the stated size", header(4) + bytes({0x00, 0x00, 0x0F}), LZERROR_READ},
+        {"bytes after the stated size", header(1) + bytes({0x03}) + "ab", LZERROR_READ},
+        {"a huge stated size", header(0xFFFFFFFFu) + bytes({0xFF}) + "abcdefgh", LZERROR_READ},
+        {"a header cut short", header(4).substr(0, 11), LZERROR_READ},
+        {"an unknown method", header(1, 'B') + bytes({0x01}) + "a", LZERROR_UNKNOWNALG},
+    };
+    for (const Case& c : cases) {
+        std::string output;
+        EXPECT_EQ(expand(c.input, output), c.error) << c.what;
+    }
+}
+
+std::string randomBytes(std::size_t size, unsigned seed) {
+    std::mt19937 generator(seed);
+    std::string out(size, '\0');
+    for (char& c : out) c = static_cast<char>(generator() & 0xFF);
+    return out;
+}
+
+TEST_F(LzExpandTest, CompressedFilesComeBackExactly) {
+    std::string text;
+    for (int i = 0; i < 3000; ++i) text += "line " + std::to_string(i * 7919 % 1000) + " of the file\n";
+    std::string repetitive;
+    for (int i = 0; i < 50000; ++i) repetitive += "ab";
+    struct Case {
+        const char* what;
+        std::string data;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"one byte", "x"},
+        {"two bytes", "xy"},
+        {"leading blanks", std::string(40, ' ') + "text"},
+        {"repetitive", repetitive},
+        {"one byte repeated", std::string(70000, '\0')},
+        {"random", randomBytes(20000, 7)},
+        {"text larger than the window", text},
+        {"random larger than the window with repeats", randomBytes(5000, 1) + randomBytes(3000, 2) +
+                                                           randomBytes(5000, 1)},
+    };
+    for (const Case& c : cases) {
+        std::string packed = lzpack::compressSzdd(c.data, 'n');
+        std::string output;
+        EXPECT_EQ(expand(packed, output), static_cast<LONG>(c.data.size())) << c.what;
+        EXPECT_TRUE(output == c.data) << c.what;
+    }
+    EXPECT_LT(lzpack::compressSzdd(repetitive, 'n').size(), repetitive.size() / 5);
+    EXPECT_LT(lzpack::compressSzdd(text, 'n').size(), text.size() / 2);
+}
+
+TEST_F(LzExpandTest, ReadAndSeekInTheExpandedData) {
+    std::string data = randomBytes(3000, 3) + std::string(6000, 'q') + randomBytes(3000, 4);
+    std::string path = scratch.file("data.bi_");
+    ScratchFolder::write(path, lzpack::compressSzdd(data, 'n'));
+    OFSTRUCT record;
+    HFILE file = LZOpenFile(path.data(), &record, OF_READ);
+    ASSERT_GE(file, 0);
+
+    std::string seen;
+    char piece[1001];
+    for (int n; (n = LZRead(file, piece, sizeof piece)) > 0;) seen.append(piece, static_cast<std::size_t>(n));
+    EXPECT_TRUE(seen == data);
+    EXPECT_EQ(LZRead(file, piece, 10), 0);
+
+    struct Seek {
+        LONG offset;
+        int origin;
+        LONG result;
+    };
+    const Seek seeks[] = {
+        {10, 0, 10},       {5000, 1, 5010}, {-20, 2, static_cast<LONG>(data.size()) - 20},
+        {4, 0, 4},         {1, 2, LZERROR_BADVALUE}, {-5, 0, LZERROR_BADVALUE},
+        {0, 3, LZERROR_BADVALUE},
+    };
+    for (const Seek& s : seeks) {
+        LONG at = LZSeek(file, s.offset, s.origin);
+        EXPECT_EQ(at, s.result) << s.offset << "," << s.origin;
+        if (at < 0) continue;
+        int n = LZRead(file, piece, 100);
+        std::size_t expected = std::min<std::size_t>(100, data.size() - static_cast<std::size_t>(at));
+        ASSERT_EQ(n, static_cast<int>(expected));
+        EXPECT_EQ(std::string(piece, expected), data.substr(static_cast<std::size_t>(at), expected));
+        LZSeek(file, at, 0);
+    }
+    EXPECT_EQ(LZRead(file, nullptr, -1), LZERROR_BADVALUE);
+    LZClose(file);
+}
+
+TEST_F(LzExpandTest, HandlesThatAreNotUsable) {
+    std::string packed = scratch.file("a.tx_");
+    std::string plain = scratch.file("b.txt");
+    ScratchFolder::write(packed, lzpack::compressSzdd("compressed text", 't'));
+    ScratchFolder::write(plain, "plain text");
+
+    OFSTRUCT record;
+    char missing[] = "/nonexistent-folder-lzdde/x.tx_";
+    EXPECT_EQ(LZOpenFile(missing, &record, OF_READ), LZERROR_BADINHANDLE);
+    EXPECT_NE(record.nErrCode, 0);
+
+    HFILE from = LZOpenFile(packed.data(), &record, OF_READ);
+    ASSERT_GE(from, 0);
+    int readOnly = open(plain.c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_EQ(LZCopy(-1, readOnly), LZERROR_BADINHANDLE);
+    EXPECT_EQ(LZCopy(from, readOnly), LZERROR_BADOUTHANDLE);
+    close(readOnly);
+
+    // A compressed file's descriptor closed behind the layer's back and given
+    // out again for a plain file is read as the plain file.
+    int number = from;
+    _lclose(from);
+    int again = open(plain.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(again, number);
+    std::string target = scratch.file("copy.txt");
+    HFILE to = LZOpenFile(target.data(), &record, OF_CREATE);
+    EXPECT_EQ(LZCopy(again, to), 10);
+    LZClose(again);
+    LZClose(to);
+    EXPECT_EQ(ScratchFolder::read(target), "plain text");
+}
+
+TEST(LzDistribution, TheBuildShipsCompressedDataFiles) {
+    platform::resetContext();
+    for (const char* name : {"msgs.dat", "sample.txt"}) {
+        std::string original = std::string(QUILL_SOURCE_DIR) + "/data/" + name;
+        std::string packed = std::string(QUILL_COMPRESSED_DIST) + "/" + lzpack::compressedName(name);
+        OFSTRUCT record;
+        HFILE file = LZOpenFile(packed.data(), &record, OF_READ);
+        ASSERT_GE(file, 0) << packed;
+        std::string expanded;
+        char piece[4096];
+        for (int n; (n = LZRead(file, piece, sizeof piece)) > 0;) expanded.append(piece, static_cast<std::size_t>(n));
+        LZClose(file);
+        EXPECT_EQ(expanded, ScratchFolder::read(original)) << name;
+        EXPECT_EQ(ScratchFolder::read(packed).substr(0, 4), "SZDD");
+    }
+    platform::resetContext();
+}
+
+}  // namespace
