@@ -96,11 +96,13 @@ void destroyTree(HWND hwnd, bool top) {
         if (p && !p->destroying) changeFocus(parent);
         else s.focus = HWND();
     }
-    if (WindowRecord* me = find(hwnd)) deliver(*me, WM_DESTROY, 0, 0);
+    // Children go before their parent hears WM_DESTROY, so a parent's object
+    // is still there while its children take leave of it.
     if (WindowRecord* me = find(hwnd)) {
         std::vector<HWND> children = me->children;
         for (HWND c : children) destroyTree(c, false);
     }
+    if (WindowRecord* me = find(hwnd)) deliver(*me, WM_DESTROY, 0, 0);
     if (WindowRecord* me = find(hwnd)) deliver(*me, WM_NCDESTROY, 0, 0);
 
     windowGone(hwnd);

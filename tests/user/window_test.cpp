@@ -46,7 +46,7 @@ TEST(Windows, CreateFailsForUnknownClassMissingParentOrRefusedCreate) {
               (Strings{"refused:CREATE", "refused:DESTROY", "refused:NCDESTROY"}));
 }
 
-TEST(Windows, DestroyGoesToOwnedPopupsFirstThenTheWindowThenItsChildren) {
+TEST(Windows, DestroyGoesToOwnedPopupsFirstThenChildrenThenTheWindow) {
     TestDriver driver;
     WindowLog log;
     HWND main = log.make("main", WS_OVERLAPPED | WS_VISIBLE, RECT{0, 0, 300, 200});
@@ -56,8 +56,8 @@ TEST(Windows, DestroyGoesToOwnedPopupsFirstThenTheWindowThenItsChildren) {
     log.clear();
     ASSERT_TRUE(DestroyWindow(main));
     EXPECT_EQ(log.only({WM_DESTROY, WM_NCDESTROY}),
-              (Strings{"popup:DESTROY", "popup:NCDESTROY", "main:DESTROY", "child:DESTROY", "grandchild:DESTROY",
-                       "grandchild:NCDESTROY", "child:NCDESTROY", "main:NCDESTROY"}));
+              (Strings{"popup:DESTROY", "popup:NCDESTROY", "grandchild:DESTROY", "grandchild:NCDESTROY",
+                       "child:DESTROY", "child:NCDESTROY", "main:DESTROY", "main:NCDESTROY"}));
     for (HWND h : {main, child, popup}) EXPECT_FALSE(IsWindow(h));
 }
 
