@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
   libgtest-dev libgmock-dev
   libfreetype-dev libfontconfig-dev libpng-dev zlib1g-dev fonts-dejavu-core
-  libx11-dev libxtst-dev xvfb xterm xclip x11-utils
+  libx11-dev libxtst-dev xvfb xterm xclip x11-utils openbox xdotool
   desktop-file-utils
   tinycdb sqlite3
 )
