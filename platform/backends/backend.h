@@ -25,6 +25,15 @@ struct PixelView {
     int stride = 0;
 };
 
+// What a display may want to know of a top-level window beyond its pixels:
+// the caption for a task list, and the window it belongs with (an owned
+// pop-up stays with its owner). The frame is drawn by us, never by the display.
+struct SurfaceHints {
+    std::string title;
+    SurfaceId owner = 0;
+    bool popup = false;
+};
+
 enum class CursorShape { Arrow, IBeam, Wait, Cross, UpArrow, Size, Hidden };
 
 // Raw input from the display. Positions are screen pixels; keys are virtual
@@ -77,8 +86,9 @@ public:
     virtual const char* name() const = 0;
     virtual SIZE screenSize() const = 0;
     // One surface per top-level window, in screen coordinates.
-    virtual SurfaceId createSurface(const RECT& where) = 0;
+    virtual SurfaceId createSurface(const RECT& where, const SurfaceHints& hints) = 0;
     virtual void configureSurface(SurfaceId id, const RECT& where, bool visible) = 0;
+    virtual void setSurfaceTitle(SurfaceId id, const std::string& title) = 0;
     virtual void destroySurface(SurfaceId id) = 0;
     // Stacking of every live surface, front first.
     virtual void restack(const std::vector<SurfaceId>& frontToBack) = 0;

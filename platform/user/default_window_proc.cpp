@@ -33,6 +33,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCCREATE: {
         auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
         if (cs && isRealString(reinterpret_cast<LPARAM>(cs->lpszName))) w->text = cs->lpszName;
+        if (w->surfaceId) display().setSurfaceTitle(w->surfaceId, w->text);
         return TRUE;
     }
     case WM_NCHITTEST: {
@@ -54,6 +55,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     case WM_SETTEXT:
         w->text = isRealString(lParam) ? reinterpret_cast<const char*>(lParam) : "";
+        if (w->surfaceId) display().setSurfaceTitle(w->surfaceId, w->text);
         if (hasCaption(w->style)) sendNcPaint(*w);
         return TRUE;
     case WM_GETTEXT: {

@@ -135,7 +135,11 @@ void syncSurface(WindowRecord& top) {
         top.surface->resize(width, height, 0xFFFFFF);
     Backend& b = display();
     if (!top.surfaceId) {
-        top.surfaceId = b.createSurface(top.rect);
+        SurfaceHints hints;
+        hints.title = top.text;
+        hints.popup = (top.style & WS_POPUP) != 0;
+        if (WindowRecord* owner = find(top.owner)) hints.owner = owner->surfaceId;
+        top.surfaceId = b.createSurface(top.rect, hints);
         restackDisplay();
     }
     b.configureSurface(top.surfaceId, top.rect, (top.style & WS_VISIBLE) != 0);

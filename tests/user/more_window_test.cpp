@@ -172,3 +172,28 @@ TEST(Mouse, DraggingTheCaptionMovesAndDraggingAThickFrameSizes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Screen, TheDisplayKnowsEachTopLevelWindowsTitleAndOwner) {
+    TestDriver driver;
+    WindowLog log;
+    HWND main = log.make("Quillery", WS_OVERLAPPED | WS_VISIBLE, RECT{0, 0, 100, 100});
+    HWND popup = log.make("Alternatives", WS_POPUP | WS_CAPTION | WS_VISIBLE, RECT{10, 10, 60, 60}, main);
+    EXPECT_EQ(driver.display().surfaceCount(), 2u);
+    // The surfaces are numbered in creation order on the headless display.
+    const platform::SurfaceHints* mainHints = driver.display().hints(1);
+    const platform::SurfaceHints* popupHints = driver.display().hints(2);
+    ASSERT_TRUE(mainHints && popupHints);
+    EXPECT_EQ(mainHints->title, "Quillery");
+    EXPECT_FALSE(mainHints->popup);
+    EXPECT_EQ(popupHints->owner, 1u);
+    EXPECT_TRUE(popupHints->popup);
+    SetWindowText(main, "Quillery - win31.adb");
+    EXPECT_EQ(driver.display().hints(1)->title, "Quillery - win31.adb");
+    DestroyWindow(main);
+    EXPECT_EQ(driver.display().surfaceCount(), 0u);
+    EXPECT_FALSE(IsWindow(popup));
+}
+
+}  // namespace

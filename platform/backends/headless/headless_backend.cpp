@@ -14,10 +14,11 @@ HeadlessBackend::HeadlessBackend(SIZE screen) : screen_(screen) {
     if (screen_.cy <= 0) screen_.cy = 480;
 }
 
-SurfaceId HeadlessBackend::createSurface(const RECT& where) {
+SurfaceId HeadlessBackend::createSurface(const RECT& where, const SurfaceHints& hints) {
     SurfaceId id = ++next_;
     Shown& s = surfaces_[id];
     s.where = where;
+    s.hints = hints;
     s.pixels = gdi::Surface(std::max(0, where.right - where.left), std::max(0, where.bottom - where.top), 0xFFFFFF);
     order_.insert(order_.begin(), id);
     return id;
@@ -29,6 +30,16 @@ void HeadlessBackend::configureSurface(SurfaceId id, const RECT& where, bool vis
     it->second.where = where;
     it->second.visible = visible;
     it->second.pixels.resize(std::max(0, where.right - where.left), std::max(0, where.bottom - where.top), 0xFFFFFF);
+}
+
+void HeadlessBackend::setSurfaceTitle(SurfaceId id, const std::string& title) {
+    auto it = surfaces_.find(id);
+    if (it != surfaces_.end()) it->second.hints.title = title;
+}
+
+const SurfaceHints* HeadlessBackend::hints(SurfaceId id) const {
+    auto it = surfaces_.find(id);
+    return it == surfaces_.end() ? nullptr : &it->second.hints;
 }
 
 void HeadlessBackend::destroySurface(SurfaceId id) {

@@ -20,8 +20,9 @@ public:
 
     const char* name() const override { return "headless"; }
     SIZE screenSize() const override { return screen_; }
-    SurfaceId createSurface(const RECT& where) override;
+    SurfaceId createSurface(const RECT& where, const SurfaceHints& hints) override;
     void configureSurface(SurfaceId id, const RECT& where, bool visible) override;
+    void setSurfaceTitle(SurfaceId id, const std::string& title) override;
     void destroySurface(SurfaceId id) override;
     void restack(const std::vector<SurfaceId>& frontToBack) override;
     void present(SurfaceId id, const PixelView& frame, const RECT& damaged) override;
@@ -41,6 +42,8 @@ public:
     void compose(gdi::Surface& screen) const;
     // What was last presented of a surface (null for an unknown one).
     const gdi::Surface* shownPixels(SurfaceId id) const;
+    // The hints a surface was made with, its title kept current (null for an unknown one).
+    const SurfaceHints* hints(SurfaceId id) const;
     CursorShape cursor() const { return cursor_; }
     int beeps() const { return beeps_; }
     HeadlessClipboard& headlessClipboard() { return clipboard_; }
@@ -52,6 +55,7 @@ private:
         RECT where{};
         bool visible = false;
         gdi::Surface pixels;
+        SurfaceHints hints;
     };
     SIZE screen_;
     std::map<SurfaceId, Shown> surfaces_;
