@@ -8,6 +8,8 @@
 #include "core/record_stream.h"
 
 #include <algorithm>
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <system_error>
 
@@ -30,18 +32,23 @@ std::string ManImport::pageNameOf(const std::string& path) {
 void ManImport::addPath(const std::string& path) {
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) {
-        std::vector<std::string> files;
+        // Pages first, then the links to them, so that a page is read and
+        // named as itself before any link to it comes up.
+        std::vector<std::string> pages, links;
         std::filesystem::directory_iterator it(path, error), end;
         for (; !error && it != end; it.increment(error)) {
             std::error_code typeError;
-            if (it->is_regular_file(typeError)) files.push_back(it->path().string());
+            if (!it->is_regular_file(typeError)) continue;
+            (it->is_symlink(typeError) ? links : pages).push_back(it->path().string());
         }
         if (error) {
             ++counts_.pagesUnreadable;
             counts_.problems.push_back(path + ": " + error.message());
         }
-        std::sort(files.begin(), files.end());
-        for (const auto& f : files) addFile(f);
+        std::sort(pages.begin(), pages.end());
+        std::sort(links.begin(), links.end());
+        for (const auto& f : pages) addFile(f);
+        for (const auto& f : links) addFile(f);
         return;
     }
     addFile(path);
@@ -49,13 +56,19 @@ void ManImport::addPath(const std::string& path) {
 
 void ManImport::addFile(const std::string& path) {
     // Installed pages are often links to the page that describes a whole
-    // family; each page is read once, under its own name.
+    // family; each file is read once, under its own name.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+        if (!readFiles_.insert({info.st_dev, info.st_ino}).second) {
+            ++counts_.aliasPages;
+            return;
+        }
+    }
+    std::string name = path;
     std::error_code error;
-    std::filesystem::path real = std::filesystem::canonical(path, error);
-    std::string name = error ? path : real.string();
-    if (!readPaths_.insert(name).second) {
-        ++counts_.aliasPages;
-        return;
+    if (std::filesystem::is_symlink(path, error)) {
+        std::filesystem::path real = std::filesystem::canonical(path, error);
+        if (!error) name = real.string();
     }
     ManPageText page = readManPageFile(path);
     if (!page.ok) {
@@ -67,11 +80,21 @@ void ManImport::addFile(const std::string& path) {
 }
 
 void ManImport::addPageText(std::string_view source, const std::string& pageName) {
+    // A NUL would cut a record short for every reader of the export.
+    if (source.find('\0') != std::string_view::npos) {
+        ++counts_.pagesUnreadable;
+        counts_.problems.push_back(pageName + ": holds NUL bytes: not a roff source");
+        return;
+    }
     ++counts_.pagesRead;
     RoffDocument document = RoffDocument::parse(source);
     ImportCounts pageCounts;
     std::vector<FunctionDescription> descriptions = importPage(document, pageName, pageCounts);
     for (auto& d : descriptions) {
+        if (EntryKey::check(d.key()) != EntryKey::Check::Ok) {
+            ++pageCounts.tooLong;
+            continue;
+        }
         // The first page that describes a name keeps it: pages are read in
         // name order, so the result does not depend on the file system.
         auto [it, added] = records_.try_emplace(d.key(), std::string());

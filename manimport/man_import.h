@@ -6,6 +6,7 @@
 
 #include <map>
 #include <set>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,5 +38,5 @@ private:
 
     std::map<std::string, std::string, KeyOrder> records_;  // key -> record text
     ImportCounts counts_;
-    std::set<std::string> readPaths_;  // canonical paths of the pages read
+    std::set<std::pair<unsigned long, unsigned long>> readFiles_;  // device and inode of the pages read
 };

@@ -10,6 +10,9 @@
 
 namespace {
 
+// The C locale's blanks, without a library call per character.
+inline bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
 // A description value is one line and never holds a tag opening.
 constexpr std::size_t kMaxDescription = 240;
 
@@ -17,8 +20,7 @@ std::string oneLine(const std::string& s, std::size_t most = kMaxDescription) {
     std::string out;
     bool blank = false;
     for (char c : s) {
-        unsigned char u = static_cast<unsigned char>(c);
-        if (std::isspace(u) || u < 32) {
+        if (isBlank(c) || static_cast<unsigned char>(c) < 32) {
             blank = !out.empty();
             continue;
         }
@@ -32,6 +34,14 @@ std::string oneLine(const std::string& s, std::size_t most = kMaxDescription) {
         out = out.substr(0, cut == std::string::npos || cut < most / 2 ? most - 3 : cut) + "...";
     }
     return out;
+}
+
+// Callers pass paragraph text, whose lines are already one line each.
+std::string trimmed(const std::string& s) {
+    std::size_t a = 0, b = s.size();
+    while (a < b && isBlank(s[a])) ++a;
+    while (b > a && isBlank(s[b - 1])) --b;
+    return s.substr(a, b - a);
 }
 
 bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
@@ -124,13 +134,13 @@ std::vector<std::string> sentencesOf(const std::string& text) {
             if (tail == "e.g." || tail == "i.e.") end = false;
         }
         if (end) {
-            std::string s = oneLine(cur, 100000);
-            if (!s.empty()) out.push_back(s);
+            std::string s = trimmed(cur);
+            if (!s.empty()) out.push_back(std::move(s));
             cur.clear();
         }
     }
-    std::string s = oneLine(cur, 100000);
-    if (!s.empty()) out.push_back(s);
+    std::string s = trimmed(cur);
+    if (!s.empty()) out.push_back(std::move(s));
     return out;
 }
 

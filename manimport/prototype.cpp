@@ -195,6 +195,9 @@ PrototypeStatus parsePrototype(std::string_view input, Prototype& out) {
         }
     }
     if (text.find('{') != std::string::npos || text.find('=') != std::string::npos) return PrototypeStatus::NotAFunction;
+    // No C declaration holds these; a record's type could not hold '@'.
+    for (char c : text)
+        if (c == '@' || c == '`' || c == '$' || static_cast<unsigned char>(c) < 32) return PrototypeStatus::NotAFunction;
     // Qualifiers that mean nothing to a caller.
     for (const char* word : {"extern", "_Noreturn", "static", "inline"}) dropWord(text, word);
     while (text.compare(0, 2, "[[") == 0) {

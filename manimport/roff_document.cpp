@@ -5,6 +5,9 @@
 
 namespace {
 
+// The C locale's blanks, without a library call per character.
+inline bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
 std::string upper(std::string_view s) {
     std::string out(s);
     for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -13,9 +16,10 @@ std::string upper(std::string_view s) {
 
 std::string collapse(std::string_view s) {
     std::string out;
+    out.reserve(s.size());
     bool blank = false;
     for (char c : s) {
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+        if (isBlank(c)) {
             blank = !out.empty();
             continue;
         }
@@ -460,8 +464,11 @@ std::string RoffDocument::renderInline(std::string_view text, std::vector<std::s
     for (std::size_t i = 0; i < text.size();) {
         char c = text[i];
         if (c != '\\') {
-            emit(std::string_view(&text[i], 1));
-            ++i;
+            // Plain text runs up to the next escape.
+            std::size_t next = text.find('\\', i);
+            if (next == std::string_view::npos) next = text.size();
+            emit(text.substr(i, next - i));
+            i = next;
             continue;
         }
         ++i;

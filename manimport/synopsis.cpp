@@ -12,6 +12,20 @@ std::string trim(const std::string& s) {
     return s.substr(a, b - a);
 }
 
+// A name the include rule of the function window takes: no blanks or
+// brackets inside, and an extension of .h, .hpp or .hxx.
+bool isHeaderName(const std::string& name) {
+    if (name.empty()) return false;
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '.' && c != '/' && c != '-' && c != '+')
+            return false;
+    std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return false;
+    std::string extension = name.substr(dot);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".h" || extension == ".hpp" || extension == ".hxx";
+}
+
 }  // namespace
 
 Synopsis readSynopsis(const RoffSection& section) {
@@ -33,7 +47,7 @@ Synopsis readSynopsis(const RoffSection& section) {
                     if (open != std::string::npos) {
                         char closeChar = line[open] == '<' ? '>' : '"';
                         std::size_t close = line.find(closeChar, open + 1);
-                        if (close != std::string::npos) {
+                        if (close != std::string::npos && isHeaderName(line.substr(open + 1, close - open - 1))) {
                             std::string item = line.substr(open, close - open + 1);
                             if (std::find(out.includes.begin(), out.includes.end(), item) == out.includes.end())
                                 out.includes.push_back(item);

@@ -9,6 +9,7 @@ packages=(
   libx11-dev libxtst-dev xvfb xterm xclip x11-utils openbox xdotool
   desktop-file-utils
   tinycdb sqlite3
+  manpages-dev
 )
 missing=()
 for p in "${packages[@]}"; do

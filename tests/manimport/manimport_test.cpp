@@ -131,6 +131,33 @@ TEST(ManImportPages, EachPageGivesItsRecords) {
     }
 }
 
+// Text a page may hold that would break the record grammar: tags, '@',
+// CR, NUL, include items the function window would refuse.
+TEST(ManImportPages, HostileTextNeverBreaksTheRecordGrammar) {
+    const std::string page =
+        ".TH hostile 3\n.SH NAME\nhostile \\- a page with [@Key] in it\n.SH SYNOPSIS\n.nf\n"
+        ".B #include <good.h>\n.B #include <bad name.h>\n.B #include <readme.txt>\n#include \"local.hpp\"\n"
+        ".BI \"int at(int \" a@b );\n.BI \"int ok(int \" value );\n.fi\n.SH DESCRIPTION\nThe\n.I value\n"
+        "is a [@Arg]x@y@z and a\rcarriage return.\n";
+    ManImport run;
+    run.addPageText(page, "hostile(3)");
+    EXPECT_EQ(run.exportText(),
+              "[@Key]ok\n"
+              "[@Function]a page with [ @Key] in it\n"
+              "[@Notes]hostile(3)\n"
+              "[@Includes]<good.h> \"local.hpp\"\n"
+              "[@Arg]int@@\n"
+              "[@Arg]int@value@The value is a [ @Arg]x@y@z and a carriage return.\n"
+              "[@EOF]\n");
+    EXPECT_EQ(run.counts().notFunctions, 1);
+
+    ManImport withNul;
+    const char nulPage[] = ".TH nul 3\n.SH SYNOPSIS\nint f(void);\0";
+    withNul.addPageText(std::string(nulPage, sizeof nulPage), "nul(3)");
+    EXPECT_EQ(withNul.counts().pagesUnreadable, 1);
+    EXPECT_EQ(withNul.exportText(), "[@EOF]\n");
+}
+
 TEST(ManImportPrototypes, AreReadOrRefusedNeverMisread) {
     struct Case {
         const char* text;

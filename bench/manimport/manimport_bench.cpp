@@ -1,0 +1,121 @@
+// Figures of the manual page importer over the installed sections 2 and 3
+// (or the folders given): functions imported of those declared, the share
+// with a described parameter, the share offering values where the page lists
+// constants, and the time of the import against zcat of the same files.
+#include "man_import.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+double percent(int part, int whole) { return whole ? 100.0 * part / whole : 0.0; }
+
+// The distinct page files of the folders, as the importer reads them.
+std::vector<std::string> pageFiles(const std::vector<std::string>& folders) {
+    std::set<std::string> seen;
+    std::vector<std::string> files;
+    for (const auto& folder : folders) {
+        std::error_code error;
+        std::vector<std::string> here;
+        for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+            std::error_code e;
+            if (!it->is_regular_file(e)) continue;
+            std::filesystem::path real = std::filesystem::canonical(it->path(), e);
+            if (!e && seen.insert(real.string()).second) here.push_back(real.string());
+        }
+        std::sort(here.begin(), here.end());
+        files.insert(files.end(), here.begin(), here.end());
+    }
+    return files;
+}
+
+// zcat of the files into /dev/null, in batches that fit a command line.
+double zcatSeconds(const std::vector<std::string>& files) {
+    auto start = Clock::now();
+    const std::size_t batch = 500;
+    for (std::size_t i = 0; i < files.size(); i += batch) {
+        std::vector<std::string> args = {"zcat", "-f"};
+        for (std::size_t j = i; j < std::min(files.size(), i + batch); ++j) args.push_back(files[j]);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        int spawned = posix_spawnp(&pid, "zcat", &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) return -1;
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+    return seconds(Clock::now() - start);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> folders(argv + 1, argv + argc);
+    if (folders.empty()) folders = ManImport::defaultFolders();
+    std::vector<std::string> files = pageFiles(folders);
+    if (files.empty()) {
+        std::fprintf(stderr, "manimport_bench: no manual pages in the folders given\n");
+        return 1;
+    }
+    // One warm-up pass of each, so both read from the page cache.
+    zcatSeconds(files);
+    double best = 1e9;
+    ImportCounts counts;
+    std::size_t records = 0;
+    for (int round = 0; round < 5; ++round) {
+        auto start = Clock::now();
+        ManImport run;
+        for (const auto& folder : folders) run.addPath(folder);
+        std::string text = run.exportText();
+        best = std::min(best, seconds(Clock::now() - start));
+        counts = run.counts();
+        records = run.recordCount();
+    }
+    double zcat = 1e9;
+    for (int round = 0; round < 5; ++round) zcat = std::min(zcat, zcatSeconds(files));
+
+    std::printf("pages read                     %d (%d unreadable, %d alias, %d without prototypes)\n",
+                counts.pagesRead, counts.pagesUnreadable, counts.aliasPages, counts.pagesWithoutPrototypes);
+    std::printf("functions imported / declared  %d / %d = %.1f%%\n", counts.functionsImported,
+                counts.functionsDeclared, percent(counts.functionsImported, counts.functionsDeclared));
+    std::printf("  skipped: %d macros with untyped arguments, %d #define macros, %d complex declarators, "
+                "%d unbalanced, %d repeated names\n",
+                counts.untypedMacros, counts.functionLikeDefines, counts.complexDeclarators, counts.unbalanced,
+                counts.repeatedInPage + counts.repeatedAcrossPages);
+    std::printf("with a described parameter    %d / %d with parameters = %.1f%%\n", counts.withDescribedParameter,
+                counts.withParameters, percent(counts.withDescribedParameter, counts.withParameters));
+    std::printf("offering values where listed   %d / %d on pages listing constants = %.1f%%\n",
+                counts.withAlternatives, counts.onPagesListingConstants,
+                percent(counts.withAlternatives, counts.onPagesListingConstants));
+    std::printf("records written                %zu\n", records);
+    if (zcat <= 0) {
+        std::printf("import %.3f s; zcat could not be run\n", best);
+        return 1;
+    }
+    double ratio = best / zcat;
+    std::printf("import %.3f s, zcat of the same %zu files %.3f s: %.2fx (goal <= 3x) %s\n", best, files.size(), zcat,
+                ratio, ratio <= 3.0 ? "MET" : "MISSED");
+    return 0;
+}
