@@ -4,6 +4,7 @@
 #include "../win16_types.h"
 #include "caret_calls.h"
 #include "clipboard_calls.h"
+#include "icon_calls.h"
 #include "input_calls.h"
 #include "message_box.h"
 #include "message_calls.h"

@@ -206,3 +206,24 @@ TEST(Screen, AnySizeOnRequestComposedInStackingOrderAndSavedAsPng) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Paint, TheStockIconsDraw) {
+    TestDriver driver;
+    WindowLog log;
+    HWND w = log.make("w", WS_POPUP | WS_VISIBLE, RECT{0, 0, 200, 50});
+    driver.runUntilIdle();
+    HDC dc = GetDC(w);
+    EXPECT_TRUE(DrawIcon(dc, 0, 0, LoadIcon(HINSTANCE(), IDI_HAND)));
+    EXPECT_TRUE(DrawIcon(dc, 40, 0, LoadIcon(HINSTANCE(), IDI_EXCLAMATION)));
+    EXPECT_TRUE(DrawIcon(dc, 80, 0, LoadIcon(HINSTANCE(), IDI_QUESTION)));
+    EXPECT_TRUE(DrawIcon(dc, 120, 0, LoadIcon(HINSTANCE(), IDI_APPLICATION)));
+    EXPECT_FALSE(DrawIcon(dc, 160, 0, HICON(0x1234)));
+    ReleaseDC(w, dc);
+    EXPECT_EQ(driver.screenPixel(6, 16), RGB(255, 0, 0));
+    EXPECT_EQ(driver.screenPixel(56, 26), RGB(255, 255, 0));
+    EXPECT_EQ(driver.screenPixel(170, 16), RGB(255, 255, 255));
+}
+
+}  // namespace
