@@ -263,7 +263,9 @@ TEST(ManImportFields, VersionKeepsOnlyWhatAVersionMayHold) {
     for (const auto& [text, version] : cases) {
         EXPECT_EQ(versionFromStandards(text), version) << text;
         FunctionDescription d("[@Key]x\n");
-        if (*version) EXPECT_TRUE(d.setVersion(version)) << version;
+        if (*version) {
+            EXPECT_TRUE(d.setVersion(version)) << version;
+        }
     }
 }
 
