@@ -119,7 +119,7 @@ TEST_F(ClockWindow, TenStepsOfATenthRedrawEachTimeAndEndFull) {
         EXPECT_EQ(clock->percent(), step * 10);
     }
     for (double a : {10.0, 100.0, 200.0, 350.0}) EXPECT_EQ(at(a, 0.9), yellow);
-    EXPECT_EQ(driver.screenPixel(centre.x + radius / 2, centre.y - radius - 1) != yellow, true);
+    EXPECT_EQ(driver.screenPixel(centre.x, centre.y - radius - 1), white);  // nothing outside the face
 }
 
 TEST_F(ClockWindow, StepsBelowAThirtySecondLeaveThePieWhileThePercentageIsRewritten) {
@@ -162,7 +162,7 @@ TEST_F(ClockWindow, AnExposeRedrawsTheProgressNotThePlainFace) {
     EXPECT_EQ(at(150), yellow);
     EXPECT_EQ(at(200), yellow);
     EXPECT_EQ(at(240), white);
-    EXPECT_EQ(at(0, 1.0) == black || at(0, 0.99) == black, true);  // the outline at twelve
+    EXPECT_TRUE(at(0, 1.0) == black || at(0, 0.99) == black);  // the outline at twelve
 }
 
 TEST_F(ClockWindow, TheEstimateAndStop) {

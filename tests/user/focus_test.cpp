@@ -85,7 +85,6 @@ TEST(Activation, DestroyingTheActiveWindowActivatesItsOwner) {
     HWND main = log.make("main", WS_OVERLAPPED | WS_VISIBLE, RECT{0, 0, 300, 300});
     HWND other = log.make("other", WS_OVERLAPPED | WS_VISIBLE, RECT{300, 0, 600, 300});
     HWND popup = log.make("popup", WS_POPUP | WS_CAPTION | WS_VISIBLE, RECT{50, 50, 150, 150}, main);
-    (void)other;
     EXPECT_EQ(GetActiveWindow(), popup);
     DestroyWindow(popup);
     EXPECT_EQ(GetActiveWindow(), main);
@@ -169,8 +168,7 @@ TEST(Mouse, DoubleClicksOnlyForClassesThatAskAndCaptureTakesTheMouse) {
 TEST(Mouse, ClicksOnADisabledWindowGoNowhere) {
     TestDriver driver;
     WindowLog log;
-    HWND w = log.make("w", WS_POPUP | WS_VISIBLE | WS_DISABLED, RECT{0, 0, 100, 100});
-    (void)w;
+    log.make("w", WS_POPUP | WS_VISIBLE | WS_DISABLED, RECT{0, 0, 100, 100});
     log.clear();
     driver.click(POINT{10, 10});
     driver.runUntilIdle();
@@ -184,8 +182,7 @@ namespace {
 TEST(Cursor, TheClassCursorIsSetOverTheClientAndTheHourglassOnRequest) {
     TestDriver driver;
     WindowLog log;
-    HWND w = log.make("w", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100});
-    (void)w;
+    log.make("w", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100});
     EXPECT_TRUE(LoadCursor(HINSTANCE(), IDC_WAIT));
     EXPECT_FALSE(LoadCursor(HINSTANCE(), "NOSUCHCURSOR"));
     HCURSOR previous = SetCursor(LoadCursor(HINSTANCE(), IDC_WAIT));

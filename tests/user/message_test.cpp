@@ -96,26 +96,24 @@ TEST(Keys, TypedTextArrivesAsCharactersInTheFocusWindow) {
 TEST(Keys, ControlLettersAndKeyState) {
     TestDriver driver;
     WindowLog log;
-    HWND w = log.make("w", WS_OVERLAPPED | WS_VISIBLE, RECT{0, 0, 100, 100});
-    int shiftDuringKey = 0;
+    log.make("w", WS_OVERLAPPED | WS_VISIBLE, RECT{0, 0, 100, 100});
+    int controlDuringKey = 0;
     log.handler = [&](HWND, UINT m, WPARAM wp, LPARAM, LRESULT&) {
-        if (m == WM_KEYDOWN && wp == 'V') shiftDuringKey = GetKeyState(VK_CONTROL);
+        if (m == WM_KEYDOWN && wp == 'V') controlDuringKey = GetKeyState(VK_CONTROL);
         return false;
     };
     driver.pressKey('V', TestDriver::Control);
     driver.runUntilIdle();
-    EXPECT_LT(shiftDuringKey, 0);  // high bit: down while the key was handled
+    EXPECT_LT(controlDuringKey, 0);  // high bit: down while the key was handled
     auto chars = log.of("w", WM_CHAR);
     ASSERT_EQ(chars.size(), 1u);
     EXPECT_EQ(chars[0].wParam, 22);
-    (void)w;
 }
 
 TEST(Keys, AltKeysAreSystemKeysWithTheContextBitAndBeepOnlyWhenUnhandled) {
     TestDriver driver;
     WindowLog log;
     HWND w = log.make("w", WS_OVERLAPPED | WS_VISIBLE, RECT{0, 0, 100, 100});
-    (void)w;
     driver.pressKey('F', TestDriver::Alt);
     driver.runUntilIdle();
     auto sys = log.of("w", WM_SYSKEYDOWN);

@@ -22,8 +22,7 @@ using Strings = std::vector<std::string>;
 TEST(Loop, GetMessageWakesWhenAStartedProgramEnds) {
     TestDriver driver;
     WindowLog log;
-    HWND main = log.make("main", WS_OVERLAPPED | WS_VISIBLE, RECT{0, 0, 100, 100});
-    (void)main;
+    log.make("main", WS_OVERLAPPED | WS_VISIBLE, RECT{0, 0, 100, 100});
     driver.runUntilIdle();
     UINT started = WinExec("/bin/sleep 0.2", SW_HIDE);
     ASSERT_GE(started, 32u);
@@ -50,7 +49,7 @@ TEST(Look, FramesCaptionsAndSystemMenuBoxesOfThe31Styles) {
                                  164, 4, 150, 90, HWND(), HMENU(), HINSTANCE(), nullptr);
     ASSERT_TRUE(dialog);
     log.make("Caption", WS_POPUP | WS_CAPTION | WS_VISIBLE, RECT{4, 104, 154, 194});
-    HWND bordered = log.make("", WS_POPUP | WS_BORDER | WS_VSCROLL | WS_VISIBLE, RECT{164, 104, 314, 194});
+    log.make("", WS_POPUP | WS_BORDER | WS_VSCROLL | WS_VISIBLE, RECT{164, 104, 314, 194});
     SetActiveWindow(dialog);
     driver.runUntilIdle();
     platform::gdi::Surface shot = driver.screen();
@@ -63,11 +62,8 @@ TEST(Look, FramesCaptionsAndSystemMenuBoxesOfThe31Styles) {
         EXPECT_TRUE(shot == reference) << "the frames differ from " << path;
     }
     // A new caption is drawn at once.
-    COLORREF before = driver.screenPixel(60, 112);
     SetWindowText(dialog, "Renamed window title");
     EXPECT_FALSE(driver.screen() == shot);
-    (void)before;
-    (void)bordered;
 }
 
 TEST(Mouse, ADragWithTheMouseCapturedFollowsOutsideTheWindow) {

@@ -56,7 +56,7 @@ TEST(Paint, TheBackgroundIsErasedWithTheClassBrushThenPainted) {
 TEST(Paint, TheFrameShowsBorderCaptionAndActivation) {
     TestDriver driver;
     WindowLog log;
-    HWND a = log.make("A", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, RECT{0, 0, 200, 100});
+    log.make("A", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, RECT{0, 0, 200, 100});
     driver.runUntilIdle();
     EXPECT_EQ(driver.screenPixel(0, 0), black);     // the one-pixel border
     EXPECT_EQ(driver.screenPixel(199, 50), black);
@@ -64,12 +64,10 @@ TEST(Paint, TheFrameShowsBorderCaptionAndActivation) {
     EXPECT_EQ(driver.screenPixel(150, 19), black);  // the line under the caption
     EXPECT_EQ(driver.screenPixel(5, 5), RGB(192, 192, 192));  // system menu box
     EXPECT_EQ(driver.screenPixel(150, 20), white);  // the client area
-    HWND b = log.make("B", WS_POPUP | WS_CAPTION | WS_VISIBLE, RECT{300, 0, 400, 100});
+    log.make("B", WS_POPUP | WS_CAPTION | WS_VISIBLE, RECT{300, 0, 400, 100});
     driver.runUntilIdle();
     EXPECT_EQ(driver.screenPixel(150, 5), white);  // inactive caption
-    EXPECT_EQ(driver.screenPixel(350, 5) == navy || driver.screenPixel(390, 5) == navy, true);
-    (void)a;
-    (void)b;
+    EXPECT_EQ(driver.screenPixel(390, 5), navy);  // the active one now
 }
 
 TEST(Paint, DrawingThroughGetDCReachesTheScreenAtReleaseWithoutALoop) {
