@@ -59,6 +59,7 @@ struct UserState : AreaState {
     WindowTable windows;
     std::vector<std::shared_ptr<WindowClassRecord>> classes;
     std::vector<HWND> topLevels;  // front first, every task's
+    int nextCascade = 0;          // where the next window placed by default goes
 
     std::deque<MSG> posted;
     std::deque<BackendEvent> input;  // raw, in arrival order

@@ -37,8 +37,6 @@ void collectOwned(HWND owner, std::vector<HWND>& out) {
     }
 }
 
-int cascade = 0;
-
 void sendSizeAndMove(WindowRecord& w) {
     RECT c = screenClientRect(w);
     POINT origin{c.left, c.top};
@@ -257,7 +255,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR caption, DWORD style
         SIZE screen = display().screenSize();
         if (x == CW_USEDEFAULT) {
             int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CXFRAME);
-            x = y = step * (cascade++ % 8);
+            x = y = step * (s.nextCascade++ % 8);
         }
         if (width == CW_USEDEFAULT) {
             width = screen.cx * 3 / 4;
