@@ -39,9 +39,11 @@ enum class CursorShape { Arrow, IBeam, Wait, Cross, UpArrow, Size, Hidden };
 // Raw input from the display. Positions are screen pixels; keys are virtual
 // key codes with their PC scan code.
 struct BackendEvent {
-    enum class Kind { KeyDown, KeyUp, MouseMove, ButtonDown, ButtonUp, CloseRequest, Expose };
+    // Activated: the display gave one of our surfaces the keyboard (the user
+    // chose it there); Deactivated: another program's window has it now.
+    enum class Kind { KeyDown, KeyUp, MouseMove, ButtonDown, ButtonUp, CloseRequest, Expose, Activated, Deactivated };
     Kind kind = Kind::MouseMove;
-    SurfaceId surface = 0;  // CloseRequest and Expose: which surface
+    SurfaceId surface = 0;  // CloseRequest, Expose and Activated: which surface
     POINT at{};             // mouse events: screen position
     int button = 0;         // 0 left, 1 right, 2 middle
     WORD virtualKey = 0;

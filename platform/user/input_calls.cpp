@@ -319,6 +319,21 @@ bool translateInput(const BackendEvent& e, MSG& out) {
         if (WindowRecord* w = windowOfSurface(e.surface)) present(*w, e.area);
         return false;
     }
+    case BackendEvent::Kind::Activated: {
+        if (WindowRecord* w = windowOfSurface(e.surface); w && !(w->style & WS_DISABLED)) activate(w->handle, WA_ACTIVE);
+        return false;
+    }
+    case BackendEvent::Kind::Deactivated: {
+        // The other window is another program's, which we cannot name: 0.
+        HWND old = s.active;
+        WindowRecord* o = find(old);
+        if (!o || !isOwnWindow(*o)) return false;
+        s.active = HWND();
+        deliver(*o, WM_NCACTIVATE, FALSE, 0);
+        if ((o = find(old))) deliver(*o, WM_ACTIVATE, WA_INACTIVE, 0);
+        changeFocus(HWND());
+        return false;
+    }
     }
     return false;
 }

@@ -197,3 +197,33 @@ TEST(Cursor, TheClassCursorIsSetOverTheClientAndTheHourglassOnRequest) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Activation, TheDisplayCanHandTheKeyboardToAnotherProgramAndBack) {
+    TestDriver driver;
+    WindowLog log;
+    HWND a = log.make("a", WS_OVERLAPPED | WS_VISIBLE, RECT{0, 0, 100, 100});
+    HWND b = log.make("b", WS_OVERLAPPED | WS_VISIBLE, RECT{100, 0, 200, 100});
+    EXPECT_EQ(GetActiveWindow(), b);
+    log.clear();
+    platform::BackendEvent away;
+    away.kind = platform::BackendEvent::Kind::Deactivated;
+    driver.display().pushEvent(away);
+    driver.runUntilIdle();
+    EXPECT_FALSE(GetActiveWindow());
+    EXPECT_FALSE(GetFocus());
+    auto act = log.of("b", WM_ACTIVATE);
+    ASSERT_EQ(act.size(), 1u);
+    EXPECT_EQ(act[0].wParam, WA_INACTIVE);
+    EXPECT_EQ(act[0].lParam, 0);
+    platform::BackendEvent back;
+    back.kind = platform::BackendEvent::Kind::Activated;
+    back.surface = 1;  // the first window's surface
+    driver.display().pushEvent(back);
+    driver.runUntilIdle();
+    EXPECT_EQ(GetActiveWindow(), a);
+    EXPECT_EQ(GetFocus(), a);
+}
+
+}  // namespace
