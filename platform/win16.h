@@ -6,3 +6,4 @@
 #include "user/user.h"
 #include "gdi/gdi.h"
 #include "lzexpand/lzexpand.h"
+#include "ddeml/ddeml.h"
