@@ -4,6 +4,7 @@
 #include "../win16_types.h"
 #include "caret_calls.h"
 #include "clipboard_calls.h"
+#include "display_info.h"
 #include "icon_calls.h"
 #include "input_calls.h"
 #include "message_box.h"

@@ -1,5 +1,7 @@
 // Choosing the display at start-up.
 #include "platform/backends/backend.h"
+#include "platform/context.h"
+#include "platform/user/display_info.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +42,19 @@ TEST(Backend, ChosenFromTheEnvironmentWithANoteWhenX11IsWantedButMissing) {
     setenv("QUILLERY_DISPLAY", savedQ.c_str(), 1);
     if (savedD.empty()) unsetenv("DISPLAY");
     else setenv("DISPLAY", savedD.c_str(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Backend, ProgramsCanAskWhetherTheirWindowsAreSeen) {
+    setenv("QUILLERY_DISPLAY", "headless", 1);
+    platform::resetContext();
+    EXPECT_STREQ(platform::displayName(), "headless");
+    EXPECT_FALSE(platform::displayIsSeen());
+    EXPECT_STREQ(platform::displayNote(), "");
+    platform::resetContext();
 }
 
 }  // namespace
