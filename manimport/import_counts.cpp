@@ -12,6 +12,8 @@ void ImportCounts::add(const ImportCounts& o) {
     repeatedInPage += o.repeatedInPage;
     repeatedAcrossPages += o.repeatedAcrossPages;
     untypedMacros += o.untypedMacros;
+    fixedArgumentForms += o.fixedArgumentForms;
+    notCPages += o.notCPages;
     functionLikeDefines += o.functionLikeDefines;
     complexDeclarators += o.complexDeclarators;
     unbalanced += o.unbalanced;

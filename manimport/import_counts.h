@@ -16,6 +16,8 @@ struct ImportCounts {
     int repeatedInPage = 0;             // a second prototype of a name on one page
     int repeatedAcrossPages = 0;        // a name another page described first
     int untypedMacros = 0;              // skipped: function-like macros without types
+    int fixedArgumentForms = 0;         // skipped: syscall(SYS_x, ...) and ioctl request forms
+    int notCPages = 0;                  // skipped: pages of Perl modules in section 3
     int functionLikeDefines = 0;        // skipped: "#define NAME(args)" lines
     int complexDeclarators = 0;         // skipped: returning function pointers and the like
     int unbalanced = 0;                 // skipped: brackets that do not pair up

@@ -28,7 +28,8 @@ void summary(const ManImport& run) {
               << c.aliasPages << " alias pages, " << c.pagesWithoutPrototypes << " without prototypes\n"
               << "manimport: " << c.functionsImported << " functions imported of " << c.functionsDeclared
               << " declared; " << c.repeatedInPage + c.repeatedAcrossPages << " repeated names\n"
-              << "manimport: skipped " << c.untypedMacros << " macros with untyped arguments, "
+              << "manimport: skipped " << c.notCPages << " Perl module pages, " << c.untypedMacros
+              << " macros with untyped arguments, " << c.fixedArgumentForms << " forms with a constant argument, "
               << c.functionLikeDefines << " #define macros, " << c.complexDeclarators << " complex declarators, "
               << c.unbalanced << " with unbalanced brackets, " << c.tooLong << " too long\n"
               << "manimport: read " << c.variadic << " variadic, " << c.functionPointerParameters

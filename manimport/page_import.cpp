@@ -179,6 +179,12 @@ std::string versionFromStandards(const std::string& text) {
 std::vector<FunctionDescription> importPage(const RoffDocument& page, const std::string& pageName,
                                             ImportCounts& counts) {
     std::vector<FunctionDescription> records;
+    // Section 3 also holds the pages of Perl modules ("3pm", "3perl").
+    const std::string& number = page.sectionNumber();
+    if (number.find("pm") != std::string::npos || number.find("perl") != std::string::npos) {
+        ++counts.notCPages;
+        return records;
+    }
     const RoffSection* synopsisSection = page.section("SYNOPSIS");
     if (!synopsisSection) {
         if (!page.includedPage().empty()) ++counts.aliasPages;
@@ -198,6 +204,7 @@ std::vector<FunctionDescription> importPage(const RoffDocument& page, const std:
         switch (status) {
             case PrototypeStatus::NotAFunction: ++counts.notFunctions; continue;
             case PrototypeStatus::UntypedArguments: ++counts.functionsDeclared; ++counts.untypedMacros; continue;
+            case PrototypeStatus::FixedArgument: ++counts.functionsDeclared; ++counts.fixedArgumentForms; continue;
             case PrototypeStatus::ComplexDeclarator: ++counts.functionsDeclared; ++counts.complexDeclarators; continue;
             case PrototypeStatus::Unbalanced: ++counts.functionsDeclared; ++counts.unbalanced; continue;
             case PrototypeStatus::Ok: break;

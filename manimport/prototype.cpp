@@ -111,9 +111,13 @@ PrototypeStatus parseParameter(std::string text, Prototype& proto, PrototypePara
         out = {"...", "..."};
         return PrototypeStatus::Ok;
     }
-    // A pointer to a function: type (*name)(parameters)
+    // A pointer to a function: type (*name)(parameters). A '(' inside an
+    // array's length ("[(.n + 7) / 8]") is no such thing.
     std::size_t star = text.find("(*");
     if (star == std::string::npos) star = text.find("( *");
+    std::size_t firstBracket = text.find('[');
+    if (firstBracket != std::string::npos && (star == std::string::npos || firstBracket < star))
+        star = std::string::npos;
     if (star != std::string::npos) {
         std::size_t close = closing(text, star);
         if (close == std::string::npos) return PrototypeStatus::Unbalanced;
@@ -128,7 +132,9 @@ PrototypeStatus parseParameter(std::string text, Prototype& proto, PrototypePara
         out.type = tidy(text.substr(0, star) + "(*)" + after);
         return PrototypeStatus::Ok;
     }
-    if (text.find('(') != std::string::npos) return PrototypeStatus::ComplexDeclarator;
+    std::size_t paren = text.find('(');
+    if (paren != std::string::npos && (firstBracket == std::string::npos || paren < firstBracket))
+        return PrototypeStatus::ComplexDeclarator;
     // An array: type name[...], passed as a pointer to its first element.
     std::string dims;
     std::size_t bracket = text.find('[');
@@ -145,8 +151,16 @@ PrototypeStatus parseParameter(std::string text, Prototype& proto, PrototypePara
     while (lastWordOfBefore > 0 && isIdentChar(before[lastWordOfBefore - 1])) --lastWordOfBefore;
     std::string tagWord = before.substr(lastWordOfBefore);
     if (before.empty() && !last.empty() && !isTypeWord(last)) {
-        // A lone word that is no type: the argument of a macro.
-        return PrototypeStatus::UntypedArguments;
+        // A lone constant stands for a fixed argument (syscall(SYS_x, ...));
+        // any other lone word that is no type is the argument of a macro.
+        bool constant = true;
+        for (char c : last)
+            if (!std::isupper(static_cast<unsigned char>(c)) && !std::isdigit(static_cast<unsigned char>(c)) && c != '_')
+                constant = false;
+        // System call numbers keep the call's own spelling: SYS_io_destroy.
+        if (last.compare(0, 4, "SYS_") == 0) constant = true;
+        return constant && last.find('_') != std::string::npos ? PrototypeStatus::FixedArgument
+                                                                : PrototypeStatus::UntypedArguments;
     }
     if (last.empty() || isTypeWord(last) || tagWord == "struct" || tagWord == "union" || tagWord == "enum") {
         // "const char *", "unsigned int", "struct stat": a type without a name.
@@ -174,6 +188,7 @@ const char* prototypeStatusName(PrototypeStatus status) {
         case PrototypeStatus::Ok: return "read";
         case PrototypeStatus::NotAFunction: return "not a function";
         case PrototypeStatus::UntypedArguments: return "function-like macro with untyped arguments";
+        case PrototypeStatus::FixedArgument: return "form with a constant argument";
         case PrototypeStatus::ComplexDeclarator: return "complex declarator";
         case PrototypeStatus::Unbalanced: return "unbalanced brackets";
     }

@@ -28,6 +28,7 @@ enum class PrototypeStatus {
     Ok,
     NotAFunction,       // a declaration without a parameter list, a typedef, a macro call
     UntypedArguments,   // a function-like macro: a parameter without a type (offsetof(type, member))
+    FixedArgument,      // a form with a constant in an argument's place: syscall(SYS_x, ...), ioctl requests
     ComplexDeclarator,  // a function returning a function pointer and the like
     Unbalanced,         // brackets that do not pair up
 };

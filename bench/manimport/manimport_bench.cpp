@@ -100,10 +100,11 @@ int main(int argc, char** argv) {
                 counts.pagesRead, counts.pagesUnreadable, counts.aliasPages, counts.pagesWithoutPrototypes);
     std::printf("functions imported / declared  %d / %d = %.1f%%\n", counts.functionsImported,
                 counts.functionsDeclared, percent(counts.functionsImported, counts.functionsDeclared));
-    std::printf("  skipped: %d macros with untyped arguments, %d #define macros, %d complex declarators, "
-                "%d unbalanced, %d repeated names\n",
-                counts.untypedMacros, counts.functionLikeDefines, counts.complexDeclarators, counts.unbalanced,
-                counts.repeatedInPage + counts.repeatedAcrossPages);
+    std::printf("  skipped: %d macros with untyped arguments, %d forms with a constant argument, %d #define "
+                "macros, %d complex declarators, %d unbalanced, %d repeated names; %d Perl module pages\n",
+                counts.untypedMacros, counts.fixedArgumentForms, counts.functionLikeDefines,
+                counts.complexDeclarators, counts.unbalanced, counts.repeatedInPage + counts.repeatedAcrossPages,
+                counts.notCPages);
     std::printf("with a described parameter    %d / %d with parameters = %.1f%%\n", counts.withDescribedParameter,
                 counts.withParameters, percent(counts.withDescribedParameter, counts.withParameters));
     std::printf("offering values where listed   %d / %d on pages listing constants = %.1f%%\n",
