@@ -82,7 +82,11 @@ std::vector<std::string> constantsOfTags(const std::vector<std::string>& tags) {
         };
         for (std::size_t i = 0; i < tag.size(); ++i) {
             char c = tag[i];
-            if (c == '(') break;  // "(since Linux 3.8)" and the like
+            if (c == '(') {
+                // "WIFEXITED(wstatus)" is a macro, not a value; "(since Linux 3.8)" ends the tag.
+                if (!word.empty()) word.clear();
+                break;
+            }
             if (isWordChar(c)) word += c;
             else flush();
         }
@@ -128,6 +132,8 @@ std::vector<std::string> sentencesOf(const std::string& text) {
         cur += text[i];
         char c = text[i];
         bool end = (c == '.' || c == '?' || c == '!' || c == ':') && (i + 1 == text.size() || text[i + 1] == ' ');
+        // A label such as "wait():" does not end a sentence; a lead-in does.
+        if (end && c == ':' && std::count(cur.begin(), cur.end(), ' ') < 2) end = false;
         // "e.g." and "i.e." do not end a sentence.
         if (end && c == '.' && cur.size() >= 4) {
             std::string tail = lower(cur.substr(cur.size() - 4));
@@ -336,7 +342,8 @@ std::vector<FunctionDescription> importPage(const RoffDocument& page, const std:
             }
             listed += static_cast<int>(constants.size());
             Target& target = at(current, p.depth);
-            if (target.name.empty()) target = at(leadIn, p.depth);
+            // A list indented under its lead-in (.RS) takes the lead-in above it.
+            for (int d = p.depth; target.name.empty() && d >= 0; --d) target = at(leadIn, d);
             if (target.name.empty()) continue;
             std::vector<std::string> body = sentencesOf(p.text());
             std::string description = body.empty() ? "" : oneLine(body[0]);
