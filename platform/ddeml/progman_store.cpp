@@ -163,14 +163,16 @@ bool ProgmanStore::deleteGroup(const std::string& group) {
     bool ok = true;
     std::error_code error;
     std::vector<fs::path> items;
-    if (!fs::is_directory(folder, error)) folder.clear();
-    for (auto it = folder.empty() ? fs::directory_iterator() : fs::directory_iterator(folder, error); !error && it != fs::directory_iterator(); it.increment(error)) {
-        std::string name = it->path().filename().string();
-        if (name.compare(0, itemPrefix.size(), itemPrefix) == 0 && name.size() > 8 &&
-            name.compare(name.size() - 8, 8, ".desktop") == 0)
-            items.push_back(it->path());
+    if (fs::is_directory(folder, error)) {
+        for (auto it = fs::directory_iterator(folder, error); !error && it != fs::directory_iterator();
+             it.increment(error)) {
+            std::string name = it->path().filename().string();
+            if (name.compare(0, itemPrefix.size(), itemPrefix) == 0 && name.size() > 8 &&
+                name.compare(name.size() - 8, 8, ".desktop") == 0)
+                items.push_back(it->path());
+        }
+        if (error) ok = false;
     }
-    if (error) ok = false;
     for (const fs::path& item : items) {
         std::error_code removeError;
         if (!fs::remove(item, removeError) && removeError) ok = false;
