@@ -8,10 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -70,6 +76,8 @@ TEST_F(LzExpandTest, HandMadeFilesExpandToTheirBytes) {
         {"the last control byte's unused bits", header(2) + bytes({0x03}) + "xy", "xy"},
         {"literals across control bytes", header(9) + bytes({0xFF}) + "12345678" + bytes({0x01}) + "9",
          "123456789"},
+        {"a copy from the ring's last position, wrapping to its first", header(3) + bytes({0x00, 0xFF, 0xF0}),
+         "   "},
         {"a copy back into earlier output",
          header(7) + bytes({0x0F}) + "abcd" + bytes({0xF0, 0xF0}), "abcdabc"},
         {"a plain file", "hello, world\n", "hello, world\n"},
@@ -229,6 +237,46 @@ TEST(LzDistribution, TheBuildShipsCompressedDataFiles) {
         EXPECT_EQ(ScratchFolder::read(packed).substr(0, 4), "SZDD");
     }
     platform::resetContext();
+}
+
+}  // namespace
+
+namespace {
+
+// Runs lzpack with these arguments; its exit status, or -1 when it cannot start.
+int runLzpack(std::vector<std::string> arguments) {
+    std::string program = std::string(QUILL_BIN_DIR) + "/lzpack";
+    std::vector<char*> argv{program.data()};
+    for (std::string& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    int started = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0) return -1;
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Lzpack, WritesCompressedFilesAndRefusesWhatItCannotRead) {
+    ScratchFolder scratch;
+    ScratchFolder::write(scratch.file("readme.wri"), std::string(5000, 'w') + "end");
+    EXPECT_EQ(runLzpack({scratch.file("readme.wri"), scratch.file("one.wr_")}), 0);
+    EXPECT_EQ(runLzpack({"-d", scratch.file("dist"), scratch.file("readme.wri")}), 0);
+    EXPECT_EQ(ScratchFolder::read(scratch.file("dist/readme.wr_")), ScratchFolder::read(scratch.file("one.wr_")));
+    std::string packed = ScratchFolder::read(scratch.file("one.wr_"));
+    ASSERT_GE(packed.size(), 14u);
+    EXPECT_EQ(packed[9], 'i');  // the character the "_" name lost
+    EXPECT_LT(packed.size(), 5003u / 7);  // a copy gives at most 18 bytes for 2
+
+    EXPECT_EQ(runLzpack({scratch.file("missing.txt"), scratch.file("out.tx_")}), 1);
+    EXPECT_FALSE(std::filesystem::exists(scratch.file("out.tx_")));
+    EXPECT_EQ(runLzpack({scratch.file("readme.wri")}), 2);
+    EXPECT_EQ(runLzpack({"-d", scratch.file("dist")}), 2);
+    EXPECT_EQ(ScratchFolder::listing(scratch.path()), "dist/readme.wr_\none.wr_\nreadme.wri\n");
 }
 
 }  // namespace
