@@ -7,3 +7,4 @@
 #include "gdi/gdi.h"
 #include "lzexpand/lzexpand.h"
 #include "ddeml/ddeml.h"
+#include "dialogs/dialog_calls.h"

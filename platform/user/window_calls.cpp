@@ -1,5 +1,6 @@
 #include "window_calls.h"
 
+#include "../controls/control_classes.h"
 #include "input_calls.h"
 #include "message_calls.h"
 #include "nonclient.h"
@@ -244,6 +245,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR caption, DWORD style
                     int height, HWND parent, HMENU menu, HINSTANCE instance, void* param) {
     UserState& s = state();
     auto cls = findClass(className);
+    // The platform's own classes (BUTTON, EDIT, the dialog class ...) are registered on first use.
+    if (!cls && platform::controls::registerSystemClass(className)) cls = findClass(className);
     if (!cls) return HWND();
     bool child = (style & WS_CHILD) != 0;
     WindowRecord* parentRecord = find(parent);

@@ -1,0 +1,511 @@
+#include "list_box_control.h"
+
+#include "../dialogs/dialog_calls.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace platform::controls {
+
+namespace {
+int fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
+}  // namespace
+
+int ListBoxControl::compare(const std::string& a, const char* b) {
+    const auto* x = reinterpret_cast<const unsigned char*>(a.c_str());
+    const auto* y = reinterpret_cast<const unsigned char*>(b);
+    for (;; ++x, ++y) {
+        int d = fold(*x) - fold(*y);
+        if (d != 0 || !*x) return d;
+    }
+}
+
+ListBoxControl::ListBoxControl(HWND hwnd, const CREATESTRUCT&) : hwnd_(hwnd) {
+    itemHeight_ = fontLineHeight(font_);
+}
+
+LRESULT CALLBACK ListBoxControl::procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return controlProc<ListBoxControl>(hwnd, message, wParam, lParam);
+}
+
+DWORD ListBoxControl::style() const { return static_cast<DWORD>(GetWindowLong(hwnd_, GWL_STYLE)); }
+
+int ListBoxControl::visibleRows() const {
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    return std::max(1, (client.bottom - client.top) / std::max(1, itemHeight_));
+}
+
+long ListBoxControl::maxTop() const { return std::max(0L, count() - visibleRows()); }
+
+RECT ListBoxControl::rowRect(long index) const {
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    int y = static_cast<int>((index - top_) * itemHeight_);
+    return RECT{client.left, y, client.right, y + itemHeight_};
+}
+
+long ListBoxControl::rowAt(int y) const {
+    if (y < 0) return top_ > 0 ? top_ - 1 : 0;
+    long i = top_ + y / std::max(1, itemHeight_);
+    return std::min(i, count() - 1);
+}
+
+void ListBoxControl::invalidateRow(long index) {
+    if (index < top_ || index >= top_ + visibleRows() + 1 || !redraw_) return;
+    RECT r = rowRect(index);
+    InvalidateRect(hwnd_, &r, TRUE);
+}
+
+void ListBoxControl::fitHeight() {
+    itemHeight_ = fontLineHeight(font_);
+    if (style() & LBS_NOINTEGRALHEIGHT) return;
+    RECT client, window;
+    GetClientRect(hwnd_, &client);
+    GetWindowRect(hwnd_, &window);
+    int rows = (client.bottom - client.top) / itemHeight_;
+    int extra = (client.bottom - client.top) - rows * itemHeight_;
+    if (extra <= 0 || rows < 1) return;
+    POINT origin{window.left, window.top};
+    if (HWND parent = GetParent(hwnd_)) ScreenToClient(parent, &origin);
+    MoveWindow(hwnd_, origin.x, origin.y, window.right - window.left, window.bottom - window.top - extra, TRUE);
+}
+
+long ListBoxControl::insert(long at, const char* text) {
+    Item item;
+    item.text = text ? text : "";
+    if (at < 0 || at > count()) at = count();
+    if (style() & LBS_SORT) {
+        // Keys mostly arrive in order: then the new one simply goes last.
+        if (items_.empty() || compare(items_.back().text, item.text.c_str()) <= 0) {
+            at = count();
+        } else {
+            auto it = std::upper_bound(items_.begin(), items_.end(), item.text,
+                                       [](const std::string& v, const Item& e) { return compare(e.text, v.c_str()) > 0; });
+            at = static_cast<long>(it - items_.begin());
+        }
+    }
+    items_.insert(items_.begin() + at, std::move(item));
+    if (current_ >= at) ++current_;
+    if (redraw_) {
+        if (at < top_ + visibleRows() + 1) {
+            RECT client;
+            GetClientRect(hwnd_, &client);
+            RECT below = rowRect(std::max(at, top_));
+            below.bottom = client.bottom;
+            InvalidateRect(hwnd_, &below, TRUE);
+        }
+        if (style() & WS_VSCROLL) paintScrollBar();
+    }
+    return at;
+}
+
+long ListBoxControl::findPrefix(long after, const char* prefix, bool exact) const {
+    if (!prefix || items_.empty()) return LB_ERR;
+    std::size_t n = std::strlen(prefix);
+    long start = (after < 0 || after >= count()) ? 0 : after + 1;
+    for (long k = 0; k < count(); ++k) {
+        long i = (start + k) % count();
+        const std::string& t = items_[static_cast<std::size_t>(i)].text;
+        if (exact ? compare(t, prefix) == 0
+                  : (t.size() >= n && compare(t.substr(0, n), prefix) == 0))
+            return i;
+    }
+    return LB_ERR;
+}
+
+void ListBoxControl::setTop(long top) {
+    top = std::clamp(top, 0L, maxTop());
+    if (top == top_) return;
+    top_ = top;
+    if (redraw_) {
+        InvalidateRect(hwnd_, nullptr, TRUE);
+        if (style() & WS_VSCROLL) paintScrollBar();
+    }
+}
+
+void ListBoxControl::ensureVisible(long index) {
+    if (index < 0) return;
+    if (index < top_) setTop(index);
+    else if (index >= top_ + visibleRows()) setTop(index - visibleRows() + 1);
+}
+
+void ListBoxControl::setCurrent(long index, bool notify) {
+    if (index >= count()) index = count() - 1;
+    long oldCaret = caret_;
+    caret_ = std::max(0L, index);
+    if (!multiple()) {
+        if (index != current_) {
+            invalidateRow(current_);
+            current_ = index;
+            invalidateRow(current_);
+        }
+    }
+    invalidateRow(oldCaret);
+    invalidateRow(caret_);
+    ensureVisible(index);
+    if (notify) selChanged();
+}
+
+void ListBoxControl::selChanged() {
+    if (style() & LBS_NOTIFY) notifyParent(hwnd_, LBN_SELCHANGE);
+}
+
+void ListBoxControl::typeAhead(char c) {
+    if (items_.empty()) return;
+    char prefix[2] = {c, 0};
+    long from = multiple() ? caret_ : current_;
+    long hit = findPrefix(from, prefix, false);
+    if (hit == LB_ERR) return;
+    setCurrent(hit, false);
+    if (multiple()) invalidateRow(hit);
+    selChanged();
+}
+
+void ListBoxControl::keyDown(WPARAM key) {
+    if (items_.empty()) return;
+    long from = multiple() ? caret_ : std::max(0L, current_);
+    long to = from;
+    switch (key) {
+    case VK_UP: to = from - 1; break;
+    case VK_DOWN: to = current_ < 0 && !multiple() ? 0 : from + 1; break;
+    case VK_PRIOR: to = from - (visibleRows() - 1); break;
+    case VK_NEXT: to = from + (visibleRows() - 1); break;
+    case VK_HOME: to = 0; break;
+    case VK_END: to = count() - 1; break;
+    case VK_SPACE:
+        if (multiple()) {
+            Item& it = items_[static_cast<std::size_t>(caret_)];
+            it.selected = !it.selected;
+            invalidateRow(caret_);
+            selChanged();
+        }
+        return;
+    default: return;
+    }
+    to = std::clamp(to, 0L, count() - 1);
+    if (to == from && !(current_ < 0 && !multiple())) return;
+    setCurrent(to, true);
+}
+
+RECT ListBoxControl::scrollBarRect() const {
+    RECT window;
+    GetWindowRect(hwnd_, &window);
+    int w = window.right - window.left, h = window.bottom - window.top;
+    int border = (style() & WS_BORDER) ? 1 : 0;
+    int bar = GetSystemMetrics(SM_CXVSCROLL);
+    return RECT{w - border - bar, border, w - border, h - border};
+}
+
+void ListBoxControl::paintScrollBar() {
+    if (!(style() & WS_VSCROLL) || !IsWindowVisible(hwnd_)) return;
+    HDC dc = GetWindowDC(hwnd_);
+    RECT bar = scrollBarRect();
+    int arrow = std::min(GetSystemMetrics(SM_CYVSCROLL), (bar.bottom - bar.top) / 2);
+    fillColor(dc, bar, RGB(192, 192, 192));
+    RECT track{bar.left, bar.top + arrow, bar.right, bar.bottom - arrow};
+    fillColor(dc, track, GetSysColor(COLOR_SCROLLBAR));
+    frameColor(dc, bar, RGB(0, 0, 0));
+    RECT up{bar.left, bar.top, bar.right, bar.top + arrow};
+    RECT down{bar.left, bar.bottom - arrow, bar.right, bar.bottom};
+    frameColor(dc, up, RGB(0, 0, 0));
+    frameColor(dc, down, RGB(0, 0, 0));
+    // Arrow heads.
+    int cx = (bar.left + bar.right) / 2;
+    for (int i = 0; i < 4; ++i) {
+        RECT u{cx - i, up.top + arrow / 2 - 2 + i, cx + i + 1, up.top + arrow / 2 - 1 + i};
+        fillColor(dc, u, RGB(0, 0, 0));
+        RECT d{cx - i, down.bottom - arrow / 2 + 1 - i, cx + i + 1, down.bottom - arrow / 2 + 2 - i};
+        fillColor(dc, d, RGB(0, 0, 0));
+    }
+    long range = maxTop();
+    int trackLen = track.bottom - track.top;
+    if (range > 0 && trackLen > arrow) {
+        int thumb = arrow;
+        // 64-bit so that lists past 32 767 rows still place the thumb right.
+        long long pos = static_cast<long long>(top_) * (trackLen - thumb) / range;
+        RECT t{bar.left, track.top + static_cast<int>(pos), bar.right, track.top + static_cast<int>(pos) + thumb};
+        fillColor(dc, t, RGB(192, 192, 192));
+        frameColor(dc, t, RGB(0, 0, 0));
+        RECT hi{t.left + 1, t.top + 1, t.right - 2, t.top + 2};
+        fillColor(dc, hi, RGB(255, 255, 255));
+    }
+    ReleaseDC(hwnd_, dc);
+}
+
+void ListBoxControl::scroll(WPARAM code, int position) {
+    switch (code) {
+    case SB_LINEUP: setTop(top_ - 1); break;
+    case SB_LINEDOWN: setTop(top_ + 1); break;
+    case SB_PAGEUP: setTop(top_ - (visibleRows() - 1)); break;
+    case SB_PAGEDOWN: setTop(top_ + (visibleRows() - 1)); break;
+    case SB_TOP: setTop(0); break;
+    case SB_BOTTOM: setTop(maxTop()); break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: setTop(position); break;
+    default: break;
+    }
+}
+
+LRESULT ListBoxControl::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE: fitHeight(); return 0;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFONT:
+        font_ = HFONT(HGDIOBJ(static_cast<WORD>(wParam)));
+        fitHeight();
+        if (lParam) InvalidateRect(hwnd_, nullptr, TRUE);
+        return 0;
+    case WM_GETFONT: return font_.value;
+    case WM_SETREDRAW:
+        redraw_ = wParam != 0;
+        if (redraw_) {
+            InvalidateRect(hwnd_, nullptr, TRUE);
+            paintScrollBar();
+        }
+        return 0;
+    case WM_SETFOCUS:
+        focused_ = true;
+        invalidateRow(caret_);
+        if (style() & LBS_NOTIFY) notifyParent(hwnd_, LBN_SETFOCUS);
+        dialogs::controlFocused(hwnd_);
+        return 0;
+    case WM_KILLFOCUS:
+        focused_ = false;
+        invalidateRow(caret_);
+        if (style() & LBS_NOTIFY) notifyParent(hwnd_, LBN_KILLFOCUS);
+        return 0;
+    case WM_KEYDOWN: keyDown(wParam); return 0;
+    case WM_CHAR:
+        if (std::isprint(static_cast<unsigned char>(wParam)) && wParam != ' ') typeAhead(static_cast<char>(wParam));
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+        if (!focused_) SetFocus(hwnd_);
+        if (items_.empty()) return 0;
+        int y = static_cast<short>(HIWORD(static_cast<DWORD>(lParam)));
+        long row = rowAt(y);
+        if (row < 0) return 0;
+        if (multiple()) {
+            Item& it = items_[static_cast<std::size_t>(row)];
+            // The second click of a double click leaves the item selected.
+            if (message == WM_LBUTTONDOWN) it.selected = !it.selected;
+            else it.selected = true;
+            setCurrent(row, false);
+            invalidateRow(row);
+            if (message == WM_LBUTTONDOWN) selChanged();
+        } else {
+            bool changed = row != current_;
+            setCurrent(row, false);
+            if (changed) selChanged();
+            SetCapture(hwnd_);
+            tracking_ = true;
+        }
+        if (message == WM_LBUTTONDBLCLK && (style() & LBS_NOTIFY)) notifyParent(hwnd_, LBN_DBLCLK);
+        return 0;
+    }
+    case WM_MOUSEMOVE:
+        if (tracking_ && !items_.empty()) {
+            long row = rowAt(static_cast<short>(HIWORD(static_cast<DWORD>(lParam))));
+            if (row != current_ && row >= 0) {
+                setCurrent(row, false);
+                selChanged();
+            }
+        }
+        return 0;
+    case WM_LBUTTONUP:
+        if (tracking_) {
+            tracking_ = false;
+            if (GetCapture() == hwnd_) ReleaseCapture();
+        }
+        return 0;
+    case WM_NCPAINT: {
+        LRESULT r = DefWindowProc(hwnd_, message, wParam, lParam);
+        paintScrollBar();
+        return r;
+    }
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+        if (wParam == static_cast<WPARAM>(HTVSCROLL)) {
+            POINT p{static_cast<short>(LOWORD(static_cast<DWORD>(lParam))),
+                    static_cast<short>(HIWORD(static_cast<DWORD>(lParam)))};
+            RECT window;
+            GetWindowRect(hwnd_, &window);
+            RECT bar = scrollBarRect();
+            int y = p.y - window.top;
+            int arrow = std::min(GetSystemMetrics(SM_CYVSCROLL), (bar.bottom - bar.top) / 2);
+            int trackLen = bar.bottom - bar.top - 2 * arrow;
+            long range = maxTop();
+            int thumbTop = bar.top + arrow +
+                           (range > 0 ? static_cast<int>(static_cast<long long>(top_) * (trackLen - arrow) / range) : 0);
+            WPARAM code;
+            if (y < bar.top + arrow) code = SB_LINEUP;
+            else if (y >= bar.bottom - arrow) code = SB_LINEDOWN;
+            else if (y < thumbTop) code = SB_PAGEUP;
+            else if (y >= thumbTop + arrow) code = SB_PAGEDOWN;
+            else return 0;
+            SendMessage(hwnd_, WM_VSCROLL, code, MAKELPARAM(0, 0));
+            return 0;
+        }
+        return DefWindowProc(hwnd_, message, wParam, lParam);
+    case WM_VSCROLL: scroll(wParam, static_cast<short>(LOWORD(static_cast<DWORD>(lParam)))); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd_, &ps);
+        paint(dc);
+        EndPaint(hwnd_, &ps);
+        return 0;
+    }
+    case LB_ADDSTRING: return insert(-1, reinterpret_cast<const char*>(lParam));
+    case LB_INSERTSTRING: {
+        long at = static_cast<short>(wParam);
+        if (at > count()) return LB_ERR;
+        DWORD s = style();
+        // An insert goes where asked even in a sorted list.
+        SetWindowLong(hwnd_, GWL_STYLE, static_cast<LONG_PTR>(s & ~LBS_SORT));
+        long r = insert(at, reinterpret_cast<const char*>(lParam));
+        SetWindowLong(hwnd_, GWL_STYLE, static_cast<LONG_PTR>(s));
+        return r;
+    }
+    case LB_DELETESTRING: {
+        long at = wParam;
+        if (at >= count()) return LB_ERR;
+        items_.erase(items_.begin() + at);
+        if (current_ == at) current_ = -1;
+        else if (current_ > at) --current_;
+        if (caret_ >= count()) caret_ = std::max(0L, count() - 1);
+        if (top_ > maxTop()) top_ = maxTop();
+        if (redraw_) {
+            InvalidateRect(hwnd_, nullptr, TRUE);
+            paintScrollBar();
+        }
+        return count();
+    }
+    case LB_RESETCONTENT:
+        items_.clear();
+        current_ = -1;
+        caret_ = 0;
+        top_ = 0;
+        if (redraw_) {
+            InvalidateRect(hwnd_, nullptr, TRUE);
+            paintScrollBar();
+        }
+        return 0;
+    case LB_GETCOUNT: return count();
+    case LB_GETCURSEL: return multiple() ? caret_ : current_;
+    case LB_SETCURSEL: {
+        if (multiple()) return LB_ERR;
+        long at = wParam == 0xFFFF ? -1 : static_cast<long>(wParam);
+        if (at >= count()) {
+            setCurrent(-1, false);
+            return LB_ERR;
+        }
+        setCurrent(at, false);
+        return at < 0 ? LB_ERR : at;
+    }
+    case LB_GETTEXT: {
+        if (wParam >= items_.size() || !lParam) return LB_ERR;
+        const std::string& t = items_[wParam].text;
+        std::memcpy(reinterpret_cast<char*>(lParam), t.c_str(), t.size() + 1);
+        return static_cast<LRESULT>(t.size());
+    }
+    case LB_GETTEXTLEN:
+        if (wParam >= items_.size()) return LB_ERR;
+        return static_cast<LRESULT>(items_[wParam].text.size());
+    case LB_GETSEL:
+        if (wParam >= items_.size()) return LB_ERR;
+        return multiple() ? items_[wParam].selected : static_cast<long>(wParam) == current_;
+    case LB_SETSEL: {
+        if (!multiple()) return LB_ERR;
+        long at = static_cast<long>(static_cast<std::int16_t>(LOWORD(static_cast<DWORD>(lParam))));
+        if (lParam == -1 || at == -1) {
+            for (Item& it : items_) it.selected = wParam != 0;
+            InvalidateRect(hwnd_, nullptr, TRUE);
+            return 0;
+        }
+        at = static_cast<long>(lParam);
+        if (at < 0 || at >= count()) return LB_ERR;
+        items_[static_cast<std::size_t>(at)].selected = wParam != 0;
+        invalidateRow(at);
+        return 0;
+    }
+    case LB_GETSELCOUNT: {
+        if (!multiple()) return LB_ERR;
+        long n = 0;
+        for (const Item& it : items_) n += it.selected;
+        return n;
+    }
+    case LB_GETSELITEMS: {
+        if (!multiple()) return LB_ERR;
+        auto* out = reinterpret_cast<int*>(lParam);
+        long n = 0;
+        for (long i = 0; i < count() && n < static_cast<long>(wParam); ++i)
+            if (items_[static_cast<std::size_t>(i)].selected) out[n++] = static_cast<int>(i);
+        return n;
+    }
+    case LB_FINDSTRING:
+    case LB_FINDSTRINGEXACT:
+        return findPrefix(wParam == 0xFFFF ? -1 : static_cast<long>(wParam), reinterpret_cast<const char*>(lParam),
+                          message == LB_FINDSTRINGEXACT);
+    case LB_SELECTSTRING: {
+        long hit = findPrefix(wParam == 0xFFFF ? -1 : static_cast<long>(wParam), reinterpret_cast<const char*>(lParam), false);
+        if (hit == LB_ERR) return LB_ERR;
+        if (multiple()) items_[static_cast<std::size_t>(hit)].selected = true;
+        setCurrent(hit, false);
+        return hit;
+    }
+    case LB_GETTOPINDEX: return top_;
+    case LB_SETTOPINDEX:
+        if (static_cast<long>(wParam) >= count() && count() > 0) return LB_ERR;
+        setTop(static_cast<long>(wParam));
+        return 0;
+    case LB_GETITEMDATA:
+        if (wParam >= items_.size()) return LB_ERR;
+        return items_[wParam].data;
+    case LB_SETITEMDATA:
+        if (wParam >= items_.size()) return LB_ERR;
+        items_[wParam].data = lParam;
+        return 0;
+    case LB_GETCARETINDEX: return caret_;
+    case LB_SETCARETINDEX:
+        if (static_cast<long>(wParam) >= count()) return LB_ERR;
+        setCurrent(static_cast<long>(wParam), false);
+        return 0;
+    case LB_GETITEMHEIGHT: return itemHeight_;
+    case LB_GETITEMRECT:
+        if (wParam >= items_.size() || !lParam) return LB_ERR;
+        *reinterpret_cast<RECT*>(lParam) = rowRect(static_cast<long>(wParam));
+        return 0;
+    default: return DefWindowProc(hwnd_, message, wParam, lParam);
+    }
+}
+
+void ListBoxControl::paint(HDC dc) {
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    HGDIOBJ oldFont = SelectObject(dc, controlFont(font_));
+    HBRUSH background = controlColors(hwnd_, dc, CTLCOLOR_LISTBOX);
+    COLORREF text = GetTextColor(dc);
+    FillRect(dc, &client, background);
+    SetBkMode(dc, TRANSPARENT);
+    long last = std::min(count(), top_ + visibleRows() + 1);
+    for (long i = top_; i < last; ++i) {
+        const Item& it = items_[static_cast<std::size_t>(i)];
+        RECT row = rowRect(i);
+        bool selected = multiple() ? it.selected : i == current_;
+        if (selected) {
+            fillColor(dc, row, GetSysColor(COLOR_HIGHLIGHT));
+            SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+        } else {
+            SetTextColor(dc, text);
+        }
+        TextOut(dc, row.left + 2, row.top, it.text.c_str(), static_cast<int>(it.text.size()));
+        if (focused_ && i == caret_) drawFocusRect(dc, row);
+    }
+    if (focused_ && items_.empty()) drawFocusRect(dc, RECT{client.left, 0, client.right, itemHeight_});
+    SelectObject(dc, oldFont);
+}
+
+}  // namespace platform::controls

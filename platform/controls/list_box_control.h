@@ -1,0 +1,65 @@
+// The LISTBOX class: single or multiple selection, a list kept sorted
+// ignoring ASCII case, type-ahead on the first letter, rows one line of the
+// font high, and a vertical scroll bar whose thumb scales to any count.
+// Only the rows in view are drawn, so a list of 100 000 entries is as quick
+// to paint as one of ten.
+#pragma once
+
+#include "control_support.h"
+
+#include <string>
+#include <vector>
+
+namespace platform::controls {
+
+class ListBoxControl {
+public:
+    ListBoxControl(HWND hwnd, const CREATESTRUCT& cs);
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+
+    static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+    // Case-blind ASCII order of the sorted list.
+    static int compare(const std::string& a, const char* b);
+
+private:
+    struct Item {
+        std::string text;
+        LPARAM data = 0;
+        bool selected = false;
+    };
+    DWORD style() const;
+    bool multiple() const { return (style() & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
+    long count() const { return static_cast<long>(items_.size()); }
+    int visibleRows() const;
+    long maxTop() const;
+    RECT rowRect(long index) const;
+    long rowAt(int y) const;
+    long insert(long at, const char* text);
+    long findPrefix(long after, const char* prefix, bool exact) const;
+    void setTop(long top);
+    void setCurrent(long index, bool notify);
+    void ensureVisible(long index);
+    void invalidateRow(long index);
+    void selChanged();
+    void keyDown(WPARAM key);
+    void typeAhead(char c);
+    void fitHeight();
+    void paint(HDC dc);
+    void paintScrollBar();
+    void scroll(WPARAM code, int position);
+    RECT scrollBarRect() const;  // in window coordinates
+
+    HWND hwnd_;
+    HFONT font_;
+    std::vector<Item> items_;
+    long top_ = 0;
+    long current_ = -1;  // the selection of a single-selection list
+    long caret_ = 0;     // the row with the focus rectangle
+    int itemHeight_ = 16;
+    bool focused_ = false;
+    bool tracking_ = false;
+    bool redraw_ = true;
+};
+
+}  // namespace platform::controls
