@@ -1,5 +1,6 @@
 #include "backend.h"
 #include "headless/headless_backend.h"
+#include "x11/x11_backend.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -18,8 +19,11 @@ std::unique_ptr<Backend> openBackend(std::string& note) {
     } else if (x && *x) {
         wantX11 = true;
     }
-    if (wantX11)
-        note = "the X11 display is not part of this build yet; windows go to the headless display and are not seen";
+    if (wantX11) {
+        std::string why;
+        if (auto x11 = x11::X11Backend::open(why)) return x11;
+        note = why + "; windows go to the headless display and are not seen";
+    }
     return std::make_unique<HeadlessBackend>();
 }
 

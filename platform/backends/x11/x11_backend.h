@@ -1,0 +1,89 @@
+// The X11 display: one X window per top-level surface, input from the X
+// server, the CLIPBOARD selection, and other programs' windows.
+//
+// Our windows carry no window-manager decorations (the platform draws its
+// own caption and frame), take the place the program gives them
+// (USPosition), and name their owner with WM_TRANSIENT_FOR.
+#pragma once
+
+#include "../backend.h"
+#include "x11_clipboard.h"
+#include "x11_connection.h"
+#include "x11_desktop.h"
+
+#include <chrono>
+#include <deque>
+#include <map>
+#include <memory>
+
+union _XEvent;
+
+namespace platform::x11 {
+
+class X11Backend : public Backend {
+public:
+    // Null with the reason when the display named by $DISPLAY (or `display`)
+    // cannot be opened or cannot show our pixels.
+    static std::unique_ptr<X11Backend> open(std::string& why, const char* display = nullptr);
+    ~X11Backend() override;
+    X11Backend(const X11Backend&) = delete;
+    X11Backend& operator=(const X11Backend&) = delete;
+
+    const char* name() const override { return "x11"; }
+    SIZE screenSize() const override;
+    SurfaceId createSurface(const RECT& where, const SurfaceHints& hints) override;
+    void configureSurface(SurfaceId id, const RECT& where, bool visible) override;
+    void setSurfaceTitle(SurfaceId id, const std::string& title) override;
+    void destroySurface(SurfaceId id) override;
+    void restack(const std::vector<SurfaceId>& frontToBack) override;
+    void present(SurfaceId id, const PixelView& frame, const RECT& damaged) override;
+    bool waitEvent(BackendEvent& out, int timeoutMs, const std::vector<int>& wakeFds) override;
+    DWORD now() const override;
+    void setCursor(CursorShape shape) override;
+    void beep() override;
+    BackendClipboard& clipboard() override { return *clipboard_; }
+    BackendDesktop& desktop() override { return *desktop_; }
+
+    X11Connection& connection() { return *connection_; }
+    X11Clipboard& x11Clipboard() { return *clipboard_; }
+    X11Desktop& x11Desktop() { return *desktop_; }
+    // The X window showing a surface (0 for none).
+    XId windowOf(SurfaceId id) const;
+    // The Latin-1 character of the last key press, -1 when it typed none.
+    int lastCharacter() const { return lastCharacter_; }
+    // The server time of the last input event.
+    unsigned long lastEventTime() const { return lastEventTime_; }
+
+private:
+    explicit X11Backend(std::unique_ptr<X11Connection> connection);
+    bool translate(_XEvent& event, BackendEvent& out);
+    SurfaceId surfaceOf(XId window) const;
+    void setTitle(XId window, const std::string& title);
+    void setPlacement(XId window, const RECT& where);
+    unsigned long cursorFor(CursorShape shape);
+    unsigned long pixelOf(std::uint32_t rgb) const;
+
+    struct Shown {
+        XId window = 0;
+        RECT where{};
+        bool mapped = false;
+    };
+
+    std::unique_ptr<X11Connection> connection_;
+    std::unique_ptr<X11Clipboard> clipboard_;
+    std::unique_ptr<X11Desktop> desktop_;
+    std::map<SurfaceId, Shown> surfaces_;
+    SurfaceId next_ = 0;
+    void* gc_ = nullptr;  // GC
+    bool directPixels_ = false;  // the visual takes 0x00RRGGBB words as they are
+    unsigned long redMask_ = 0, greenMask_ = 0, blueMask_ = 0;
+    int depth_ = 24;
+    std::map<int, unsigned long> cursors_;
+    CursorShape cursor_ = CursorShape::Arrow;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    int lastCharacter_ = -1;
+    unsigned long lastEventTime_ = 0;
+    std::deque<BackendEvent> ready_;
+};
+
+}  // namespace platform::x11

@@ -1,0 +1,88 @@
+#include "x11_connection.h"
+
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace platform::x11 {
+
+namespace {
+
+// Xlib takes one error handler for the whole process and gives it only the
+// Display, so the open connections are listed here to find whose error it is.
+struct ConnectionIndex {
+    _XDisplay* display;
+    X11Connection* connection;
+};
+
+std::vector<ConnectionIndex>& index() {
+    static std::vector<ConnectionIndex> list;
+    return list;
+}
+
+int onError(Display* display, XErrorEvent* event) {
+    char text[256] = {};
+    XGetErrorText(display, event->error_code, text, sizeof text - 1);
+    for (const ConnectionIndex& c : index())
+        if (c.display == display)
+            c.connection->recordError(event->error_code, event->request_code, event->resourceid, text);
+    return 0;
+}
+
+}  // namespace
+
+std::unique_ptr<X11Connection> X11Connection::open(const char* name, std::string& why) {
+    why.clear();
+    Display* display = XOpenDisplay(name);
+    if (!display) {
+        const char* shown = name ? name : XDisplayName(nullptr);
+        why = std::string("cannot open the X display \"") + (shown ? shown : "") + "\"";
+        return nullptr;
+    }
+    XSetErrorHandler(onError);
+    std::unique_ptr<X11Connection> c(new X11Connection(display));
+    index().push_back(ConnectionIndex{display, c.get()});
+    return c;
+}
+
+X11Connection::~X11Connection() {
+    auto& list = index();
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [this](const ConnectionIndex& c) { return c.connection == this; }),
+               list.end());
+    if (display_) XCloseDisplay(display_);
+}
+
+void X11Connection::abandon() {
+    auto& list = index();
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [this](const ConnectionIndex& c) { return c.connection == this; }),
+               list.end());
+    display_ = nullptr;  // the memory stays with the process image; the socket is the parent's
+}
+
+int X11Connection::fd() const { return ConnectionNumber(display_); }
+XId X11Connection::root() const { return DefaultRootWindow(display_); }
+int X11Connection::screenWidth() const { return DisplayWidth(display_, DefaultScreen(display_)); }
+int X11Connection::screenHeight() const { return DisplayHeight(display_, DefaultScreen(display_)); }
+
+XId X11Connection::atom(const char* name) {
+    auto it = atoms_.find(name);
+    if (it != atoms_.end()) return it->second;
+    Atom a = XInternAtom(display_, name, False);
+    atoms_[name] = a;
+    return a;
+}
+
+void X11Connection::sync() { XSync(display_, False); }
+
+void X11Connection::recordError(int code, int request, XId resource, const std::string& text) {
+    ++errors_;
+    char buf[320];
+    std::snprintf(buf, sizeof buf, "%s (code %d, request %d, resource 0x%lx)", text.c_str(), code, request, resource);
+    lastError_ = buf;
+}
+
+}  // namespace platform::x11

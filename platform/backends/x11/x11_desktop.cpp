@@ -1,0 +1,197 @@
+#include "x11_desktop.h"
+
+#include "../../user/user_constants.h"
+#include "x11_clipboard.h"
+#include "x11_keymap.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace platform::x11 {
+
+X11Desktop::X11Desktop(X11Connection& connection) : connection_(connection), typist_(connection) {}
+
+void X11Desktop::deliver(ForeignId window, const DeliveredMessage& m) {
+    if (window != pendingWindow_) {
+        flush();
+        pendingWindow_ = window;
+        heldModifiers_ = 0;
+    }
+    // Modifiers sent as key messages are held for the keys that follow.
+    auto modifierOf = [](WPARAM vk) -> unsigned {
+        if (vk == VK_SHIFT) return ShiftMask;
+        if (vk == VK_CONTROL) return ControlMask;
+        if (vk == VK_MENU) return Mod1Mask;
+        return 0;
+    };
+    switch (m.message) {
+    case WM_CHAR:
+    case WM_SYSCHAR: {
+        XId sym = X11Keymap::keysymOfCharacter(static_cast<unsigned char>(m.wParam & 0xFF));
+        if (sym) pending_.push_back(Stroke{sym, m.message == WM_SYSCHAR ? unsigned(Mod1Mask) : 0u});
+        break;
+    }
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+        WORD vk = static_cast<WORD>(m.wParam);
+        if (unsigned mod = modifierOf(vk)) {
+            heldModifiers_ |= mod;
+            break;
+        }
+        // Keys that type a character come as WM_CHAR; only keys that do not
+        // (arrows, function keys) or that are held with Ctrl or Alt are typed here.
+        bool printable = (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9') || vk == VK_SPACE ||
+                         vk == VK_RETURN || vk == VK_TAB || vk == VK_BACK || vk == VK_ESCAPE ||
+                         (vk >= VK_OEM_1 && vk <= VK_OEM_7);
+        unsigned mods = heldModifiers_ | (m.message == WM_SYSKEYDOWN ? unsigned(Mod1Mask) : 0u);
+        if (printable && !(mods & (ControlMask | Mod1Mask))) break;
+        if (XId sym = X11Keymap::keysymOfVirtualKey(vk)) pending_.push_back(Stroke{sym, mods});
+        break;
+    }
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        heldModifiers_ &= ~modifierOf(m.wParam);
+        break;
+    default: break;
+    }
+}
+
+void X11Desktop::flush() {
+    if (pending_.empty() || !pendingWindow_) return;
+    std::vector<Stroke> strokes;
+    strokes.swap(pending_);
+    last_ = typist_.type(pendingWindow_, strokes, userTime_);
+}
+
+std::string X11Desktop::property(XId window, const char* name, XId& type) {
+    Display* d = connection_.display();
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string out;
+    type = 0;
+    if (XGetWindowProperty(d, window, connection_.atom(name), 0, 4096, False, AnyPropertyType, &actual, &format,
+                           &count, &after, &data) == Success &&
+        data && format == 8) {
+        out.assign(reinterpret_cast<const char*>(data), count);
+        type = actual;
+    }
+    if (data) XFree(data);
+    return out;
+}
+
+bool X11Desktop::hasWmState(XId window) {
+    Display* d = connection_.display();
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    int status = XGetWindowProperty(d, window, connection_.atom("WM_STATE"), 0, 2, False, AnyPropertyType, &actual,
+                                    &format, &count, &after, &data);
+    if (data) XFree(data);
+    return status == Success && actual != None;
+}
+
+XId X11Desktop::findClientBelow(XId window, int depth) {
+    if (hasWmState(window)) return window;
+    if (depth > 4) return 0;
+    Display* d = connection_.display();
+    Window root = None, parent = None;
+    Window* children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(d, window, &root, &parent, &children, &n)) return 0;
+    XId found = 0;
+    for (unsigned i = n; i-- > 0 && !found;) found = findClientBelow(children[i], depth + 1);
+    if (children) XFree(children);
+    return found;
+}
+
+ForeignId X11Desktop::clientOf(XId window) {
+    Display* d = connection_.display();
+    XId root = connection_.root();
+    // Up to the child of the root, looking for the client on the way...
+    XId top = window;
+    for (XId w = window; w && w != root;) {
+        if (hasWmState(w)) return static_cast<ForeignId>(w);
+        top = w;
+        Window r = None, parent = None;
+        Window* children = nullptr;
+        unsigned n = 0;
+        if (!XQueryTree(d, w, &r, &parent, &children, &n)) return 0;
+        if (children) XFree(children);
+        w = parent;
+    }
+    // ...and down from there when the focus sits on a frame.
+    if (top == root) return 0;
+    return static_cast<ForeignId>(findClientBelow(top, 0));
+}
+
+ForeignId X11Desktop::focusedClient() {
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(connection_.display(), &focus, &revert);
+    if (focus == None || focus == PointerRoot) return 0;
+    return clientOf(focus);
+}
+
+std::vector<ForeignId> X11Desktop::clients() {
+    Display* d = connection_.display();
+    std::vector<ForeignId> out;
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, connection_.root(), connection_.atom("_NET_CLIENT_LIST"), 0, 65536, False, XA_WINDOW,
+                           &actual, &format, &count, &after, &data) == Success &&
+        data && format == 32) {
+        const long* ids = reinterpret_cast<const long*>(data);
+        for (unsigned long i = 0; i < count; ++i) out.push_back(static_cast<ForeignId>(ids[i]));
+    }
+    if (data) XFree(data);
+    if (!out.empty()) return out;
+    Window root = None, parent = None;
+    Window* children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(d, connection_.root(), &root, &parent, &children, &n)) return out;
+    for (unsigned i = 0; i < n; ++i)
+        if (XId c = findClientBelow(children[i], 0)) out.push_back(static_cast<ForeignId>(c));
+    if (children) XFree(children);
+    return out;
+}
+
+bool X11Desktop::exists(ForeignId window) {
+    XWindowAttributes a{};
+    return window && XGetWindowAttributes(connection_.display(), window, &a) != 0;
+}
+
+bool X11Desktop::describe(ForeignId window, ForeignInfo& out) {
+    Display* d = connection_.display();
+    XWindowAttributes a{};
+    if (!window || !XGetWindowAttributes(d, window, &a)) return false;
+    XId type = 0;
+    std::string name = property(window, "_NET_WM_NAME", type);
+    if (type == connection_.atom("UTF8_STRING")) {
+        out.title = X11Clipboard::utf8ToLatin1(name);
+    } else {
+        name = property(window, "WM_NAME", type);
+        // STRING is Latin-1 already; compound text is read as UTF-8 would be
+        // only where it holds plain ASCII, which is what titles mostly are.
+        out.title = type == XA_STRING ? name : X11Clipboard::utf8ToLatin1(name);
+    }
+    std::string cls = property(window, "WM_CLASS", type);
+    std::size_t nul = cls.find('\0');
+    out.className = nul == std::string::npos ? cls : cls.substr(nul + 1);
+    if (!out.className.empty() && out.className.back() == '\0') out.className.pop_back();
+    Window child = None;
+    int x = 0, y = 0;
+    XTranslateCoordinates(d, window, connection_.root(), 0, 0, &x, &y, &child);
+    out.where = RECT{x, y, x + a.width, y + a.height};
+    out.visible = a.map_state == IsViewable;
+    return true;
+}
+
+void X11Desktop::activate(ForeignId window) { typist_.activate(window, userTime_); }
+
+}  // namespace platform::x11

@@ -1,0 +1,63 @@
+// Other programs' windows on the X display: their client windows (the ones
+// carrying WM_STATE, not the window manager's frames), named by their X id.
+//
+// Characters and keys delivered to such a window are typed into it with real
+// key events. They are gathered and typed together, once the program goes
+// back to waiting for input or turns to another window, so that one text is
+// one typing: one focus check, one key map change.
+#pragma once
+
+#include "../backend.h"
+#include "x11_connection.h"
+#include "x11_typist.h"
+
+#include <string>
+#include <vector>
+
+namespace platform::x11 {
+
+struct ForeignInfo {
+    std::string title;      // Latin-1
+    std::string className;  // WM_CLASS's class part
+    RECT where{};           // screen pixels
+    bool visible = false;
+};
+
+class X11Desktop : public BackendDesktop {
+public:
+    explicit X11Desktop(X11Connection& connection);
+
+    void deliver(ForeignId window, const DeliveredMessage& message) override;
+    // Types what was gathered; the outcome stays in lastTyping().
+    void flush();
+    const TypingResult& lastTyping() const { return last_; }
+    // The timestamp activations use (that of the hot key, when known).
+    void setUserTime(unsigned long time) { userTime_ = time; }
+
+    // The client window holding the keyboard focus, 0 when none.
+    ForeignId focusedClient();
+    // Every client window, from the window manager's list or the window tree.
+    std::vector<ForeignId> clients();
+    bool exists(ForeignId window);
+    bool describe(ForeignId window, ForeignInfo& out);
+    // The client window at or inside an X window (0 when none).
+    ForeignId clientOf(XId window);
+    void activate(ForeignId window);
+
+    X11Typist& typist() { return typist_; }
+
+private:
+    bool hasWmState(XId window);
+    XId findClientBelow(XId window, int depth);
+    std::string property(XId window, const char* name, XId& type);
+
+    X11Connection& connection_;
+    X11Typist typist_;
+    ForeignId pendingWindow_ = 0;
+    std::vector<Stroke> pending_;
+    unsigned heldModifiers_ = 0;
+    unsigned long userTime_ = 0;
+    TypingResult last_;
+};
+
+}  // namespace platform::x11

@@ -1,0 +1,66 @@
+// Typing into another program's window with real key events (XTest): many
+// programs ignore events that other clients send.
+//
+// Before typing the window must hold the keyboard focus (asked for through
+// the window manager, waited for up to a second) and every key the user
+// holds, lock keys aside, must be up, so the Enter that closed our dialog
+// cannot repeat into the editor. Each character is typed by its keysym at
+// the shift level it needs in the current group, with CapsLock off for the
+// while; characters the keymap lacks go through spare key codes mapped once
+// for the whole text and restored when the server has handled the typing.
+// The focus is checked again while typing: when it moves, typing stops.
+#pragma once
+
+#include "x11_connection.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace platform::x11 {
+
+// One key to type: a keysym with the modifiers (X masks: Shift 1, Control 4,
+// Mod1 8) held around it.
+struct Stroke {
+    XId keysym = 0;
+    unsigned modifiers = 0;
+};
+
+struct TypingResult {
+    bool done = false;
+    std::size_t typed = 0;  // strokes that went out
+    std::string why;        // what stopped it
+};
+
+class X11Typist {
+public:
+    explicit X11Typist(X11Connection& connection);
+    // timestamp: of the event that asked for the typing (0: the server's now),
+    // so the window manager lets the activation through.
+    TypingResult type(XId window, const std::vector<Stroke>& strokes, unsigned long timestamp);
+
+    // Whether the focus is on the window or inside it.
+    bool hasFocus(XId window);
+    // Asks the window manager (or the server, where none runs) to activate it.
+    void activate(XId window, unsigned long timestamp);
+    // Waits (up to timeoutMs) until only lock keys are down; true when so.
+    bool waitForKeysUp(int timeoutMs);
+    // Milliseconds the typing waits before the spare key codes are restored.
+    void setRestoreDelay(int ms) { restoreDelayMs_ = ms; }
+
+private:
+    struct Placed {
+        unsigned keycode = 0;
+        bool shift = false;
+    };
+    bool place(XId keysym, int group, Placed& out);
+    bool windowManagerActivates();
+    void tapKey(unsigned keycode, bool shift, unsigned modifiers);
+    unsigned keycodeOf(XId keysym);
+    void releaseHeldKeys();
+
+    X11Connection& connection_;
+    int restoreDelayMs_ = 150;
+};
+
+}  // namespace platform::x11

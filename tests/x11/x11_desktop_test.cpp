@@ -1,0 +1,105 @@
+// Typing into another program on a real X server under a window manager.
+#include "x_server.h"
+
+#include "platform/backends/x11/x11_backend.h"
+#include "platform/user/foreign_window.h"
+#include "platform/user/user_state.h"
+#include "platform/win16.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using platform::x11::X11Backend;
+
+void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class X11Desktop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server_.start()) << "the X11 tests need a private X server: " << server_.why();
+        ASSERT_TRUE(server_.startWindowManager()) << server_.why();
+        platform::resetContext();
+        std::string why;
+        auto b = X11Backend::open(why, server_.display().c_str());
+        ASSERT_TRUE(b) << why;
+        backend_ = b.get();
+        platform::user::installDisplay(std::move(b));
+    }
+    void TearDown() override { platform::resetContext(); }
+
+    // An xterm whose shell writes the first line it reads to `file`.
+    platform::ForeignId startXterm(const std::string& file, const std::string& title) {
+        std::remove(file.c_str());
+        xterm_ = server_.spawn({"xterm", "-T", title, "-geometry", "60x5+10+10", "-e", "sh", "-c",
+                                "head -n 1 > \"$1\"", "sh", file},
+                               {"LC_ALL=C.UTF-8"});
+        EXPECT_GT(xterm_, 0);
+        auto& desktop = backend_->x11Desktop();
+        for (int i = 0; i < 500; ++i) {
+            for (platform::ForeignId id : desktop.clients()) {
+                platform::x11::ForeignInfo info;
+                if (desktop.describe(id, info) && info.title == title && info.visible) return id;
+            }
+            sleepMs(10);
+        }
+        return 0;
+    }
+
+    quilltest::XServer server_;
+    X11Backend* backend_ = nullptr;
+    pid_t xterm_ = -1;
+};
+
+TEST_F(X11Desktop, AnXtermReceivesALineTypedByCharacterMessages) {
+    std::string file = "/tmp/quillery_x11_typed_" + std::to_string(::getpid());
+    platform::ForeignId id = startXterm(file, "typing target");
+    ASSERT_NE(id, 0u) << "the xterm did not come up";
+    auto& desktop = backend_->x11Desktop();
+    platform::x11::ForeignInfo info;
+    ASSERT_TRUE(desktop.describe(id, info));
+    EXPECT_EQ(info.className, "XTerm");
+    HWND target = platform::user::createForeignWindow(id, 1, info.className.c_str(), info.title.c_str(), info.where,
+                                                      true);
+    // Characters the US keymap has, needing Shift or not, and some it lacks.
+    const std::string line = "CreateWindow(\"x\", ~0, &r) caf\xE9 \xFC\xDF\xB0";
+    for (unsigned char c : line) SendMessage(target, WM_CHAR, c, 1);
+    SendMessage(target, WM_CHAR, '\r', 1);
+    desktop.flush();
+    EXPECT_TRUE(desktop.lastTyping().done) << desktop.lastTyping().why;
+    EXPECT_EQ(server_.waitFor(xterm_, 5000), 0) << "the shell in the xterm did not end";
+    EXPECT_EQ(readFile(file), platform::x11::X11Clipboard::latin1ToUtf8(line) + "\n");
+    std::remove(file.c_str());
+}
+
+TEST_F(X11Desktop, TheFocusedClientIsFoundWithItsTitle) {
+    std::string file = "/tmp/quillery_x11_focus_" + std::to_string(::getpid());
+    platform::ForeignId id = startXterm(file, "focus target");
+    ASSERT_NE(id, 0u);
+    auto& desktop = backend_->x11Desktop();
+    desktop.activate(id);
+    platform::ForeignId focused = 0;
+    for (int i = 0; i < 100 && focused != id; ++i) {
+        sleepMs(10);
+        focused = desktop.focusedClient();
+    }
+    EXPECT_EQ(focused, id);
+    EXPECT_TRUE(desktop.exists(id));
+    EXPECT_FALSE(desktop.exists(0x3FFFFFF));
+}
+
+}  // namespace

@@ -1,0 +1,318 @@
+// Our windows, keys and clipboard on a real X server (a private Xvfb).
+#include "x_server.h"
+
+#include "platform/backends/x11/x11_backend.h"
+#include "platform/backends/x11/x11_keymap.h"
+#include "platform/user/test_driver.h"
+#include "platform/user/user_state.h"
+#include "platform/win16.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using platform::x11::X11Backend;
+
+quilltest::XServer* server = nullptr;
+
+class X11Display : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        server = new quilltest::XServer;
+        if (!server->start()) {
+            std::string why = server->why();
+            delete server;
+            server = nullptr;
+            FAIL() << "the X11 tests need a private X server: " << why;
+        }
+    }
+    static void TearDownTestSuite() {
+        delete server;
+        server = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_NE(server, nullptr) << "no private X server";
+        platform::resetContext();
+    }
+    void TearDown() override { platform::resetContext(); }
+
+    std::unique_ptr<X11Backend> openBackend() {
+        std::string why;
+        auto b = X11Backend::open(why, server->display().c_str());
+        EXPECT_TRUE(b) << why;
+        return b;
+    }
+};
+
+void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// A window that draws shapes, colours and text.
+LRESULT sampleProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        RECT client;
+        GetClientRect(hwnd, &client);
+        HBRUSH gray = CreateSolidBrush(RGB(192, 192, 192));
+        FillRect(dc, &client, gray);
+        DeleteObject(gray);
+        HBRUSH cyan = CreateSolidBrush(RGB(0, 255, 255));
+        RECT box{10, 10, 90, 40};
+        FillRect(dc, &box, cyan);
+        DeleteObject(cyan);
+        Rectangle(dc, 100, 10, 180, 60);
+        SetBkMode(dc, TRANSPARENT);
+        TextOut(dc, 12, 70, "CreateWindow(x, y);", 19);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+HWND makeSample() {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = sampleProc;
+    wc.lpszClassName = "x11sample";
+    wc.hbrBackground = HBRUSH();
+    RegisterClass(&wc);
+    HWND hwnd = CreateWindow("x11sample", "Sample", WS_POPUP | WS_BORDER, 40, 30, 220, 110, HWND(), HMENU(),
+                             HINSTANCE(), nullptr);
+    ShowWindow(hwnd, SW_SHOWNORMAL);
+    UpdateWindow(hwnd);
+    return hwnd;
+}
+
+void pump(int rounds) {
+    for (int i = 0; i < rounds; ++i) {
+        MSG m;
+        while (PeekMessage(&m, HWND(), 0, 0, PM_REMOVE)) {
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+        }
+        sleepMs(10);
+    }
+}
+
+TEST_F(X11Display, AWindowLooksOnTheXScreenAsOnTheHeadlessOne) {
+    platform::gdi::Surface expected(0, 0);
+    {
+        platform::TestDriver driver;
+        HWND hwnd = makeSample();
+        driver.runUntilIdle();
+        expected = driver.windowShot(hwnd);
+    }
+    platform::resetContext();
+    auto owned = openBackend();
+    ASSERT_TRUE(owned);
+    X11Backend* x = owned.get();
+    platform::user::installDisplay(std::move(owned));
+    HWND hwnd = makeSample();
+    pump(20);
+    platform::user::WindowRecord* w = platform::user::find(hwnd);
+    ASSERT_NE(w, nullptr);
+    Display* d = x->connection().display();
+    XSync(d, False);
+    XImage* shot = XGetImage(d, x->windowOf(w->surfaceId), 0, 0, 220, 110, AllPlanes, ZPixmap);
+    ASSERT_NE(shot, nullptr);
+    ASSERT_EQ(expected.width(), 220);
+    ASSERT_EQ(expected.height(), 110);
+    int differ = 0;
+    int firstX = -1, firstY = -1;
+    for (int y = 0; y < 110; ++y)
+        for (int xx = 0; xx < 220; ++xx)
+            if ((XGetPixel(shot, xx, y) & 0xFFFFFF) != (expected.row(y)[xx] & 0xFFFFFF)) {
+                if (!differ++) {
+                    firstX = xx;
+                    firstY = y;
+                }
+            }
+    XDestroyImage(shot);
+    EXPECT_EQ(differ, 0) << "first different pixel at " << firstX << "," << firstY;
+    // The window is where the program put it, at its size.
+    XWindowAttributes a{};
+    XGetWindowAttributes(d, x->windowOf(w->surfaceId), &a);
+    EXPECT_EQ(a.x, 40);
+    EXPECT_EQ(a.y, 30);
+    EXPECT_EQ(a.width, 220);
+    EXPECT_EQ(a.height, 110);
+    EXPECT_EQ(a.map_state, IsViewable);
+    DestroyWindow(hwnd);
+}
+
+TEST_F(X11Display, ScreenSizeComesFromTheXScreen) {
+    auto b = openBackend();
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->screenSize().cx, 640);
+    EXPECT_EQ(b->screenSize().cy, 480);
+}
+
+struct KeyCase {
+    const char* layout;
+    unsigned evdev;  // the key's place (X key code - 8)
+    bool shift;
+    WORD virtualKey;
+    int character;
+};
+
+TEST_F(X11Display, KeysBecomeVirtualKeysAndLatin1CharactersOfTheLayoutInUse) {
+    const KeyCase cases[] = {
+        {"us", 30, false, 'A', 'a'},
+        {"us", 30, true, 'A', 'A'},
+        {"us", 2, true, '1', '!'},
+        {"us", 28, false, VK_RETURN, 13},
+        {"us", 88, false, VK_F12, -1},
+        {"us", 103, false, VK_UP, -1},
+        {"de", 21, false, 'Z', 'z'},   // the German Z sits where the US Y is
+        {"de", 44, false, 'Y', 'y'},
+        {"de", 39, false, VK_OEM_1, 0xF6},  // ö
+        {"de", 12, false, VK_OEM_MINUS, 0xDF},  // ß
+        {"fr", 16, false, 'A', 'a'},
+        {"fr", 3, false, '2', 0xE9},   // é unshifted on the digit row
+        {"fr", 3, true, '2', '2'},
+    };
+    auto b = openBackend();
+    ASSERT_TRUE(b);
+    Display* d = b->connection().display();
+    platform::SurfaceHints hints;
+    platform::SurfaceId id = b->createSurface(RECT{0, 0, 100, 100}, hints);
+    b->configureSurface(id, RECT{0, 0, 100, 100}, true);
+    XSync(d, False);
+    const char* layout = "";
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(std::string(c.layout) + " key " + std::to_string(c.evdev) + (c.shift ? " shifted" : ""));
+        if (std::string(layout) != c.layout) {
+            std::string out;
+            ASSERT_EQ(server->run({"setxkbmap", "-display", server->display(), c.layout}, "", out), 0);
+            layout = c.layout;
+            sleepMs(50);
+        }
+        XSetInputFocus(d, b->windowOf(id), RevertToParent, CurrentTime);
+        unsigned shiftCode = XKeysymToKeycode(d, XK_Shift_L);
+        if (c.shift) XTestFakeKeyEvent(d, shiftCode, True, CurrentTime);
+        XTestFakeKeyEvent(d, c.evdev + 8, True, CurrentTime);
+        XTestFakeKeyEvent(d, c.evdev + 8, False, CurrentTime);
+        if (c.shift) XTestFakeKeyEvent(d, shiftCode, False, CurrentTime);
+        XSync(d, False);
+        platform::BackendEvent e;
+        bool found = false;
+        while (b->waitEvent(e, 500, {})) {
+            if (e.kind == platform::BackendEvent::Kind::KeyDown && e.virtualKey != VK_SHIFT) {
+                found = true;
+                break;
+            }
+        }
+        ASSERT_TRUE(found);
+        EXPECT_EQ(e.virtualKey, c.virtualKey);
+        EXPECT_EQ(b->lastCharacter(), c.character);
+        EXPECT_EQ(e.scanCode, c.evdev < 0x59 ? c.evdev : 0x48);
+        while (b->waitEvent(e, 20, {})) {
+        }
+    }
+    std::string out;
+    server->run({"setxkbmap", "-display", server->display(), "us"}, "", out);
+}
+
+TEST_F(X11Display, MouseAndCloseRequestsArriveForTheirSurface) {
+    auto b = openBackend();
+    ASSERT_TRUE(b);
+    Display* d = b->connection().display();
+    platform::SurfaceId id = b->createSurface(RECT{50, 60, 150, 160}, platform::SurfaceHints{});
+    b->configureSurface(id, RECT{50, 60, 150, 160}, true);
+    XSync(d, False);
+    XTestFakeMotionEvent(d, 0, 70, 80, CurrentTime);
+    XTestFakeButtonEvent(d, 3, True, CurrentTime);
+    XTestFakeButtonEvent(d, 3, False, CurrentTime);
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = b->windowOf(id);
+    close.xclient.message_type = b->connection().atom("WM_PROTOCOLS");
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(b->connection().atom("WM_DELETE_WINDOW"));
+    XSendEvent(d, b->windowOf(id), False, NoEventMask, &close);
+    XSync(d, False);
+    std::vector<platform::BackendEvent> got;
+    platform::BackendEvent e;
+    using K = platform::BackendEvent::Kind;
+    while (b->waitEvent(e, 300, {}))
+        if (e.kind == K::MouseMove || e.kind == K::ButtonDown || e.kind == K::ButtonUp || e.kind == K::CloseRequest)
+            got.push_back(e);
+    ASSERT_GE(got.size(), 4u);
+    EXPECT_EQ(got[0].kind, K::MouseMove);
+    EXPECT_EQ(got[0].at.x, 70);
+    EXPECT_EQ(got[0].at.y, 80);
+    EXPECT_EQ(got[1].kind, K::ButtonDown);
+    EXPECT_EQ(got[1].button, 1);  // right
+    EXPECT_EQ(got[2].kind, K::ButtonUp);
+    EXPECT_EQ(got[3].kind, K::CloseRequest);
+    EXPECT_EQ(got[3].surface, id);
+}
+
+TEST_F(X11Display, AnXErrorIsRecordedAndTheProgramGoesOn) {
+    auto b = openBackend();
+    ASSERT_TRUE(b);
+    Display* d = b->connection().display();
+    unsigned long before = b->connection().errors();
+    XMapWindow(d, 0x3FFFFFF);  // no such window
+    XSync(d, False);
+    EXPECT_EQ(b->connection().errors(), before + 1);
+    EXPECT_NE(b->connection().lastError().find("BadWindow"), std::string::npos) << b->connection().lastError();
+}
+
+TEST(X11ClipboardText, ConversionsBetweenThePlatformsTextAndTheSelections) {
+    using C = platform::x11::X11Clipboard;
+    struct Case {
+        std::string platform, utf8;
+    };
+    const Case cases[] = {
+        {"plain", "plain"},
+        {"caf\xE9", "caf\xC3\xA9"},
+        {"\xFF\xA0", "\xC3\xBF\xC2\xA0"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(C::latin1ToUtf8(c.platform), c.utf8);
+        EXPECT_EQ(C::utf8ToLatin1(c.utf8), c.platform);
+    }
+    EXPECT_EQ(C::utf8ToLatin1("\xE2\x82\xAC 5"), "? 5");         // the euro is not Latin-1
+    EXPECT_EQ(C::utf8ToLatin1("a\xC3"), "a?");                   // cut short
+    EXPECT_EQ(C::utf8ToLatin1("\x80x"), "?x");                   // a stray continuation byte
+    EXPECT_EQ(C::withoutCarriageReturns("a\r\nb\rc\r\n"), "a\nb\rc\n");
+    EXPECT_EQ(C::withCarriageReturns("a\nb\r\nc"), "a\r\nb\r\nc");
+}
+
+TEST_F(X11Display, ClipboardTextOutlivesTheProgramAndOtherProgramsTextIsRead) {
+    {
+        auto b = openBackend();
+        ASSERT_TRUE(b);
+        b->clipboard().setText("Gr\xFC\xDF" "e\r\nzwei");
+        std::string own;
+        ASSERT_TRUE(b->clipboard().text(own));
+        EXPECT_EQ(own, "Gr\xFC\xDF" "e\r\nzwei");
+    }  // the backend is gone: a keeper serves the text now
+    std::string out;
+    ASSERT_EQ(server->run({"xclip", "-selection", "clipboard", "-o"}, "", out), 0);
+    EXPECT_EQ(out, "Gr\xC3\xBC\xC3\x9F" "e\nzwei");
+    ASSERT_EQ(server->run({"xclip", "-selection", "clipboard", "-o", "-t", "STRING"}, "", out), 0);
+    EXPECT_EQ(out, "Gr\xFC\xDF" "e\nzwei");
+    ASSERT_EQ(server->run({"xclip", "-selection", "clipboard", "-o", "-t", "TARGETS"}, "", out), 0);
+    EXPECT_NE(out.find("UTF8_STRING"), std::string::npos) << out;
+    EXPECT_NE(out.find("TEXT"), std::string::npos) << out;
+
+    ASSERT_EQ(server->run({"xclip", "-selection", "clipboard", "-i"}, "from xclip: caf\xC3\xA9\nline 2", out), 0);
+    auto b = openBackend();
+    ASSERT_TRUE(b);
+    std::string theirs;
+    ASSERT_TRUE(b->clipboard().text(theirs));
+    EXPECT_EQ(theirs, "from xclip: caf\xE9\r\nline 2");
+}
+
+}  // namespace
