@@ -29,9 +29,11 @@ WORD freshKey(const Table& table, WORD& next) {
     return 0;
 }
 
-bool fail(platform::DdeInstance& instance, UINT error) {
+// Records why a call failed and gives its failure value.
+template <class Result = BOOL>
+Result fail(platform::DdeInstance& instance, UINT error) {
     instance.lastError = error;
-    return false;
+    return Result();
 }
 
 const platform::DdeString* findString(HSZ string) {
@@ -75,9 +77,9 @@ BOOL DdeUninitialize(DWORD instance) {
 HSZ DdeCreateStringHandle(DWORD instance, LPCSTR text, int codePage) {
     platform::DdeInstance* client = findInstance(instance);
     if (!client) return HSZ();
-    if (!text || (codePage != CP_WINANSI && codePage != 0)) return fail(*client, DMLERR_INVALIDPARAMETER), HSZ();
+    if (!text || (codePage != CP_WINANSI && codePage != 0)) return fail<HSZ>(*client, DMLERR_INVALIDPARAMETER);
     std::size_t length = std::strlen(text);
-    if (length == 0 || length > kMaxStringLength) return fail(*client, DMLERR_INVALIDPARAMETER), HSZ();
+    if (length == 0 || length > kMaxStringLength) return fail<HSZ>(*client, DMLERR_INVALIDPARAMETER);
     DdeState& state = ddeState();
     for (auto& [key, string] : state.strings) {
         if (string.text.size() == length && strncasecmp(string.text.c_str(), text, length) == 0) {
@@ -86,7 +88,7 @@ HSZ DdeCreateStringHandle(DWORD instance, LPCSTR text, int codePage) {
         }
     }
     WORD key = freshKey(state.strings, state.nextString);
-    if (!key) return fail(*client, DMLERR_LOW_MEMORY), HSZ();
+    if (!key) return fail<HSZ>(*client, DMLERR_LOW_MEMORY);
     platform::DdeString& made = state.strings[key];
     made.text = text;
     made.uses[instance] = 1;
@@ -142,7 +144,7 @@ HCONV DdeConnect(DWORD instance, HSZ service, HSZ topic, PCONVCONTEXT) {
     if (!client) return HCONV();
     const platform::DdeString* serviceName = service ? findString(service) : nullptr;
     const platform::DdeString* topicName = topic ? findString(topic) : nullptr;
-    if ((service && !serviceName) || (topic && !topicName)) return fail(*client, DMLERR_INVALIDPARAMETER), HCONV();
+    if ((service && !serviceName) || (topic && !topicName)) return fail<HCONV>(*client, DMLERR_INVALIDPARAMETER);
     std::string wantedTopic = topicName ? topicName->text : std::string();
     DdeState& state = ddeState();
     // A copy: a server's answer may change the list of services.
@@ -151,13 +153,12 @@ HCONV DdeConnect(DWORD instance, HSZ service, HSZ topic, PCONVCONTEXT) {
         if (serviceName && strcasecmp(known.name.c_str(), serviceName->text.c_str()) != 0) continue;
         if (!known.server->acceptsConnection(wantedTopic)) continue;
         WORD key = freshKey(state.conversations, state.nextConversation);
-        if (!key) return fail(*client, DMLERR_LOW_MEMORY), HCONV();
+        if (!key) return fail<HCONV>(*client, DMLERR_LOW_MEMORY);
         std::string conversationTopic = wantedTopic.empty() ? known.name : wantedTopic;
         state.conversations[key] = platform::DdeConversation{instance, known.server, conversationTopic};
         return HCONV(key);
     }
-    fail(*client, DMLERR_NO_CONV_ESTABLISHED);
-    return HCONV();
+    return fail<HCONV>(*client, DMLERR_NO_CONV_ESTABLISHED);
 }
 
 BOOL DdeDisconnect(HCONV conversation) {
@@ -172,11 +173,12 @@ HDDEDATA DdeClientTransaction(void* data, DWORD size, HCONV conversation, HSZ, U
     if (it == state.conversations.end()) return HDDEDATA();
     platform::DdeInstance* client = findInstance(it->second.instance);
     if (!client) return HDDEDATA();
-    if (type != XTYP_EXECUTE) return fail(*client, DMLERR_NOTPROCESSED), HDDEDATA();
+    if (!it->second.server) return fail<HDDEDATA>(*client, DMLERR_NO_CONV_ESTABLISHED);
+    if (type != XTYP_EXECUTE) return fail<HDDEDATA>(*client, DMLERR_NOTPROCESSED);
     // Data handles and asynchronous transactions are not offered.
     if (!data || size == 0xFFFFFFFF || timeout == TIMEOUT_ASYNC)
-        return fail(*client, DMLERR_INVALIDPARAMETER), HDDEDATA();
-    if (format != CF_TEXT) return fail(*client, DMLERR_NOTPROCESSED), HDDEDATA();
+        return fail<HDDEDATA>(*client, DMLERR_INVALIDPARAMETER);
+    if (format != CF_TEXT) return fail<HDDEDATA>(*client, DMLERR_NOTPROCESSED);
     const char* text = static_cast<const char*>(data);
     std::size_t length = 0;
     while (length < size && text[length] != '\0') ++length;
@@ -194,11 +196,11 @@ HDDEDATA DdeClientTransaction(void* data, DWORD size, HCONV conversation, HSZ, U
             return HDDEDATA(1);
         case platform::DdeExecuteResult::Busy:
             if (result) *result = DDE_FBUSY;
-            return fail(*client, DMLERR_BUSY), HDDEDATA();
-        case platform::DdeExecuteResult::TimedOut: return fail(*client, DMLERR_EXECACKTIMEOUT), HDDEDATA();
+            return fail<HDDEDATA>(*client, DMLERR_BUSY);
+        case platform::DdeExecuteResult::TimedOut: return fail<HDDEDATA>(*client, DMLERR_EXECACKTIMEOUT);
         case platform::DdeExecuteResult::NotProcessed: break;
     }
-    return fail(*client, DMLERR_NOTPROCESSED), HDDEDATA();
+    return fail<HDDEDATA>(*client, DMLERR_NOTPROCESSED);
 }
 
 UINT DdeGetLastError(DWORD instance) {

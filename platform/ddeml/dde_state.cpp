@@ -33,13 +33,10 @@ void unregisterDdeServer(const std::string& service) {
     }
     if (!gone) return;
     std::vector<std::pair<WORD, DWORD>> ended;
-    for (auto it = state.conversations.begin(); it != state.conversations.end();) {
-        if (it->second.server == gone) {
-            ended.emplace_back(it->first, it->second.instance);
-            it = state.conversations.erase(it);
-        } else {
-            ++it;
-        }
+    for (auto& [key, conversation] : state.conversations) {
+        if (conversation.server != gone) continue;
+        conversation.server.reset();
+        ended.emplace_back(key, conversation.instance);
     }
     for (const auto& [conversation, instance] : ended) {
         auto client = state.instances.find(instance);

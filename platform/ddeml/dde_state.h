@@ -26,9 +26,11 @@ struct DdeString {
     std::map<DWORD, int> uses;  // by application
 };
 
+// A conversation whose server went stays the client's until it disconnects;
+// transactions on it fail with DMLERR_NO_CONV_ESTABLISHED.
 struct DdeConversation {
     DWORD instance = 0;
-    std::shared_ptr<DdeServer> server;
+    std::shared_ptr<DdeServer> server;  // null once the server has gone
     std::string topic;
 };
 

@@ -232,6 +232,8 @@ TEST_F(DdemlTest, TheClientHearsWhenItsServerGoes) {
     EXPECT_EQ(calls[0].type, XTYP_DISCONNECT);
     EXPECT_EQ(calls[0].conversation, conversation);
     EXPECT_FALSE(execute(conversation, "[Cmd]"));
+    EXPECT_EQ(DdeGetLastError(instance), DMLERR_NO_CONV_ESTABLISHED);
+    EXPECT_TRUE(DdeDisconnect(conversation));
     EXPECT_FALSE(DdeDisconnect(conversation));
     EXPECT_FALSE(DdeConnect(instance, scripted, HSZ(), nullptr));
     EXPECT_EQ(DdeGetLastError(instance), DMLERR_NO_CONV_ESTABLISHED);
