@@ -10,6 +10,7 @@
 
 #include "core/entry_key.h"
 #include "core/function_description.h"
+#include "core/index_file.h"
 #include "core/record_stream.h"
 
 #include <gtest/gtest.h>
@@ -314,9 +315,9 @@ struct ProgramRun {
     int status = -1;
 };
 
-ProgramRun runProgram(std::vector<std::string> args, const fs::path& errorFile) {
+ProgramRun runProgram(std::vector<std::string> args, const fs::path& errorFile, const char* name = "manimport") {
     ProgramRun result;
-    std::string program = std::string(QUILL_BIN_DIR) + "/manimport";
+    std::string program = std::string(QUILL_BIN_DIR) + "/" + name;
     args.insert(args.begin(), program);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -353,6 +354,25 @@ TEST(ManImportProgram, WritesTheExportOrSaysWhyNot) {
 
     ProgramRun unknown = runProgram({"--frobnicate"}, errors);
     EXPECT_EQ(unknown.status, 2);
+}
+
+// The README's two steps: the export, then encanter beside it.
+TEST(ManImportProgram, ItsExportBecomesADatabase) {
+    if (!fs::exists(std::string(QUILL_BIN_DIR) + "/encanter")) GTEST_SKIP() << "encanter is not built";
+    TempFolder folder;
+    fs::path errors = folder.path() / "stderr.txt";
+    ASSERT_EQ(runProgram({"-o", (folder.path() / "libc.txt").string(), kFixtures.string()}, errors).status, 0);
+    ASSERT_EQ(runProgram({(folder.path() / "libc.adb").string()}, errors, "encanter").status, 0) << readFile(errors);
+    IndexFile db;
+    ASSERT_TRUE(db.open((folder.path() / "libc.adb").string(), IndexFile::Mode::ReadOnly));
+    std::vector<std::string> keys;
+    std::string key;
+    db.rewind();
+    while (db.next(key)) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"frob", "frobv", "odd_none", "odd_pairs", "tabulate"}));
+    auto body = db.read("tabulate");
+    ASSERT_TRUE(body.has_value());
+    EXPECT_EQ(*body, readFile(kFixtures / "table.expected"));
 }
 
 // The system's own pages, when installed: a large share is imported, every
