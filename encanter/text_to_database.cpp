@@ -3,7 +3,6 @@
 #include "core/converter_paths.h"
 #include "core/entry_key.h"
 #include "core/index_builder.h"
-#include "core/index_file.h"
 #include "core/internal_error.h"
 #include "core/message_catalog.h"
 #include "core/record_stream.h"
@@ -107,14 +106,10 @@ int convertTextToDatabase(const std::vector<std::string>& arguments, MessageCata
         }
     }
     stream.close();
-    const std::size_t stored = builder.keyCount();
-    builder.finish();
-    // A short write is not an error to the file calls, so read the new
-    // database back before it may replace the old one.
-    IndexFile check;
-    bool sound = check.open(file.writePath(), IndexFile::Mode::ReadOnly) &&
-                 check.keyCount() == static_cast<std::int32_t>(stored);
-    check.close();
+    // A short write is not an error to the file calls; the builder counts
+    // what each write took, so a full disk is caught before the new database
+    // may replace the old one.
+    const bool sound = builder.finish();
     if (!sound || !file.commit()) {
         messages.show(nullptr, kModule, kCannotWriteDatabase);
         return kExitFailed;

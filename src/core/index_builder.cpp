@@ -2,13 +2,11 @@
 
 #include "checked_file.h"
 #include "entry_key.h"
-#include "string_helpers.h"
 
 #include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
-#include <numeric>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,22 +18,41 @@ constexpr std::size_t pendingLimit = 1 << 20;
 
 using G = IndexGeometry;
 
-void writeFileHeader(int fd, std::int32_t offset, std::int32_t length) {
+// True when the header was written whole.
+bool writeFileHeader(int fd, std::int32_t offset, std::int32_t length) {
     unsigned char header[G::headerSize];
     G::store32(header, offset);
     G::store32(header + 4, length);
     CheckedLseek(fd, 0, SEEK_SET);
-    writeInPieces(fd, header, sizeof header);
+    return writeInPieces(fd, header, sizeof header) == sizeof header;
 }
 
 // A sort form rewritten so that plain byte order (memcmp, then the shorter
-// first) is the folded order of CompareNoCase: letters folded, each byte
-// taken as signed and shifted to 0..255.
+// first) is the folded order of CompareNoCase: 'A'..'Z' folded, each byte
+// taken as signed.
 void appendOrderForm(std::string& out, std::string_view form) {
-    for (char c : form) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        out.push_back(static_cast<char>(static_cast<unsigned char>(static_cast<int>(static_cast<signed char>(c)) + 128)));
+    char folded[EntryKey::maxLength + 2];
+    for (std::size_t i = 0; i < form.size(); ++i) {
+        const auto c = static_cast<unsigned char>(form[i]);
+        const unsigned upper = static_cast<unsigned>(c - 'A') < 26u ? 0x20u : 0u;
+        folded[i] = static_cast<char>((c | upper) ^ 0x80u);  // ^ 0x80: signed order as unsigned
     }
+    out.append(folded, form.size());
+}
+
+// Bytes first .. first + 7 of a folded form as a number whose order is
+// theirs; missing bytes count as 0, which orders no later than any byte.
+std::uint64_t orderNumber(std::string_view form, std::size_t first) {
+    unsigned char bytes[8] = {};
+    if (first < form.size()) std::memcpy(bytes, form.data() + first, std::min<std::size_t>(8, form.size() - first));
+    std::uint64_t n = 0;
+    for (const unsigned char b : bytes) n = (n << 8) | b;
+    return n;
+}
+
+std::uint32_t hashOf(std::string_view form) {
+    const std::size_t h = std::hash<std::string_view>{}(form);
+    return static_cast<std::uint32_t>(h ^ (static_cast<std::uint64_t>(h) >> 32));
 }
 
 }  // namespace
@@ -56,17 +73,17 @@ bool IndexBuilder::create(const std::string& path) {
     geometry_ = IndexGeometry{};
     grown_ = dirty_ = false;
     keyTexts_.clear();
-    sortForms_.clear();
     orderForms_.clear();
     entries_.clear();
     slots_.clear();
-    hashes_.clear();
-    pending_.clear();
+    pending_.resize(pendingLimit);
+    pendingUsed_ = 0;
+    writesWhole_ = true;
 
     std::vector<unsigned char> block(G::newBlockSize, 0);
     geometry_.storeHeader(block.data());
-    writeFileHeader(fd_, G::headerSize, G::newBlockSize);
-    writeInPieces(fd_, block.data(), block.size());
+    writesWhole_ = writeFileHeader(fd_, G::headerSize, G::newBlockSize);
+    writeWhole(block.data(), block.size());
     fileLength_ = G::headerSize + G::newBlockSize;
     return true;
 }
@@ -87,13 +104,13 @@ IndexBuilder::AddStatus IndexBuilder::add(std::string_view key, const char* text
 
     char form[EntryKey::maxLength + 2];
     const std::string_view sortForm(form, EntryKey::writeSortForm(key, form));
-    const std::size_t hash = std::hash<std::string_view>{}(sortForm);
+    const std::uint32_t hash = hashOf(sortForm);
     if (slots_.empty() || 2 * (entries_.size() + 1) > slots_.size()) widenTable();
     const std::size_t slot = slotFor(sortForm, hash);
-    if (slots_[slot] != 0) {
+    if (slots_[slot].entry != 0) {
         if (duplicates_ == Duplicates::KeepFirst) return AddStatus::Dropped;
         if (fileLength_ + length + geometry_.blockSize > maxOffset) return AddStatus::TooLarge;
-        entries_[slots_[slot] - 1].span = {static_cast<std::int32_t>(fileLength_), length};
+        entries_[slots_[slot].entry - 1].span = {static_cast<std::int32_t>(fileLength_), length};
         appendBody(text, length);
         dirty_ = true;
         return AddStatus::Replaced;
@@ -110,80 +127,119 @@ IndexBuilder::AddStatus IndexBuilder::add(std::string_view key, const char* text
     const std::optional<IndexGeometry> inserted = sized.afterInsert(key.size());
     if (!inserted || fileLength_ + length + sized.blockSize > maxOffset) return AddStatus::TooLarge;
 
-    const Entry entry{static_cast<std::int32_t>(keyTexts_.size()), static_cast<std::uint32_t>(sortForms_.size()),
-                      static_cast<std::uint32_t>(sortForm.size()),
+    const Entry entry{static_cast<std::int32_t>(keyTexts_.size()), static_cast<std::uint32_t>(key.size()),
+                      static_cast<std::uint32_t>(orderForms_.size()), static_cast<std::uint32_t>(sortForm.size()),
                       {static_cast<std::int32_t>(fileLength_), length}};
     appendBody(text, length);
     keyTexts_.append(key);
     keyTexts_.push_back('\0');
-    sortForms_.append(sortForm);
     appendOrderForm(orderForms_, sortForm);
     geometry_ = *inserted;
     grown_ = grown_ || grows;
     dirty_ = true;
     entries_.push_back(entry);
-    hashes_.push_back(hash);
-    slots_[slot] = static_cast<std::uint32_t>(entries_.size());
+    slots_[slot] = {static_cast<std::uint32_t>(entries_.size()), hash};
     return AddStatus::Stored;
 }
 
-std::size_t IndexBuilder::slotFor(std::string_view form, std::size_t hash) const {
+std::size_t IndexBuilder::slotFor(std::string_view form, std::uint32_t hash) const {
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-        const std::uint32_t held = slots_[at];
-        if (held == 0) return at;
-        if (hashes_[held - 1] == hash && formOf(entries_[held - 1]) == form) return at;
+        const Slot& held = slots_[at];
+        if (held.entry == 0) return at;
+        if (held.hash != hash) continue;
+        char stored[EntryKey::maxLength + 2];
+        const std::string_view key = keyOf(entries_[held.entry - 1]);
+        if (std::string_view(stored, EntryKey::writeSortForm(key, stored)) == form) return at;
     }
 }
 
 void IndexBuilder::widenTable() {
-    std::vector<std::uint32_t> wider(slots_.empty() ? 1024 : 2 * slots_.size(), 0);
+    std::vector<Slot> wider(slots_.empty() ? 1024 : 2 * slots_.size(), Slot{0, 0});
     const std::size_t mask = wider.size() - 1;
-    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
-        std::size_t at = hashes_[i] & mask;
-        while (wider[at] != 0) at = (at + 1) & mask;
-        wider[at] = i + 1;
+    for (const Slot& held : slots_) {
+        if (held.entry == 0) continue;
+        std::size_t at = held.hash & mask;
+        while (wider[at].entry != 0) at = (at + 1) & mask;
+        wider[at] = held;
     }
     slots_.swap(wider);
 }
 
-std::string_view IndexBuilder::formOf(const Entry& entry) const {
-    return std::string_view(sortForms_).substr(entry.formOffset, entry.formLength);
+std::string_view IndexBuilder::keyOf(const Entry& entry) const {
+    return std::string_view(keyTexts_).substr(static_cast<std::size_t>(entry.keyOffset), entry.keyLength);
+}
+
+std::string_view IndexBuilder::orderFormOf(const Entry& entry) const {
+    return std::string_view(orderForms_).substr(entry.formOffset, entry.formLength);
 }
 
 void IndexBuilder::appendBody(const char* text, std::int32_t length) {
-    pending_.insert(pending_.end(), text, text + length);
+    const auto size = static_cast<std::size_t>(length);
     fileLength_ += length;
-    if (pending_.size() >= pendingLimit) drainPending();
+    if (size == 0) return;
+    if (pendingUsed_ + size > pending_.size()) drainPending();
+    if (size >= pending_.size()) {
+        CheckedLseek(fd_, 0, SEEK_END);
+        writeWhole(text, size);
+        return;
+    }
+    std::memcpy(pending_.data() + pendingUsed_, text, size);
+    pendingUsed_ += size;
 }
 
 void IndexBuilder::drainPending() {
-    if (pending_.empty()) return;
+    if (pendingUsed_ == 0) return;
     CheckedLseek(fd_, 0, SEEK_END);
-    writeInPieces(fd_, pending_.data(), pending_.size());
-    pending_.clear();
+    writeWhole(pending_.data(), pendingUsed_);
+    pendingUsed_ = 0;
 }
 
-void IndexBuilder::finish() {
-    if (fd_ < 0) return;
+void IndexBuilder::writeWhole(const void* bytes, std::size_t count) {
+    if (writeInPieces(fd_, bytes, count) != count) writesWhole_ = false;
+}
+
+bool IndexBuilder::finish() {
+    if (fd_ < 0) return false;
     drainPending();
     if (dirty_) {
-        std::vector<std::uint32_t> order(entries_.size());
-        std::iota(order.begin(), order.end(), 0u);
-        std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
-            const Entry& x = entries_[a];
-            const Entry& y = entries_[b];
-            const std::string_view folded = std::string_view(orderForms_).substr(x.formOffset, x.formLength);
-            const int c = folded.compare(std::string_view(orderForms_).substr(y.formOffset, y.formLength));
-            if (c != 0) return c < 0;
-            return CompareNoCase(formOf(x), formOf(y)) < 0;  // equal but for letter case
+        // Most keys differ in their first sixteen folded bytes, so the sort
+        // compares numbers and reads the texts only on a tie.
+        struct Ordered {
+            std::uint64_t high;
+            std::uint64_t low;
+            std::uint32_t entry;
+        };
+        std::vector<Ordered> order(entries_.size());
+        for (std::uint32_t i = 0; i < order.size(); ++i) {
+            const std::string_view form = orderFormOf(entries_[i]);
+            order[i] = {orderNumber(form, 0), orderNumber(form, 8), i};
+        }
+        std::sort(order.begin(), order.end(), [](const Ordered& a, const Ordered& b) {
+            return a.high != b.high ? a.high < b.high : a.low < b.low;
         });
+        // Then each run that ties there by the whole texts.
+        for (std::size_t from = 0; from < order.size();) {
+            std::size_t to = from + 1;
+            while (to < order.size() && order[to].high == order[from].high && order[to].low == order[from].low) ++to;
+            if (to - from > 1) {
+                std::sort(order.begin() + static_cast<std::ptrdiff_t>(from), order.begin() + static_cast<std::ptrdiff_t>(to),
+                          [this](const Ordered& a, const Ordered& b) {
+                              const Entry& x = entries_[a.entry];
+                              const Entry& y = entries_[b.entry];
+                              const int c = orderFormOf(x).compare(orderFormOf(y));
+                              if (c != 0) return c < 0;
+                              return compareKeys(keyOf(x), keyOf(y)) < 0;  // equal but for letter case
+                          });
+            }
+            from = to;
+        }
 
         std::vector<unsigned char> block(static_cast<std::size_t>(geometry_.blockSize), 0);
         geometry_.storeHeader(block.data());
         unsigned char* slot = block.data() + G::entriesStart + G::entrySize;  // entry 0 stays zero
-        for (const std::uint32_t i : order) {
-            const Entry& e = entries_[i];
+        for (const Ordered& o : order) {
+            const Entry& e = entries_[o.entry];
             G::store32(slot, e.span.offset);
             G::store32(slot + 4, e.span.length);
             G::store32(slot + 8, e.keyOffset);
@@ -193,16 +249,21 @@ void IndexBuilder::finish() {
 
         if (grown_) {
             CheckedLseek(fd_, 0, SEEK_END);
-            writeInPieces(fd_, block.data(), block.size());
-            writeFileHeader(fd_, static_cast<std::int32_t>(fileLength_), geometry_.blockSize);
+            writeWhole(block.data(), block.size());
+            if (!writeFileHeader(fd_, static_cast<std::int32_t>(fileLength_), geometry_.blockSize))
+                writesWhole_ = false;
             fileLength_ += geometry_.blockSize;
         } else {
             CheckedLseek(fd_, G::headerSize, SEEK_SET);
-            writeInPieces(fd_, block.data(), block.size());
+            writeWhole(block.data(), block.size());
         }
         dirty_ = grown_ = false;
     }
+    // Every write took its bytes, and the file holds just what was written.
+    struct stat info {};
+    const bool sound = writesWhole_ && ::fstat(fd_, &info) == 0 && info.st_size == fileLength_;
     closeFile();
+    return sound;
 }
 
 void IndexBuilder::closeFile() {
@@ -211,4 +272,6 @@ void IndexBuilder::closeFile() {
     const int fd = fd_;
     fd_ = -1;
     CheckedClose(fd);
+    pending_.clear();
+    pending_.shrink_to_fit();
 }

@@ -49,40 +49,53 @@ public:
     AddStatus add(std::string_view key, std::string_view text);
 
     // Writes the index block and closes the file, as IndexFile::close does.
-    void finish();
+    // False when some write was refused or cut short (a full disk), so the
+    // file is not the database it should be.
+    bool finish();
 
     // Keys stored so far.
     std::size_t keyCount() const { return entries_.size(); }
 
 private:
     struct Entry {
-        std::int32_t keyOffset;    // from strings start, in keyTexts_
-        std::uint32_t formOffset;  // the sort form, in sortForms_ and orderForms_
+        std::int32_t keyOffset;  // from strings start, in keyTexts_
+        std::uint32_t keyLength;
+        std::uint32_t formOffset;  // the folded sort form, in orderForms_
         std::uint32_t formLength;
         RecordSpan span;
+    };
+    // A place in the table of stored keys: entry number + 1 (0: empty) and
+    // the hash of the key's sort form.
+    struct Slot {
+        std::uint32_t entry;
+        std::uint32_t hash;
     };
 
     void appendBody(const char* text, std::int32_t length);
     void drainPending();
+    void writeWhole(const void* bytes, std::size_t count);
     void closeFile();
-    std::string_view formOf(const Entry& entry) const;
+    std::string_view keyOf(const Entry& entry) const;
+    std::string_view orderFormOf(const Entry& entry) const;
     // The slot holding the entry with this sort form, or the empty slot where it would go.
-    std::size_t slotFor(std::string_view form, std::size_t hash) const;
+    std::size_t slotFor(std::string_view form, std::uint32_t hash) const;
     void widenTable();
 
     Duplicates duplicates_;
     int fd_ = -1;
     bool dirty_ = false;  // the index differs from the file
+    bool writesWhole_ = true;  // every write so far took all its bytes
     std::int64_t fileLength_ = 0;
-    std::vector<char> pending_;  // body bytes not yet written
+    std::vector<char> pending_;  // body bytes not yet written: the first pendingUsed_
+    std::size_t pendingUsed_ = 0;
     IndexGeometry geometry_;
     bool grown_ = false;
     std::string keyTexts_;   // the key text area: each key and its NUL, in insertion order
-    std::string sortForms_;   // the keys' sort forms, one after the other
-    std::string orderForms_;  // the same folded so that byte order is key order
+    // The keys' sort forms folded so that plain byte order (then the shorter
+    // first) is the order of compareKeys but for letter case.
+    std::string orderForms_;
     std::vector<Entry> entries_;  // in insertion order
     // Keys equal by compareKeys have the same sort form: an open-addressing
-    // table of entry number + 1 (0: empty), by the hash of the form.
-    std::vector<std::uint32_t> slots_;
-    std::vector<std::size_t> hashes_;  // of each entry's form
+    // table by the hash of the form.
+    std::vector<Slot> slots_;
 };

@@ -18,6 +18,12 @@ bool startsWith(std::string_view line, std::string_view marker) {
 
 bool isMarker(std::string_view line) { return startsWith(line, kKeyMarker) || startsWith(line, kEndMarker); }
 
+// Whether a line of this many bytes opens with a marker.
+bool opensWithMarker(const char* line, std::size_t length) {
+    if (length < 6 || line[0] != '[' || line[1] != '@') return false;
+    return std::memcmp(line + 2, "Key]", 4) == 0 || std::memcmp(line + 2, "EOF]", 4) == 0;
+}
+
 bool holdsNul(std::string_view line) { return std::memchr(line.data(), '\0', line.size()) != nullptr; }
 
 }  // namespace
@@ -143,6 +149,33 @@ bool RecordStream::nextLine(RawLine& line) {
     return true;
 }
 
+// Adds to the run, at once, the lines ahead that need nothing done to them:
+// whole in the buffer, ended by a bare LF, free of NUL, no marker, within the
+// record's limit. The line after them is left to nextLine.
+void RecordStream::takePlainLines(std::size_t& total) {
+    const char* b = base();
+    const std::size_t stop = nulPos_ < end_ ? nulPos_ : end_;
+    std::size_t at = pos_;
+    while (at < stop) {
+        const char* from = b + at;
+        const void* lf = std::memchr(from, '\n', stop - at);
+        if (!lf) break;
+        const std::size_t take = static_cast<std::size_t>(static_cast<const char*>(lf) - from) + 1;
+        if ((take >= 2 && from[take - 2] == '\r') || opensWithMarker(from, take) ||
+            total + take > kMaxRecordLength)
+            break;
+        total += take;
+        at += take;
+    }
+    if (at == pos_) return;
+    if (runLength_ == 0 || runStart_ + runLength_ != b + pos_) {
+        flushRun();
+        runStart_ = b + pos_;
+    }
+    runLength_ += at - pos_;
+    pos_ = at;
+}
+
 // The line in its stored form: a CR LF ending becomes a single LF.
 void RecordStream::appendLine(std::string& to, const RawLine& line) {
     if (line.crlf) {
@@ -193,6 +226,7 @@ RecordStream::Next RecordStream::next(Record& out) {
 
     RawLine line;
     for (;;) {
+        if (!oversize) takePlainLines(total);
         if (!nextLine(line)) return finish(Next::MissingEnd);
         if (isMarker(line.text)) break;
         if (line.hasNul) return finish(Next::NulInLine);

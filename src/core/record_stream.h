@@ -67,6 +67,7 @@ private:
         bool hasNul = false;
     };
     bool nextLine(RawLine& line);
+    void takePlainLines(std::size_t& total);
     static void appendLine(std::string& to, const RawLine& line);
     bool readLine(std::string& line);
     bool refill();
