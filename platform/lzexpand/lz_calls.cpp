@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -40,25 +40,26 @@ platform::LzFile* compressedFile(HFILE file) {
     return nullptr;
 }
 
+// The kernel's file calls move at most a 16-bit count at once.
+constexpr std::size_t kFileCallPiece = 32 * 1024;
+
 bool readAll(int fd, std::uint8_t* out, std::size_t want, std::size_t& got) {
     got = 0;
     while (got < want) {
-        ssize_t n = ::read(fd, out + got, want - got);
-        if (n < 0 && errno == EINTR) continue;
+        std::size_t piece = std::min(kFileCallPiece, want - got);
+        int n = _lread(fd, out + got, static_cast<UINT>(piece));
         if (n < 0) return false;
-        if (n == 0) break;
         got += static_cast<std::size_t>(n);
+        if (static_cast<std::size_t>(n) < piece) break;
     }
     return true;
 }
 
 bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        ssize_t n = ::write(fd, data + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
+    for (std::size_t done = 0; done < size;) {
+        std::size_t piece = std::min(kFileCallPiece, size - done);
+        if (_lwrite(fd, data + done, static_cast<UINT>(piece)) != static_cast<int>(piece)) return false;
+        done += piece;
     }
     return true;
 }

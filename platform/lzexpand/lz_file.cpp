@@ -1,8 +1,8 @@
 #include "lz_file.h"
 
-#include <unistd.h>
+#include "../kernel/file_io.h"
 
-#include <cerrno>
+#include <unistd.h>
 
 namespace platform {
 
@@ -17,10 +17,7 @@ LzFile::LzFile(int fd, const szdd::Header& header, dev_t device, ino_t inode)
 int LzFile::next() {
     if (bufferPos_ == bufferEnd_) {
         if (inputFailed_) return szdd::kInputError;
-        ssize_t n;
-        do {
-            n = ::read(fd_, buffer_.data(), buffer_.size());
-        } while (n < 0 && errno == EINTR);
+        int n = _lread(fd_, buffer_.data(), static_cast<UINT>(buffer_.size()));
         if (n < 0) {
             inputFailed_ = true;
             return szdd::kInputError;

@@ -221,6 +221,22 @@ TEST_F(LzExpandTest, HandlesThatAreNotUsable) {
     EXPECT_EQ(ScratchFolder::read(target), "plain text");
 }
 
+TEST_F(LzExpandTest, OneReadCanTakeMoreThanSixtyFourKilobytes) {
+    std::string data = randomBytes(100000, 9);
+    for (bool compress : {false, true}) {
+        std::string path = scratch.file(compress ? "big.bi_" : "big.bin");
+        ScratchFolder::write(path, compress ? lzpack::compressSzdd(data, 'n') : data);
+        OFSTRUCT record;
+        HFILE file = LZOpenFile(path.data(), &record, OF_READ);
+        ASSERT_GE(file, 0);
+        std::string seen(data.size() + 10, '\0');
+        EXPECT_EQ(LZRead(file, seen.data(), static_cast<int>(seen.size())), static_cast<int>(data.size())) << compress;
+        seen.resize(data.size());
+        EXPECT_TRUE(seen == data) << compress;
+        LZClose(file);
+    }
+}
+
 TEST(LzDistribution, TheBuildShipsCompressedDataFiles) {
     platform::resetContext();
     for (const char* name : {"msgs.dat", "sample.txt"}) {
