@@ -96,7 +96,7 @@ long ListBoxControl::insert(long at, const char* text) {
             below.bottom = client.bottom;
             InvalidateRect(hwnd_, &below, TRUE);
         }
-        if (style() & WS_VSCROLL) paintScrollBar();
+        scrollBarChanged();
     }
     return at;
 }
@@ -121,7 +121,7 @@ void ListBoxControl::setTop(long top) {
     top_ = top;
     if (redraw_) {
         InvalidateRect(hwnd_, nullptr, TRUE);
-        if (style() & WS_VSCROLL) paintScrollBar();
+        scrollBarChanged();
     }
 }
 
@@ -198,7 +198,16 @@ RECT ListBoxControl::scrollBarRect() const {
     return RECT{w - border - bar, border, w - border, h - border};
 }
 
+void ListBoxControl::scrollBarChanged() {
+    if (!(style() & WS_VSCROLL) || scrollBarPending_) return;
+    // Drawn with the next paint, so that filling a long list draws it once.
+    scrollBarPending_ = true;
+    RECT corner{0, 0, 1, 1};
+    InvalidateRect(hwnd_, &corner, FALSE);
+}
+
 void ListBoxControl::paintScrollBar() {
+    scrollBarPending_ = false;
     if (!(style() & WS_VSCROLL) || !IsWindowVisible(hwnd_)) return;
     HDC dc = GetWindowDC(hwnd_);
     RECT bar = scrollBarRect();
@@ -356,6 +365,7 @@ LRESULT ListBoxControl::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         HDC dc = BeginPaint(hwnd_, &ps);
         paint(dc);
         EndPaint(hwnd_, &ps);
+        if (scrollBarPending_) paintScrollBar();
         return 0;
     }
     case LB_ADDSTRING: return insert(-1, reinterpret_cast<const char*>(lParam));
@@ -379,7 +389,7 @@ LRESULT ListBoxControl::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (top_ > maxTop()) top_ = maxTop();
         if (redraw_) {
             InvalidateRect(hwnd_, nullptr, TRUE);
-            paintScrollBar();
+            scrollBarChanged();
         }
         return count();
     }
@@ -390,7 +400,7 @@ LRESULT ListBoxControl::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         top_ = 0;
         if (redraw_) {
             InvalidateRect(hwnd_, nullptr, TRUE);
-            paintScrollBar();
+            scrollBarChanged();
         }
         return 0;
     case LB_GETCOUNT: return count();

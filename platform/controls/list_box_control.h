@@ -47,6 +47,7 @@ private:
     void fitHeight();
     void paint(HDC dc);
     void paintScrollBar();
+    void scrollBarChanged();
     void scroll(WPARAM code, int position);
     RECT scrollBarRect() const;  // in window coordinates
 
@@ -60,6 +61,7 @@ private:
     bool focused_ = false;
     bool tracking_ = false;
     bool redraw_ = true;
+    bool scrollBarPending_ = false;
 };
 
 }  // namespace platform::controls
