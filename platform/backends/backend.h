@@ -50,6 +50,7 @@ struct BackendEvent {
     BYTE scanCode = 0;
     bool extended = false;
     RECT area{};            // Expose: surface pixels to draw again
+    int character = -1;     // KeyDown on a real keyboard: the Latin-1 character its layout gives, -1 for none or unknown
 };
 
 // Another program's window, as the display names it.

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -100,6 +104,81 @@ TEST_F(X11Desktop, TheFocusedClientIsFoundWithItsTitle) {
     EXPECT_EQ(focused, id);
     EXPECT_TRUE(desktop.exists(id));
     EXPECT_FALSE(desktop.exists(0x3FFFFFF));
+}
+
+TEST_F(X11Desktop, AGrabbedHotKeyReachesTheHookAndAPassedOnKeyReachesTheXterm) {
+    std::string file = "/tmp/quillery_x11_hook_" + std::to_string(::getpid());
+    platform::ForeignId id = startXterm(file, "hook target");
+    ASSERT_NE(id, 0u);
+    auto& desktop = backend_->x11Desktop();
+    auto& grabber = backend_->keyGrabber();
+    std::vector<std::pair<WORD, LPARAM>> seen;
+    bool keep = true;
+    grabber.setHook([&](WORD vk, LPARAM data) {
+        seen.emplace_back(vk, data);
+        return keep;
+    });
+    std::string why;
+    ASSERT_TRUE(grabber.grab(VK_F12, 0, why)) << why;
+    desktop.activate(id);
+    for (int i = 0; i < 100 && desktop.focusedClient() != id; ++i) sleepMs(10);
+    ASSERT_EQ(desktop.focusedClient(), id);
+
+    Display* d = backend_->connection().display();
+    auto press = [&](KeySym sym) {
+        KeyCode code = XKeysymToKeycode(d, sym);
+        XTestFakeKeyEvent(d, code, True, CurrentTime);
+        XTestFakeKeyEvent(d, code, False, CurrentTime);
+        XSync(d, False);
+        platform::BackendEvent e;
+        while (backend_->waitEvent(e, 200, {})) {
+        }
+    };
+    press(XK_F12);  // kept: press and release reach the hook, the xterm sees nothing
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].first, VK_F12);
+    EXPECT_EQ(seen[0].second, static_cast<LPARAM>(1 | (0x58 << 16)));
+    EXPECT_EQ(seen[1].second & (static_cast<LPARAM>(1) << 31), static_cast<LPARAM>(1) << 31);
+    press(XK_Num_Lock);  // NumLock on: the key is still ours
+    press(XK_F12);
+    EXPECT_EQ(seen.size(), 4u);
+    press(XK_Num_Lock);
+    keep = false;  // passed on: the xterm gets it as if nobody had looked
+    press(XK_F12);
+    EXPECT_EQ(seen.size(), 5u);
+    HWND target = platform::user::createForeignWindow(id, 1, "XTerm", "hook target", RECT{}, true);
+    SendMessage(target, WM_CHAR, 'x', 1);
+    SendMessage(target, WM_CHAR, '\r', 1);
+    desktop.flush();
+    EXPECT_TRUE(desktop.lastTyping().done) << desktop.lastTyping().why;
+    EXPECT_EQ(server_.waitFor(xterm_, 5000), 0);
+    EXPECT_EQ(readFile(file), "\x1b[24~x\n");  // xterm's sequence for F12, once
+    std::remove(file.c_str());
+}
+
+TEST_F(X11Desktop, AKeyAnotherProgramHoldsIsReported) {
+    Display* other = XOpenDisplay(server_.display().c_str());
+    ASSERT_NE(other, nullptr);
+    XGrabKey(other, XKeysymToKeycode(other, XK_F11), ControlMask, DefaultRootWindow(other), False, GrabModeAsync,
+             GrabModeAsync);
+    XSync(other, False);
+    std::string why;
+    EXPECT_FALSE(backend_->keyGrabber().grab(VK_F11, platform::x11::X11KeyGrabber::Control, why));
+    EXPECT_NE(why.find("another program"), std::string::npos) << why;
+    EXPECT_TRUE(backend_->keyGrabber().grab(VK_F11, 0, why)) << why;  // the same key alone is free
+    XCloseDisplay(other);
+}
+
+TEST_F(X11Desktop, TypingIntoAWindowThatCannotTakeTheFocusSaysSo) {
+    auto& desktop = backend_->x11Desktop();
+    Display* d = backend_->connection().display();
+    Window hidden = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);  // never mapped
+    XSync(d, False);
+    platform::x11::TypingResult r = desktop.typist().type(hidden, {{'a', 0}}, 0);
+    EXPECT_FALSE(r.done);
+    EXPECT_EQ(r.typed, 0u);
+    EXPECT_NE(r.why.find("focus"), std::string::npos) << r.why;
+    XDestroyWindow(d, hidden);
 }
 
 }  // namespace

@@ -70,6 +70,7 @@ X11Backend::X11Backend(std::unique_ptr<X11Connection> connection) : connection_(
     Display* d = connection_->display();
     clipboard_ = std::make_unique<X11Clipboard>(*connection_);
     desktop_ = std::make_unique<X11Desktop>(*connection_);
+    keyGrabber_ = std::make_unique<X11KeyGrabber>(*connection_);
     gc_ = XCreateGC(d, connection_->root(), 0, nullptr);
     // Held keys repeat as presses alone, as on the platform.
     Bool supported = False;
@@ -83,6 +84,7 @@ X11Backend::~X11Backend() {
     surfaces_.clear();
     for (auto& [shape, cursor] : cursors_) XFreeCursor(d, cursor);
     if (gc_) XFreeGC(d, static_cast<GC>(gc_));
+    keyGrabber_.reset();
     desktop_.reset();
     clipboard_.reset();  // may hand the text to a keeper
     XSync(d, False);
@@ -281,6 +283,7 @@ void X11Backend::present(SurfaceId id, const PixelView& frame, const RECT& damag
 bool X11Backend::translate(XEvent& e, BackendEvent& out) {
     Display* d = connection_->display();
     if (clipboard_->handleEvent(e)) return false;
+    if (keyGrabber_->handleEvent(e)) return false;
     out = BackendEvent{};
     switch (e.type) {
     case KeyPress:
@@ -294,7 +297,10 @@ bool X11Backend::translate(XEvent& e, BackendEvent& out) {
         out.scanCode = m.scanCode;
         out.extended = m.extended;
         out.at = POINT{e.xkey.x_root, e.xkey.y_root};
-        if (e.type == KeyPress) lastCharacter_ = m.character;
+        if (e.type == KeyPress) {
+            lastCharacter_ = m.character;
+            out.character = m.character;
+        }
         return true;
     }
     case ButtonPress:
@@ -336,8 +342,33 @@ bool X11Backend::translate(XEvent& e, BackendEvent& out) {
         out.surface = id;
         return true;
     }
+    case FocusIn:
+    case FocusOut: {
+        // Focus moving inside a window, or for the pointer, says nothing of activation.
+        if (e.xfocus.detail == NotifyInferior || e.xfocus.detail == NotifyPointer ||
+            e.xfocus.mode == NotifyGrab || e.xfocus.mode == NotifyUngrab)
+            return false;
+        SurfaceId id = surfaceOf(e.xfocus.window);
+        if (!id) return false;
+        if (e.type == FocusIn) {
+            out.kind = BackendEvent::Kind::Activated;
+            out.surface = id;
+            return true;
+        }
+        // Leaving for another of our windows is told by that one's FocusIn.
+        Window focus = None;
+        int revert = 0;
+        XGetInputFocus(d, &focus, &revert);
+        if (surfaceOf(focus)) return false;
+        out.kind = BackendEvent::Kind::Deactivated;
+        out.surface = id;
+        return true;
+    }
     case MappingNotify:
-        if (e.xmapping.request != MappingPointer) XRefreshKeyboardMapping(&e.xmapping);
+        if (e.xmapping.request != MappingPointer) {
+            XRefreshKeyboardMapping(&e.xmapping);
+            keyGrabber_->regrab();
+        }
         return false;
     default: return false;
     }

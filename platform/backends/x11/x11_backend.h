@@ -10,6 +10,7 @@
 #include "x11_clipboard.h"
 #include "x11_connection.h"
 #include "x11_desktop.h"
+#include "x11_key_grabber.h"
 
 #include <chrono>
 #include <deque>
@@ -47,6 +48,8 @@ public:
     X11Connection& connection() { return *connection_; }
     X11Clipboard& x11Clipboard() { return *clipboard_; }
     X11Desktop& x11Desktop() { return *desktop_; }
+    // The keys a keyboard hook takes from every program.
+    X11KeyGrabber& keyGrabber() { return *keyGrabber_; }
     // The X window showing a surface (0 for none).
     XId windowOf(SurfaceId id) const;
     // The Latin-1 character of the last key press, -1 when it typed none.
@@ -72,6 +75,7 @@ private:
     std::unique_ptr<X11Connection> connection_;
     std::unique_ptr<X11Clipboard> clipboard_;
     std::unique_ptr<X11Desktop> desktop_;
+    std::unique_ptr<X11KeyGrabber> keyGrabber_;
     std::map<SurfaceId, Shown> surfaces_;
     SurfaceId next_ = 0;
     void* gc_ = nullptr;  // GC

@@ -1,0 +1,64 @@
+// Keys taken from every program for a keyboard hook: one key with an exact
+// set of Shift, Ctrl and Alt, grabbed at the root window with every
+// combination of the lock keys (CapsLock, NumLock, ScrollLock as the
+// modifier map names them), and grabbed again when the keyboard mapping
+// changes. Nothing else of other programs' typing is seen.
+//
+// The grab is synchronous: the keyboard waits while the hook procedure
+// decides, and a key it passes on is replayed to the focused program as if
+// nobody had looked at it.
+#pragma once
+
+#include "x11_connection.h"
+
+#include "../../win16_types.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+union _XEvent;
+
+namespace platform::x11 {
+
+class X11KeyGrabber {
+public:
+    // Modifier bits of a registration.
+    enum : unsigned { Shift = 1, Control = 2, Alt = 4 };
+    // Called for each press and release of a grabbed key with the key data
+    // the platform's keyboard hooks get (repeat count, scan code, extended
+    // bit, bit 31 on release); true keeps the key, false passes it on.
+    using Hook = std::function<bool(WORD virtualKey, LPARAM keyData)>;
+
+    explicit X11KeyGrabber(X11Connection& connection);
+    ~X11KeyGrabber();
+    X11KeyGrabber(const X11KeyGrabber&) = delete;
+    X11KeyGrabber& operator=(const X11KeyGrabber&) = delete;
+
+    void setHook(Hook hook) { hook_ = std::move(hook); }
+    // False, with the reason, when the keyboard has no such key or another
+    // program holds the grab already.
+    bool grab(WORD virtualKey, unsigned modifiers, std::string& why);
+    void ungrab(WORD virtualKey, unsigned modifiers);
+    // After a MappingNotify: key codes and lock modifiers may have moved.
+    void regrab();
+    // A key event that reached the root through a grab; true when it was one of ours.
+    bool handleEvent(_XEvent& event);
+
+private:
+    struct Registered {
+        WORD virtualKey;
+        unsigned modifiers;
+        unsigned keycode = 0;
+        unsigned xModifiers = 0;
+    };
+    std::vector<unsigned> lockCombinations();
+    bool grabOne(Registered& r, std::string& why);
+    void ungrabOne(const Registered& r);
+
+    X11Connection& connection_;
+    std::vector<Registered> keys_;
+    Hook hook_;
+};
+
+}  // namespace platform::x11
