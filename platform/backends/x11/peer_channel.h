@@ -1,0 +1,72 @@
+// Messages between our own programs on one desktop, over Unix sockets in a
+// folder only the user can enter ($XDG_RUNTIME_DIR/quillery, mode 0700).
+//
+// Any client of an X display can send any window an event, so nothing that
+// arrives through X is taken for a message of ours. Each program listens on
+// its own socket; a peer is believed only when the kernel says it runs as
+// the same user (SO_PEERCRED). A request is one short connection: find a
+// window by class and caption, post a message, or send one and wait for the
+// result.
+#pragma once
+
+#include "../../win16_types.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <sys/types.h>
+
+namespace platform::x11 {
+
+struct PeerWindow {
+    pid_t pid = 0;
+    std::string socket;      // where its program listens
+    std::uint32_t window = 0;  // the window as that program names it
+};
+
+class PeerChannel {
+public:
+    // Listens on a socket of this process; `tag` tells apart several
+    // channels of one process (tests). Null with the reason on failure.
+    static std::unique_ptr<PeerChannel> open(std::string& why, const std::string& tag = "");
+    ~PeerChannel();
+    PeerChannel(const PeerChannel&) = delete;
+    PeerChannel& operator=(const PeerChannel&) = delete;
+
+    // The folder of the sockets, made when missing; empty with the reason
+    // when it is missing and cannot be made, or is not the user's alone.
+    static std::string folder(std::string& why);
+
+    // Readable when a peer is knocking: serve() then.
+    int fd() const { return listener_; }
+    const std::string& path() const { return path_; }
+
+    // Answers to peers: our top-level window of this class and caption
+    // (null: any), 0 for none; and the receiver of their messages.
+    using Finder = std::function<std::uint32_t(const char* className, const char* caption)>;
+    using Receiver = std::function<LRESULT(std::uint32_t window, UINT message, WPARAM wParam, LPARAM lParam, bool sent)>;
+    void setFinder(Finder finder) { finder_ = std::move(finder); }
+    void setReceiver(Receiver receiver) { receiver_ = std::move(receiver); }
+    // Handles every peer waiting now.
+    void serve();
+
+    // Asks every other program of ours; false when none has such a window.
+    bool find(const char* className, const char* caption, PeerWindow& out);
+    bool post(const PeerWindow& to, UINT message, WPARAM wParam, LPARAM lParam);
+    bool send(const PeerWindow& to, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
+              int timeoutMs = 5000);
+
+private:
+    PeerChannel(int listener, std::string path) : listener_(listener), path_(std::move(path)) {}
+    struct Request;
+    bool ask(const std::string& socket, const Request& request, Request& reply, int timeoutMs);
+    void answer(int connection);
+
+    int listener_ = -1;
+    std::string path_;
+    Finder finder_;
+    Receiver receiver_;
+};
+
+}  // namespace platform::x11
