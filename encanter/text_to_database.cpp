@@ -9,6 +9,7 @@
 #include "core/replacement_file.h"
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <string>
 
 namespace {
@@ -67,6 +68,9 @@ int convertTextToDatabase(const std::vector<std::string>& arguments, MessageCata
         messages.show(nullptr, kModule, kCannotWriteDatabase);
         return kExitFailed;
     }
+    struct stat text {};
+    if (::stat(paths->text.c_str(), &text) == 0 && text.st_size > 0)
+        builder.expect(static_cast<std::size_t>(text.st_size));
 
     long skipped = 0;
     bool warnedTooLong = false;

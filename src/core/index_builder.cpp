@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::int64_t maxOffset = std::numeric_limits<std::int32_t>::max();
 // Bodies are gathered and written in large runs; the bytes are the same.
-constexpr std::size_t pendingLimit = 1 << 20;
+constexpr std::size_t pendingLimit = 1 << 18;
 
 using G = IndexGeometry;
 
@@ -29,24 +29,22 @@ bool writeFileHeader(int fd, std::int32_t offset, std::int32_t length) {
 
 // A sort form rewritten so that plain byte order (memcmp, then the shorter
 // first) is the folded order of CompareNoCase: 'A'..'Z' folded, each byte
-// taken as signed.
-void appendOrderForm(std::string& out, std::string_view form) {
-    char folded[EntryKey::maxLength + 2];
+// taken as signed. Gives its length; out is zero-filled to at least 16 bytes.
+std::size_t writeOrderForm(std::string_view form, unsigned char* out) {
+    std::memset(out, 0, 16);
     for (std::size_t i = 0; i < form.size(); ++i) {
         const auto c = static_cast<unsigned char>(form[i]);
         const unsigned upper = static_cast<unsigned>(c - 'A') < 26u ? 0x20u : 0u;
-        folded[i] = static_cast<char>((c | upper) ^ 0x80u);  // ^ 0x80: signed order as unsigned
+        out[i] = static_cast<unsigned char>((c | upper) ^ 0x80u);  // ^ 0x80: signed order as unsigned
     }
-    out.append(folded, form.size());
+    return form.size();
 }
 
-// Bytes first .. first + 7 of a folded form as a number whose order is
-// theirs; missing bytes count as 0, which orders no later than any byte.
-std::uint64_t orderNumber(std::string_view form, std::size_t first) {
-    unsigned char bytes[8] = {};
-    if (first < form.size()) std::memcpy(bytes, form.data() + first, std::min<std::size_t>(8, form.size() - first));
+// Eight bytes as a number whose order is theirs. Bytes past the form are 0,
+// which orders no later than any byte, so a tie is only ever a tie.
+std::uint64_t orderNumber(const unsigned char* bytes) {
     std::uint64_t n = 0;
-    for (const unsigned char b : bytes) n = (n << 8) | b;
+    for (int i = 0; i < 8; ++i) n = (n << 8) | bytes[i];
     return n;
 }
 
@@ -127,13 +125,15 @@ IndexBuilder::AddStatus IndexBuilder::add(std::string_view key, const char* text
     const std::optional<IndexGeometry> inserted = sized.afterInsert(key.size());
     if (!inserted || fileLength_ + length + sized.blockSize > maxOffset) return AddStatus::TooLarge;
 
-    const Entry entry{static_cast<std::int32_t>(keyTexts_.size()), static_cast<std::uint32_t>(key.size()),
-                      static_cast<std::uint32_t>(orderForms_.size()), static_cast<std::uint32_t>(sortForm.size()),
-                      {static_cast<std::int32_t>(fileLength_), length}};
+    unsigned char folded[EntryKey::maxLength + 16];
+    const std::size_t foldedLength = writeOrderForm(sortForm, folded);
+    const Entry entry{orderNumber(folded), orderNumber(folded + 8), static_cast<std::int32_t>(keyTexts_.size()),
+                      static_cast<std::uint32_t>(key.size()), static_cast<std::uint32_t>(orderForms_.size()),
+                      static_cast<std::uint32_t>(foldedLength), {static_cast<std::int32_t>(fileLength_), length}};
     appendBody(text, length);
     keyTexts_.append(key);
     keyTexts_.push_back('\0');
-    appendOrderForm(orderForms_, sortForm);
+    orderForms_.append(reinterpret_cast<const char*>(folded), foldedLength);
     geometry_ = *inserted;
     grown_ = grown_ || grows;
     dirty_ = true;
@@ -199,63 +199,49 @@ void IndexBuilder::writeWhole(const void* bytes, std::size_t count) {
     if (writeInPieces(fd_, bytes, count) != count) writesWhole_ = false;
 }
 
+void IndexBuilder::expect(std::size_t textBytes) {
+    // Room only: pages never touched cost nothing, so a generous guess is cheap
+    // and a short one merely leaves the rest to grow as before. Descriptions
+    // run to some hundreds of bytes each, keys to a few dozen.
+    const std::size_t records = textBytes / 128;
+    entries_.reserve(records);
+    keyTexts_.reserve(records * 24);
+    orderForms_.reserve(records * 24);
+}
+
 bool IndexBuilder::finish() {
     if (fd_ < 0) return false;
     drainPending();
     if (dirty_) {
-        // Most keys differ in their first sixteen folded bytes, so the sort
-        // compares numbers and reads the texts only on a tie.
-        struct Ordered {
-            std::uint64_t high;
-            std::uint64_t low;
-            std::uint32_t entry;
-        };
-        std::vector<Ordered> order(entries_.size());
-        for (std::uint32_t i = 0; i < order.size(); ++i) {
-            const std::string_view form = orderFormOf(entries_[i]);
-            order[i] = {orderNumber(form, 0), orderNumber(form, 8), i};
-        }
-        std::sort(order.begin(), order.end(), [](const Ordered& a, const Ordered& b) {
+        // The table is done with, so the entries can take key order: first
+        // by the numbers, then each run that ties there by the whole texts.
+        std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
             return a.high != b.high ? a.high < b.high : a.low < b.low;
         });
-        // Then each run that ties there by the whole texts.
-        for (std::size_t from = 0; from < order.size();) {
-            std::size_t to = from + 1;
-            while (to < order.size() && order[to].high == order[from].high && order[to].low == order[from].low) ++to;
+        for (auto from = entries_.begin(); from != entries_.end();) {
+            auto to = from + 1;
+            while (to != entries_.end() && to->high == from->high && to->low == from->low) ++to;
             if (to - from > 1) {
-                std::sort(order.begin() + static_cast<std::ptrdiff_t>(from), order.begin() + static_cast<std::ptrdiff_t>(to),
-                          [this](const Ordered& a, const Ordered& b) {
-                              const Entry& x = entries_[a.entry];
-                              const Entry& y = entries_[b.entry];
-                              const int c = orderFormOf(x).compare(orderFormOf(y));
-                              if (c != 0) return c < 0;
-                              return compareKeys(keyOf(x), keyOf(y)) < 0;  // equal but for letter case
-                          });
+                std::sort(from, to, [this](const Entry& x, const Entry& y) {
+                    const int c = orderFormOf(x).compare(orderFormOf(y));
+                    if (c != 0) return c < 0;
+                    return compareKeys(keyOf(x), keyOf(y)) < 0;  // equal but for letter case
+                });
             }
             from = to;
         }
-
-        std::vector<unsigned char> block(static_cast<std::size_t>(geometry_.blockSize), 0);
-        geometry_.storeHeader(block.data());
-        unsigned char* slot = block.data() + G::entriesStart + G::entrySize;  // entry 0 stays zero
-        for (const Ordered& o : order) {
-            const Entry& e = entries_[o.entry];
-            G::store32(slot, e.span.offset);
-            G::store32(slot + 4, e.span.length);
-            G::store32(slot + 8, e.keyOffset);
-            slot += G::entrySize;
-        }
-        std::memcpy(block.data() + geometry_.stringsStart, keyTexts_.data(), keyTexts_.size());
+        slots_.clear();
+        slots_.shrink_to_fit();
 
         if (grown_) {
             CheckedLseek(fd_, 0, SEEK_END);
-            writeWhole(block.data(), block.size());
+            writeBlock();
             if (!writeFileHeader(fd_, static_cast<std::int32_t>(fileLength_), geometry_.blockSize))
                 writesWhole_ = false;
             fileLength_ += geometry_.blockSize;
         } else {
             CheckedLseek(fd_, G::headerSize, SEEK_SET);
-            writeWhole(block.data(), block.size());
+            writeBlock();
         }
         dirty_ = grown_ = false;
     }
@@ -264,6 +250,45 @@ bool IndexBuilder::finish() {
     const bool sound = writesWhole_ && ::fstat(fd_, &info) == 0 && info.st_size == fileLength_;
     closeFile();
     return sound;
+}
+
+// The index block at the file position, made piece by piece in the body
+// buffer: its header, entry 0 as zeros, the entries in key order, free entry
+// slots, the key texts, free text space.
+void IndexBuilder::writeBlock() {
+    std::size_t used = 0;
+    const auto room = [&](std::size_t bytes) -> unsigned char* {
+        if (used + bytes > pending_.size()) {
+            writeWhole(pending_.data(), used);
+            used = 0;
+        }
+        unsigned char* at = reinterpret_cast<unsigned char*>(pending_.data()) + used;
+        used += bytes;
+        return at;
+    };
+    const auto zeros = [&](std::size_t bytes) {
+        while (bytes > 0) {
+            const std::size_t piece = std::min(bytes, pending_.size());
+            std::memset(room(piece), 0, piece);
+            bytes -= piece;
+        }
+    };
+    geometry_.storeHeader(room(G::entriesStart));
+    zeros(G::entrySize);
+    for (const Entry& e : entries_) {
+        unsigned char* slot = room(G::entrySize);
+        G::store32(slot, e.span.offset);
+        G::store32(slot + 4, e.span.length);
+        G::store32(slot + 8, e.keyOffset);
+    }
+    zeros(static_cast<std::size_t>(geometry_.stringsStart - geometry_.entriesEnd()));
+    for (std::size_t at = 0; at < keyTexts_.size();) {
+        const std::size_t piece = std::min(keyTexts_.size() - at, pending_.size());
+        std::memcpy(room(piece), keyTexts_.data() + at, piece);
+        at += piece;
+    }
+    zeros(static_cast<std::size_t>(geometry_.blockSize - geometry_.stringsStart) - keyTexts_.size());
+    writeWhole(pending_.data(), used);
 }
 
 void IndexBuilder::closeFile() {

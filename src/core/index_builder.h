@@ -48,6 +48,10 @@ public:
     AddStatus add(std::string_view key, const char* text, std::int32_t length);
     AddStatus add(std::string_view key, std::string_view text);
 
+    // A hint: the records to come total about this many bytes. The builder
+    // then makes its room once rather than growing it step by step.
+    void expect(std::size_t textBytes);
+
     // Writes the index block and closes the file, as IndexFile::close does.
     // False when some write was refused or cut short (a full disk), so the
     // file is not the database it should be.
@@ -58,6 +62,11 @@ public:
 
 private:
     struct Entry {
+        // The first sixteen bytes of the folded sort form as two numbers
+        // whose order is theirs: most keys differ there, so the final sort
+        // seldom reads a text.
+        std::uint64_t high;
+        std::uint64_t low;
         std::int32_t keyOffset;  // from strings start, in keyTexts_
         std::uint32_t keyLength;
         std::uint32_t formOffset;  // the folded sort form, in orderForms_
@@ -74,6 +83,7 @@ private:
     void appendBody(const char* text, std::int32_t length);
     void drainPending();
     void writeWhole(const void* bytes, std::size_t count);
+    void writeBlock();
     void closeFile();
     std::string_view keyOf(const Entry& entry) const;
     std::string_view orderFormOf(const Entry& entry) const;
@@ -94,7 +104,7 @@ private:
     // The keys' sort forms folded so that plain byte order (then the shorter
     // first) is the order of compareKeys but for letter case.
     std::string orderForms_;
-    std::vector<Entry> entries_;  // in insertion order
+    std::vector<Entry> entries_;  // in insertion order, until finish sorts them
     // Keys equal by compareKeys have the same sort form: an open-addressing
     // table by the hash of the form.
     std::vector<Slot> slots_;
