@@ -78,6 +78,7 @@ struct UserState : AreaState {
     std::array<BYTE, 256> keys{};
     POINT cursorPos{};
     bool sysKeyDefaulted = false;  // the last WM_SYSKEYDOWN reached DefWindowProc
+    bool startupShowTaken = false;  // the main window's first show used the start-up command
 
     HWND lastClickWindow;
     UINT lastClickMessage = 0;
@@ -164,6 +165,11 @@ void invalidateClient(WindowRecord& w, const RECT* clientRect, bool erase, bool 
 // Marks what lies under a screen rectangle inside `parent` (or on the
 // desktop when parent is 0) as needing paint.
 void invalidateBeneath(HWND parent, const RECT& screenRect);
+
+// The command the first show of the program's main window (an unowned
+// top-level window of its own) really uses: the show command the program was
+// started with, when it was given one. Later shows keep their own command.
+int startupShowFor(HWND hwnd, int command);
 
 // Input.
 bool translateInput(const BackendEvent& event, MSG& out);

@@ -373,6 +373,7 @@ BOOL IsZoomed(HWND hwnd) {
 BOOL ShowWindow(HWND hwnd, int command) {
     WindowRecord* w = find(hwnd);
     if (!w) return FALSE;
+    command = startupShowFor(hwnd, command);
     BOOL wasVisible = (w->style & WS_VISIBLE) ? TRUE : FALSE;
     bool child = (w->style & WS_CHILD) != 0;
     UserState& s = state();
@@ -393,6 +394,10 @@ BOOL ShowWindow(HWND hwnd, int command) {
             hideSilently(*w);
             w->style |= WS_VISIBLE;  // still "shown", as an icon that is not drawn here
             if (!child && s.active == hwnd) activateAnotherThan(hwnd);
+        } else {
+            // Shown, as an icon that is not drawn here.
+            deliver(*w, WM_SHOWWINDOW, TRUE, 0);
+            if ((w = find(hwnd))) w->style |= WS_VISIBLE;
         }
         return wasVisible;
     }

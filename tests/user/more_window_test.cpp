@@ -193,3 +193,72 @@ TEST(Screen, TheDisplayKnowsEachTopLevelWindowsTitleAndOwner) {
 }
 
 }  // namespace
+
+namespace {
+
+// The show command a starter passed (QUILLERY_CMDSHOW) takes the place of
+// the first show of the main window only.
+class StartupShow : public ::testing::Test {
+protected:
+    void TearDown() override { unsetenv("QUILLERY_CMDSHOW"); }
+};
+
+TEST_F(StartupShow, TheMainWindowsFirstShowUsesTheStartersCommand) {
+    struct Case {
+        const char* startup;  // nullptr: started without one
+        bool createdVisible;
+        bool visible;
+        bool iconic;
+        bool zoomed;
+        bool active;
+    };
+    const Case cases[] = {
+        {nullptr, false, true, false, false, true},
+        {"1", false, true, false, false, true},
+        {"0", false, false, false, false, false},
+        {"0", true, false, false, false, false},
+        {"7", false, true, true, false, false},
+        {"3", true, true, false, true, true},
+        {"42", false, true, false, false, true},  // not a show command: the program's own
+    };
+    for (const Case& c : cases) {
+        if (c.startup) setenv("QUILLERY_CMDSHOW", c.startup, 1);
+        else unsetenv("QUILLERY_CMDSHOW");
+        TestDriver driver;
+        WindowLog log;
+        HWND main = log.make("main", WS_OVERLAPPEDWINDOW | (c.createdVisible ? WS_VISIBLE : 0), RECT{0, 0, 200, 100});
+        ASSERT_TRUE(main);
+        if (!c.createdVisible) ShowWindow(main, SW_SHOWNORMAL);
+        std::string what = std::string(c.startup ? c.startup : "none") + (c.createdVisible ? " created visible" : "");
+        EXPECT_EQ(IsWindowVisible(main) != FALSE, c.visible) << what;
+        EXPECT_EQ(IsIconic(main) != FALSE, c.iconic) << what;
+        EXPECT_EQ(IsZoomed(main) != FALSE, c.zoomed) << what;
+        EXPECT_EQ(GetActiveWindow() == main, c.active) << what;
+        // The next show is the program's own.
+        ShowWindow(main, SW_SHOWNORMAL);
+        EXPECT_TRUE(IsWindowVisible(main)) << what;
+        EXPECT_FALSE(IsIconic(main)) << what;
+        EXPECT_EQ(GetActiveWindow(), main) << what;
+    }
+}
+
+TEST_F(StartupShow, ChildrenOwnedWindowsAndAnEarlyHideLeaveItForTheMainWindow) {
+    setenv("QUILLERY_CMDSHOW", "0", 1);
+    TestDriver driver;
+    WindowLog log;
+    HWND main = log.make("main", WS_OVERLAPPED, RECT{0, 0, 200, 100});
+    HWND child = log.make("child", WS_CHILD | WS_VISIBLE, RECT{0, 0, 20, 20}, main, 1);
+    HWND tip = log.make("tip", WS_POPUP | WS_VISIBLE, RECT{10, 10, 60, 30}, main);
+    ShowWindow(main, SW_HIDE);
+    EXPECT_TRUE(GetWindowLong(child, GWL_STYLE) & WS_VISIBLE);
+    EXPECT_TRUE(IsWindowVisible(tip));
+    ShowWindow(main, SW_SHOW);
+    EXPECT_FALSE(IsWindowVisible(main));
+    ShowWindow(main, SW_SHOW);
+    EXPECT_TRUE(IsWindowVisible(main));
+    // A second main window shows as it asks.
+    HWND second = log.make("second", WS_OVERLAPPED | WS_VISIBLE, RECT{0, 0, 200, 100});
+    EXPECT_TRUE(IsWindowVisible(second));
+}
+
+}  // namespace
