@@ -6,7 +6,7 @@
 
 namespace platform::controls {
 
-class ButtonControl {
+class ButtonControl : public dialogs::WindowObject {
 public:
     ButtonControl(HWND hwnd, const CREATESTRUCT& cs);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);

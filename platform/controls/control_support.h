@@ -5,6 +5,7 @@
 
 #include "../gdi/gdi.h"
 #include "../user/user.h"
+#include "../dialogs/dialog_state.h"
 #include "control_constants.h"
 
 #include <memory>
@@ -29,19 +30,19 @@ void fillColor(HDC dc, const RECT& r, COLORREF color);
 void frameColor(HDC dc, const RECT& r, COLORREF color);
 
 // The procedure of a control class whose object is T: made at WM_NCCREATE,
-// owned by the window and deleted at WM_NCDESTROY.
+// kept for the window's life and deleted at WM_NCDESTROY.
 template <class T>
 LRESULT controlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         auto object = std::make_unique<T>(hwnd, *reinterpret_cast<const CREATESTRUCT*>(lParam));
-        SetWindowLong(hwnd, 0, reinterpret_cast<LONG_PTR>(object.release()));
+        SetWindowLong(hwnd, 0, reinterpret_cast<LONG_PTR>(dialogs::keepWindowObject(hwnd, std::move(object))));
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
-    auto* object = reinterpret_cast<T*>(GetWindowLong(hwnd, 0));
+    auto* object = static_cast<T*>(reinterpret_cast<dialogs::WindowObject*>(GetWindowLong(hwnd, 0)));
     if (!object) return DefWindowProc(hwnd, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
         SetWindowLong(hwnd, 0, 0);
-        std::unique_ptr<T> gone(object);
+        dialogs::dropWindowObject(hwnd);
         return 0;
     }
     return object->handle(message, wParam, lParam);
@@ -49,7 +50,7 @@ LRESULT controlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 template <class T>
 T* controlObject(HWND hwnd) {
-    return reinterpret_cast<T*>(GetWindowLong(hwnd, 0));
+    return static_cast<T*>(reinterpret_cast<dialogs::WindowObject*>(GetWindowLong(hwnd, 0)));
 }
 
 }  // namespace platform::controls

@@ -9,7 +9,7 @@
 
 namespace platform::controls {
 
-class EditControl {
+class EditControl : public dialogs::WindowObject {
 public:
     EditControl(HWND hwnd, const CREATESTRUCT& cs);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);

@@ -12,7 +12,7 @@
 
 namespace platform::controls {
 
-class ListBoxControl {
+class ListBoxControl : public dialogs::WindowObject {
 public:
     ListBoxControl(HWND hwnd, const CREATESTRUCT& cs);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);

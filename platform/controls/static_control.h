@@ -6,7 +6,7 @@
 
 namespace platform::controls {
 
-class StaticControl {
+class StaticControl : public dialogs::WindowObject {
 public:
     StaticControl(HWND hwnd, const CREATESTRUCT& cs);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);

@@ -19,6 +19,14 @@ namespace platform::dialogs {
 
 DialogState& dialogState() { return context().area<DialogState>(Area::Dialogs); }
 
+WindowObject* keepWindowObject(HWND hwnd, std::unique_ptr<WindowObject> object) {
+    WindowObject* raw = object.get();
+    dialogState().windowObjects[hwnd.value] = std::move(object);
+    return raw;
+}
+
+void dropWindowObject(HWND hwnd) { dialogState().windowObjects.erase(hwnd.value); }
+
 void setModalIdleHandler(std::function<void(HWND)> handler) { dialogState().modalIdle = std::move(handler); }
 
 bool registerDialogClass() {
@@ -264,20 +272,20 @@ HWND CreateDialogIndirectParam(HINSTANCE instance, const platform::resources::Di
     }
     auto record = std::make_unique<DialogWindow>(proc, param, font, ownsFont, units);
     DialogWindow* d = record.get();
+    // The window takes the record at WM_NCCREATE; if it is never made, the record goes here.
     HWND dialog = CreateWindowEx(exStyle, kDialogClass, t->caption, style, x, y, cx, cy, owner, HMENU(), instance,
-                                 d);
-    if (!dialog) {
-        // The window never took the record.
-        return HWND();
-    }
-    record.release();  // the window owns it now
+                                 &record);
+    if (!dialog) return HWND();
     // The template gives the client area; the frame comes around it.
-    RECT window, client;
-    GetWindowRect(dialog, &window);
-    GetClientRect(dialog, &client);
-    int frameW = (window.right - window.left) - (client.right - client.left);
-    int frameH = (window.bottom - window.top) - (client.bottom - client.top);
-    MoveWindow(dialog, x, y, cx + frameW, cy + frameH, FALSE);
+    // Twice: a window smaller than its frame has no client area to measure the frame by.
+    for (int pass = 0; pass < 2; ++pass) {
+        RECT window, client;
+        GetWindowRect(dialog, &window);
+        GetClientRect(dialog, &client);
+        int frameW = (window.right - window.left) - (client.right - client.left);
+        int frameH = (window.bottom - window.top) - (client.bottom - client.top);
+        MoveWindow(dialog, x, y, cx + frameW, cy + frameH, FALSE);
+    }
 
     int defaultId = IDOK;
     bool defaultSeen = false;

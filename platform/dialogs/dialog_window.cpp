@@ -37,7 +37,9 @@ bool answersDirectly(UINT message) {
 LRESULT CALLBACK DialogWindow::procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
-        auto* made = static_cast<DialogWindow*>(cs->lpCreateParams);
+        auto* offered = static_cast<std::unique_ptr<DialogWindow>*>(cs->lpCreateParams);
+        DialogWindow* made = offered ? offered->get() : nullptr;
+        if (made) keepWindowObject(hwnd, std::move(*offered));
         SetWindowLong(hwnd, kDialogRecordOffset, reinterpret_cast<LONG_PTR>(made));
         if (made) SetWindowLong(hwnd, DWL_DLGPROC, reinterpret_cast<LONG_PTR>(made->proc));
         return DefWindowProc(hwnd, message, wParam, lParam);
@@ -45,7 +47,7 @@ LRESULT CALLBACK DialogWindow::procedure(HWND hwnd, UINT message, WPARAM wParam,
     auto* self = reinterpret_cast<DialogWindow*>(GetWindowLong(hwnd, kDialogRecordOffset));
     if (message == WM_NCDESTROY) {
         SetWindowLong(hwnd, kDialogRecordOffset, 0);
-        std::unique_ptr<DialogWindow> gone(self);
+        if (self) dropWindowObject(hwnd);
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
     if (self && self->proc) {

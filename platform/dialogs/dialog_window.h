@@ -2,6 +2,7 @@
 #pragma once
 
 #include "dialog_calls.h"
+#include "dialog_state.h"
 
 namespace platform::dialogs {
 
@@ -9,10 +10,10 @@ namespace platform::dialogs {
 inline constexpr int kDialogRecordOffset = 32;
 inline constexpr int kDialogExtraBytes = 36;
 
-class DialogWindow {
+class DialogWindow : public WindowObject {
 public:
     DialogWindow(DLGPROC proc, LPARAM param, HFONT font, bool ownsFont, SIZE baseUnits);
-    ~DialogWindow();
+    ~DialogWindow() override;
     DialogWindow(const DialogWindow&) = delete;
     DialogWindow& operator=(const DialogWindow&) = delete;
 

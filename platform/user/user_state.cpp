@@ -1,11 +1,13 @@
 #include "user_state.h"
 
+#include "../dialogs/window_message_box.h"
 #include "../gdi/display_dc.h"
 #include "nonclient.h"
 #include "message_box.h"
 #include "paint_calls.h"
 
 #include <cstdio>
+#include <string>
 
 namespace platform::user {
 
@@ -19,6 +21,9 @@ void installDisplay(std::unique_ptr<Backend> backend) {
     SIZE size = b.backend->screenSize();
     gdi::setScreenSize(size.cx, size.cy);
     setBeepHandler([](UINT) { display().beep(); });
+    // A person can answer a window on a real display; the headless one keeps
+    // the terminal form unless a test asks for windows.
+    if (std::string(b.backend->name()) != "headless") dialogs::installWindowMessageBox();
 }
 
 bool hasDisplay() { return context().has(Area::Backend) && backendState().backend != nullptr; }
