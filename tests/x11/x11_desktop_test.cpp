@@ -17,6 +17,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <atomic>
 #include <unistd.h>
 
 namespace {
@@ -179,6 +180,58 @@ TEST_F(X11Desktop, TypingIntoAWindowThatCannotTakeTheFocusSaysSo) {
     EXPECT_EQ(r.typed, 0u);
     EXPECT_NE(r.why.find("focus"), std::string::npos) << r.why;
     XDestroyWindow(d, hidden);
+}
+
+TEST_F(X11Desktop, TypingWaitsForTheUsersKeysAndIgnoresCapsLock) {
+    std::string file = "/tmp/quillery_x11_wait_" + std::to_string(::getpid());
+    platform::ForeignId id = startXterm(file, "wait target");
+    ASSERT_NE(id, 0u);
+    Display* user = XOpenDisplay(server_.display().c_str());
+    ASSERT_NE(user, nullptr);
+    KeyCode caps = XKeysymToKeycode(user, XK_Caps_Lock);
+    XTestFakeKeyEvent(user, caps, True, CurrentTime);  // CapsLock on for the whole typing
+    XTestFakeKeyEvent(user, caps, False, CurrentTime);
+    KeyCode shift = XKeysymToKeycode(user, XK_Shift_L);
+    XTestFakeKeyEvent(user, shift, True, CurrentTime);  // the user still holds Shift...
+    XSync(user, False);
+    std::thread letGo([user, shift] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        XTestFakeKeyEvent(user, shift, False, CurrentTime);  // ...and lets go
+        XSync(user, False);
+    });
+    HWND target = platform::user::createForeignWindow(id, 1, "XTerm", "wait target", RECT{}, true);
+    for (char c : std::string("Ok, done.\r")) SendMessage(target, WM_CHAR, static_cast<unsigned char>(c), 1);
+    backend_->x11Desktop().flush();
+    letGo.join();
+    EXPECT_TRUE(backend_->x11Desktop().lastTyping().done) << backend_->x11Desktop().lastTyping().why;
+    EXPECT_EQ(server_.waitFor(xterm_, 5000), 0);
+    EXPECT_EQ(readFile(file), "Ok, done.\n");
+    EXPECT_EQ(backend_->serverKeyState(VK_CAPITAL), 0x01) << "CapsLock is given back as it was";
+    XTestFakeKeyEvent(user, caps, True, CurrentTime);
+    XTestFakeKeyEvent(user, caps, False, CurrentTime);
+    XCloseDisplay(user);
+    std::remove(file.c_str());
+}
+
+TEST_F(X11Desktop, PlayedKeyEventsReachTheFocusedProgram) {
+    std::string file = "/tmp/quillery_x11_play_" + std::to_string(::getpid());
+    platform::ForeignId id = startXterm(file, "play target");
+    ASSERT_NE(id, 0u);
+    auto& desktop = backend_->x11Desktop();
+    desktop.activate(id);
+    for (int i = 0; i < 100 && desktop.focusedClient() != id; ++i) sleepMs(10);
+    ASSERT_EQ(desktop.focusedClient(), id);
+    struct Played {
+        bool down;
+        WORD vk;
+    };
+    const Played events[] = {{true, VK_SHIFT}, {true, 'Q'}, {false, 'Q'}, {false, VK_SHIFT},
+                             {true, '7'},      {false, '7'}, {true, VK_RETURN}, {false, VK_RETURN}};
+    for (const Played& p : events) EXPECT_TRUE(desktop.typist().playKey(p.down, p.vk, false));
+    EXPECT_FALSE(desktop.typist().playKey(true, 0xE8, false));  // no key on the keyboard
+    EXPECT_EQ(server_.waitFor(xterm_, 5000), 0);
+    EXPECT_EQ(readFile(file), "Q7\n");
+    std::remove(file.c_str());
 }
 
 }  // namespace

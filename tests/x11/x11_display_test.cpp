@@ -315,4 +315,27 @@ TEST_F(X11Display, ClipboardTextOutlivesTheProgramAndOtherProgramsTextIsRead) {
     EXPECT_EQ(theirs, "from xclip: caf\xE9\r\nline 2");
 }
 
+TEST_F(X11Display, KeyStateIsReadFromTheServerForKeysPressedElsewhere) {
+    auto b = openBackend();
+    ASSERT_TRUE(b);
+    Display* d = b->connection().display();
+    KeyCode shift = XKeysymToKeycode(d, XK_Shift_R);
+    KeyCode caps = XKeysymToKeycode(d, XK_Caps_Lock);
+    EXPECT_EQ(b->serverKeyState(VK_SHIFT), 0);
+    XTestFakeKeyEvent(d, shift, True, CurrentTime);
+    XSync(d, False);
+    EXPECT_EQ(b->serverKeyState(VK_SHIFT), 0x80);
+    EXPECT_EQ(b->serverKeyState(VK_CONTROL), 0);
+    XTestFakeKeyEvent(d, shift, False, CurrentTime);
+    XTestFakeKeyEvent(d, caps, True, CurrentTime);
+    XTestFakeKeyEvent(d, caps, False, CurrentTime);
+    XSync(d, False);
+    EXPECT_EQ(b->serverKeyState(VK_SHIFT), 0);
+    EXPECT_EQ(b->serverKeyState(VK_CAPITAL), 0x01);
+    XTestFakeKeyEvent(d, caps, True, CurrentTime);
+    XTestFakeKeyEvent(d, caps, False, CurrentTime);
+    XSync(d, False);
+    EXPECT_EQ(b->serverKeyState(VK_CAPITAL), 0);
+}
+
 }  // namespace

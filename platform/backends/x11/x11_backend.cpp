@@ -164,6 +164,11 @@ SurfaceId X11Backend::createSurface(const RECT& where, const SurfaceHints& hints
     XChangeProperty(d, window, connection_->atom("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(&pid), 1);
     if (XId owner = windowOf(hints.owner)) XSetTransientForHint(d, window, owner);
+    if (userTime_) {
+        long t = static_cast<long>(userTime_);
+        XChangeProperty(d, window, connection_->atom("_NET_WM_USER_TIME"), XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&t), 1);
+    }
     setTitle(window, hints.title);
     setPlacement(window, where);
     SurfaceId id = ++next_;
@@ -439,6 +444,15 @@ void X11Backend::setCursor(Shape shape) {
 void X11Backend::beep() {
     XBell(connection_->display(), 0);
     XFlush(connection_->display());
+}
+
+void X11Backend::setUserTime(unsigned long time) {
+    userTime_ = time;
+    desktop_->setUserTime(time);
+}
+
+void X11Backend::activateSurface(SurfaceId id, unsigned long time) {
+    if (XId w = windowOf(id)) desktop_->typist().activate(w, time ? time : (userTime_ ? userTime_ : lastEventTime_));
 }
 
 }  // namespace platform::x11

@@ -54,6 +54,15 @@ public:
     XId windowOf(SurfaceId id) const;
     // The Latin-1 character of the last key press, -1 when it typed none.
     int lastCharacter() const { return lastCharacter_; }
+    // Brings our surface to the front with the keyboard focus, through the
+    // window manager where one runs; `time` is that of the user's request
+    // (the hot key), so focus-stealing prevention lets it through.
+    void activateSurface(SurfaceId id, unsigned long time);
+    // The time of the event that started or raised the program (the hot
+    // key's, passed on by the hook); new windows carry it as their user time.
+    void setUserTime(unsigned long time);
+    // GetKeyState for keys pressed while no window of ours has the focus.
+    BYTE serverKeyState(WORD virtualKey) { return desktop_->typist().keyState(virtualKey); }
     // The server time of the last input event.
     unsigned long lastEventTime() const { return lastEventTime_; }
 
@@ -87,6 +96,7 @@ private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     int lastCharacter_ = -1;
     unsigned long lastEventTime_ = 0;
+    unsigned long userTime_ = 0;
     std::deque<BackendEvent> ready_;
 };
 

@@ -1,5 +1,8 @@
 #include "x11_typist.h"
 
+#include "../../user/user_constants.h"
+#include "x11_keymap.h"
+
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -250,6 +253,39 @@ TypingResult X11Typist::type(XId window, const std::vector<Stroke>& strokes, uns
     result.done = stopped.empty();
     result.why = stopped;
     return result;
+}
+
+bool X11Typist::playKey(bool down, WORD virtualKey, bool extended) {
+    XId sym = X11Keymap::keysymOfVirtualKey(virtualKey);
+    if (extended && virtualKey == VK_CONTROL) sym = XK_Control_R;
+    if (extended && virtualKey == VK_MENU) sym = XK_Alt_R;
+    unsigned code = sym ? keycodeOf(sym) : 0;
+    if (!code) return false;
+    XTestFakeKeyEvent(connection_.display(), code, down ? True : False, CurrentTime);
+    XFlush(connection_.display());
+    return true;
+}
+
+BYTE X11Typist::keyState(WORD virtualKey) {
+    Display* d = connection_.display();
+    BYTE state = 0;
+    char keys[32] = {};
+    XQueryKeymap(d, keys);
+    int minCode = 0, maxCode = 0;
+    XDisplayKeycodes(d, &minCode, &maxCode);
+    for (int kc = minCode; kc <= maxCode && kc < 256; ++kc) {
+        if (!(keys[kc / 8] & (1 << (kc % 8)))) continue;
+        if (X11Keymap::meaning(d, static_cast<unsigned>(kc), 0).virtualKey == virtualKey) state |= 0x80;
+    }
+    const char* indicator = virtualKey == VK_CAPITAL   ? "Caps Lock"
+                            : virtualKey == VK_NUMLOCK ? "Num Lock"
+                            : virtualKey == VK_SCROLL  ? "Scroll Lock"
+                                                       : nullptr;
+    if (indicator) {
+        Bool on = False;
+        if (XkbGetNamedIndicator(d, connection_.atom(indicator), nullptr, &on, nullptr, nullptr) && on) state |= 0x01;
+    }
+    return state;
 }
 
 }  // namespace platform::x11

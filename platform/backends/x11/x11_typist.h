@@ -13,6 +13,8 @@
 
 #include "x11_connection.h"
 
+#include "../../win16_types.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -45,6 +47,13 @@ public:
     void activate(XId window, unsigned long timestamp);
     // Waits (up to timeoutMs) until only lock keys are down; true when so.
     bool waitForKeysUp(int timeoutMs);
+    // One key event played as the keyboard would make it (a journal
+    // playback): false when the keyboard has no key for it.
+    bool playKey(bool down, WORD virtualKey, bool extended);
+    // The key's state on the server as the platform keeps it: 0x80 while
+    // down, 0x01 while its lock is on (CapsLock, NumLock, ScrollLock).
+    BYTE keyState(WORD virtualKey);
+
     // Milliseconds the typing waits before the spare key codes are restored.
     void setRestoreDelay(int ms) { restoreDelayMs_ = ms; }
 
