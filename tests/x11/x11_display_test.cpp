@@ -254,6 +254,11 @@ TEST_F(X11Display, MouseAndCloseRequestsArriveForTheirSurface) {
     EXPECT_EQ(got[2].kind, K::ButtonUp);
     EXPECT_EQ(got[3].kind, K::CloseRequest);
     EXPECT_EQ(got[3].surface, id);
+    // With no window manager the click gave our window the keyboard.
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
+    EXPECT_EQ(focus, b->windowOf(id));
 }
 
 TEST_F(X11Display, AnXErrorIsRecordedAndTheProgramGoesOn) {

@@ -315,6 +315,15 @@ bool X11Backend::translate(XEvent& e, BackendEvent& out) {
         if (e.xbutton.button < 1 || e.xbutton.button > 3) return false;  // the wheel is not a platform button
         out.kind = e.type == ButtonPress ? BackendEvent::Kind::ButtonDown : BackendEvent::Kind::ButtonUp;
         out.surface = surfaceOf(e.xbutton.window);
+        // Where no window manager gives the focus on a click, the clicked
+        // window of ours takes it (its FocusIn then activates it).
+        if (e.type == ButtonPress && out.surface && !windowManagerRuns()) {
+            Window focus = None;
+            int revert = 0;
+            XGetInputFocus(d, &focus, &revert);
+            if (focus != e.xbutton.window)
+                XSetInputFocus(d, e.xbutton.window, RevertToParent, e.xbutton.time);
+        }
         out.button = buttons[e.xbutton.button];
         out.at = POINT{e.xbutton.x_root, e.xbutton.y_root};
         return true;
@@ -444,6 +453,19 @@ void X11Backend::setCursor(Shape shape) {
 void X11Backend::beep() {
     XBell(connection_->display(), 0);
     XFlush(connection_->display());
+}
+
+bool X11Backend::windowManagerRuns() {
+    Display* d = connection_->display();
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool runs = XGetWindowProperty(d, connection_->root(), connection_->atom("_NET_SUPPORTING_WM_CHECK"), 0, 1, False,
+                                   XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+                count == 1;
+    if (data) XFree(data);
+    return runs;
 }
 
 void X11Backend::setUserTime(unsigned long time) {

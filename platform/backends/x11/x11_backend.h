@@ -70,6 +70,7 @@ private:
     explicit X11Backend(std::unique_ptr<X11Connection> connection);
     bool translate(_XEvent& event, BackendEvent& out);
     SurfaceId surfaceOf(XId window) const;
+    bool windowManagerRuns();
     void setTitle(XId window, const std::string& title);
     void setPlacement(XId window, const RECT& where);
     unsigned long cursorFor(CursorShape shape);
