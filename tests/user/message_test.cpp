@@ -191,3 +191,27 @@ TEST(Timers, ATimerProcedureIsCalledByDispatch) {
 }
 
 }  // namespace
+
+namespace {
+
+// Keys a program posts (as a key player does) are read by their context bit,
+// not by the keys held now.
+TEST(Keys, APostedAltF4ClosesBecauseOfItsContextBit) {
+    struct Case {
+        LPARAM lParam;
+        bool closes;
+    };
+    const LPARAM f4 = MAKELPARAM(1, 0x3E);
+    for (Case c : {Case{f4 | KF_ALTDOWN_BIT, true}, Case{f4, false}}) {
+        TestDriver driver;
+        WindowLog log;
+        HWND w = log.make("w", WS_OVERLAPPED | WS_SYSMENU | WS_VISIBLE, RECT{0, 0, 100, 100});
+        driver.runUntilIdle();
+        EXPECT_GE(GetKeyState(VK_MENU), 0);  // Alt is not held
+        PostMessage(w, WM_SYSKEYDOWN, VK_F4, c.lParam);
+        driver.runUntilIdle();
+        EXPECT_EQ(IsWindow(w) == FALSE, c.closes) << std::hex << c.lParam;
+    }
+}
+
+}  // namespace

@@ -252,3 +252,74 @@ TEST(Windows, PointsMapBetweenClientAndScreenAndFindTheWindowUnderThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// A program sizes a window for a wanted client area from the system
+// metrics; the frames must agree with them.
+TEST(Windows, FramesAgreeWithTheSystemMetrics) {
+    TestDriver driver;
+    WindowLog log;
+    const int border = GetSystemMetrics(SM_CXBORDER), frame = GetSystemMetrics(SM_CXFRAME);
+    const int dlgFrame = GetSystemMetrics(SM_CXDLGFRAME), caption = GetSystemMetrics(SM_CYCAPTION);
+    const int scroll = GetSystemMetrics(SM_CXVSCROLL);
+    EXPECT_EQ(border, GetSystemMetrics(SM_CYBORDER));
+    EXPECT_EQ(frame, GetSystemMetrics(SM_CYFRAME));
+    EXPECT_EQ(dlgFrame, GetSystemMetrics(SM_CYDLGFRAME));
+    struct Case {
+        DWORD style;
+        DWORD exStyle;
+        int left, top, extraWidth, extraHeight;  // client offset and what the frame adds
+    };
+    const Case cases[] = {
+        {WS_POPUP | WS_BORDER, 0, border, border, 2 * border, 2 * border},
+        {WS_POPUP | WS_CAPTION, 0, border, caption, 2 * border, caption + border},
+        {WS_OVERLAPPED | WS_SYSMENU, 0, border, caption, 2 * border, caption + border},
+        {WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME, 0, frame, frame + caption - border, 2 * frame,
+         2 * frame + caption - border},
+        {WS_POPUP | WS_DLGFRAME, 0, dlgFrame, dlgFrame, 2 * dlgFrame, 2 * dlgFrame},
+        {WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME, dlgFrame, dlgFrame + caption - border,
+         2 * dlgFrame, 2 * dlgFrame + caption - border},
+        {WS_POPUP | WS_BORDER | WS_VSCROLL, 0, border, border, 2 * border + scroll, 2 * border},
+    };
+    for (const Case& c : cases) {
+        const int width = 150, height = 80;
+        HWND w = CreateWindowEx(c.exStyle, "logwin", "", c.style, 30, 40, width + c.extraWidth,
+                                height + c.extraHeight, HWND(), HMENU(), HINSTANCE(), nullptr);
+        ASSERT_TRUE(w);
+        RECT client;
+        GetClientRect(w, &client);
+        EXPECT_EQ(client, (RECT{0, 0, width, height})) << std::hex << c.style;
+        POINT origin{0, 0};
+        ClientToScreen(w, &origin);
+        EXPECT_EQ(origin, (POINT{30 + c.left, 40 + c.top})) << std::hex << c.style;
+        DestroyWindow(w);
+    }
+}
+
+TEST(Windows, OwnedWindowsStayAboveTheirOwnerWhenItIsClickedAndAfterItsOwnersShow) {
+    TestDriver driver;
+    WindowLog log;
+    HWND main = log.make("main", WS_POPUP | WS_VISIBLE, RECT{0, 0, 200, 200});
+    HWND owned = log.make("owned", WS_POPUP | WS_VISIBLE, RECT{50, 50, 150, 150}, main);
+    HWND other = log.make("other", WS_POPUP | WS_VISIBLE, RECT{20, 20, 180, 180});
+    driver.runUntilIdle();
+    EXPECT_EQ(WindowFromPoint(POINT{100, 100}), other);
+    auto order = [] {
+        std::vector<HWND> seen;
+        EnumWindows([](HWND h, LPARAM p) { reinterpret_cast<std::vector<HWND>*>(p)->push_back(h); return TRUE; },
+                    reinterpret_cast<LPARAM>(&seen));
+        return seen;
+    };
+    driver.click(POINT{5, 5});  // the owner's corner, outside the other window
+    driver.runUntilIdle();
+    EXPECT_EQ(GetActiveWindow(), main);
+    EXPECT_EQ(order(), (std::vector<HWND>{owned, main, other}));
+    EXPECT_EQ(WindowFromPoint(POINT{100, 100}), owned);
+    ShowWindow(other, SW_SHOW);
+    ShowWindow(main, SW_HIDE);
+    ShowWindow(main, SW_SHOW);
+    EXPECT_EQ(order(), (std::vector<HWND>{owned, main, other}));
+}
+
+}  // namespace
