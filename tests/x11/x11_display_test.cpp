@@ -14,6 +14,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -341,6 +342,19 @@ TEST_F(X11Display, KeyStateIsReadFromTheServerForKeysPressedElsewhere) {
     XTestFakeKeyEvent(d, caps, False, CurrentTime);
     XSync(d, False);
     EXPECT_EQ(b->serverKeyState(VK_CAPITAL), 0);
+}
+
+TEST_F(X11Display, ALargeTextOfAnotherProgramIsReadWhole) {
+    std::string big;
+    for (int i = 0; big.size() < 600000; ++i) big += "line " + std::to_string(i) + "\n";
+    std::string out;
+    ASSERT_EQ(server->run({"xclip", "-selection", "clipboard", "-i"}, big, out), 0);
+    auto b = openBackend();
+    ASSERT_TRUE(b);
+    std::string theirs;
+    ASSERT_TRUE(b->clipboard().text(theirs));
+    EXPECT_EQ(theirs.size(), big.size() + static_cast<std::size_t>(std::count(big.begin(), big.end(), '\n')));
+    EXPECT_EQ(platform::x11::X11Clipboard::withoutCarriageReturns(theirs), big);
 }
 
 }  // namespace
