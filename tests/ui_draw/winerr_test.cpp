@@ -38,6 +38,14 @@ TEST_F(DrawTest, EveryWrapperReportsItsOwnLineOnFailure) {
         {"CreateWindow",
          [] { CheckedCreateWindow("no such class", "", 0, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr); },
          44},
+        {"CreateSolidBrush",
+         [] {
+             // A program that leaks brushes fills the object table at last.
+             while (CreateSolidBrush(RGB(1, 2, 3))) {
+             }
+             CheckedCreateSolidBrush(RGB(1, 2, 3));
+         },
+         50},
         {"DeleteDC", [] { CheckedDeleteDC(kNoDC); }, 56},
         {"DeleteObject", [] { CheckedDeleteObject(HGDIOBJ(0x7ABC)); }, 62},
         {"DestroyWindow", [] { CheckedDestroyWindow(kNoWindow); }, 68},
