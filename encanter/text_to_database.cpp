@@ -9,8 +9,9 @@
 #include "core/replacement_file.h"
 
 #include <cstdio>
-#include <sys/stat.h>
 #include <string>
+#include <string_view>
+#include <sys/stat.h>
 
 namespace {
 
@@ -33,7 +34,7 @@ constexpr const char* kStreamSource = "rs";
 constexpr int kLineBadFirstLine = 32;
 constexpr int kLineEmptyLine = 60;
 
-void listSkipped(const std::string& key) {
+void listSkipped(std::string_view key) {
     std::fwrite(key.data(), 1, key.size(), stderr);
     std::fputc('\n', stderr);
 }
@@ -74,7 +75,8 @@ int convertTextToDatabase(const std::vector<std::string>& arguments, MessageCata
 
     long skipped = 0;
     bool warnedTooLong = false;
-    RecordStream::Record record;
+    // Bodies go from the reader's buffer straight to the builder's.
+    RecordStream::RecordView record;
     for (bool reading = true; reading;) {
         switch (stream.next(record)) {
             case RecordStream::Next::Record:

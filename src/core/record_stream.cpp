@@ -75,6 +75,9 @@ void RecordStream::close() {
     runLength_ = 0;
     runTarget_ = nullptr;
     current_.clear();
+    currentAt_ = nullptr;
+    key_.clear();
+    body_.clear();
     haveCurrent_ = false;
     finished_ = false;
     finalResult_ = Next::End;
@@ -195,12 +198,19 @@ bool RecordStream::readLine(std::string& line) {
 }
 
 RecordStream::Next RecordStream::next(Record& out) {
-    out.key.clear();
-    out.body.clear();
+    RecordView view;
+    const Next result = next(view);
+    out.key.assign(view.key);
+    out.body.assign(view.body);
+    return result;
+}
+
+RecordStream::Next RecordStream::next(RecordView& out) {
+    out = {};
     auto finish = [this, &out](Next result) {
         runLength_ = 0;
         runTarget_ = nullptr;
-        out.body.clear();
+        out.body = {};
         finished_ = true;
         finalResult_ = result;
         return result;
@@ -216,13 +226,23 @@ RecordStream::Next RecordStream::next(Record& out) {
 
     std::size_t keyEnd = current_.size();
     if (keyEnd > kKeyMarker.size() && current_[keyEnd - 1] == '\n') --keyEnd;
-    out.key.assign(current_, kKeyMarker.size(), keyEnd - kKeyMarker.size());
+    key_.assign(current_, kKeyMarker.size(), keyEnd - kKeyMarker.size());
+    out.key = key_;
 
     std::size_t total = current_.size();
     bool oversize = total > kMaxRecordLength;
-    if (!oversize) out.body = current_;
-    runTarget_ = &out.body;
+    body_.clear();
+    runTarget_ = &body_;
     runLength_ = 0;
+    if (!oversize) {
+        if (currentAt_) {
+            // The marker line still stands in the buffer: the record's run starts there.
+            runStart_ = currentAt_;
+            runLength_ = current_.size();
+        } else {
+            body_ = current_;
+        }
+    }
 
     RawLine line;
     for (;;) {
@@ -234,8 +254,8 @@ RecordStream::Next RecordStream::next(Record& out) {
         if (!oversize && total > kMaxRecordLength) {
             oversize = true;
             runLength_ = 0;
-            out.body.clear();
-            out.body.shrink_to_fit();
+            body_.clear();
+            body_.shrink_to_fit();
         }
         if (oversize) continue;
         if (line.inBuffer && !line.crlf) {
@@ -246,13 +266,23 @@ RecordStream::Next RecordStream::next(Record& out) {
             runLength_ += line.text.size();
         } else {
             flushRun();
-            appendLine(out.body, line);
+            appendLine(body_, line);
         }
     }
-    flushRun();
+    if (!oversize) {
+        if (body_.empty()) {
+            // The whole record is one piece of the buffer: handed out as it stands.
+            out.body = std::string_view(runStart_, runLength_);
+        } else {
+            flushRun();
+            out.body = body_;
+        }
+    }
+    runLength_ = 0;
     runTarget_ = nullptr;
     current_.clear();
     appendLine(current_, line);
+    currentAt_ = line.inBuffer && !line.crlf ? line.text.data() : nullptr;
     if (oversize) return Next::Oversize;
     return Next::Record;
 }

@@ -43,6 +43,15 @@ public:
         std::string body;
     };
 
+    // A record as views, valid until the next call. A body whose lines stand
+    // unchanged in the stream's buffer (or in the bytes of openBytes) is
+    // handed out where it lies, so a caller that only passes it on copies
+    // nothing.
+    struct RecordView {
+        std::string_view key;
+        std::string_view body;
+    };
+
     RecordStream() = default;
     RecordStream(const RecordStream&) = delete;
     RecordStream& operator=(const RecordStream&) = delete;
@@ -56,6 +65,8 @@ public:
     // The next record. After End, MissingEnd, BadFirstLine or NulInLine the
     // stream is finished and every further call gives the same result.
     Next next(Record& out);
+    // The same, the record as views.
+    Next next(RecordView& out);
 
     void close();
 
@@ -90,6 +101,9 @@ private:
     std::size_t runLength_ = 0;
     std::string* runTarget_ = nullptr;
     std::string current_;  // the line last read: after each record, the marker that ended it
+    const char* currentAt_ = nullptr;  // where current_ stands unchanged in the buffer, if it does
+    std::string key_;   // the last record's key and, when not in the buffer, body
+    std::string body_;
     bool haveCurrent_ = false;
     bool finished_ = false;
     Next finalResult_ = Next::End;

@@ -193,6 +193,39 @@ TEST(RecordStream, NulIsFoundAcrossBufferRefills) {
     }
 }
 
+// Records read as views come out as the cases say, from memory and from a
+// file, and so do many records that straddle buffer refills and mix line ends.
+TEST(RecordStream, ReadsEachCaseAsViews) {
+    std::vector<Case> all = cases();
+    Case many{"many records", "", {}};
+    for (int i = 0; i < 4000; ++i) {
+        const std::string key = "F" + std::to_string(i);
+        const std::string body = "[@Key]" + key + "\n[@Arg]" + repeat('v', (i * 37) % 211) + "\n";
+        many.text += (i % 5 == 0) ? body.substr(0, body.size() - 1) + "\r\n" : body;
+        many.steps.push_back({Next::Record, key, body});
+    }
+    many.text += "[@EOF]\n";
+    many.steps.push_back({Next::End, "", ""});
+    all.push_back(many);
+    TempDir dir;
+    for (const Case& c : all) {
+        SCOPED_TRACE(c.name);
+        for (const bool fromFile : {false, true}) {
+            SCOPED_TRACE(fromFile ? "file" : "memory");
+            RecordStream stream;
+            ASSERT_EQ(fromFile ? stream.open(dir.file("export.txt", c.text)) : stream.openBytes(c.text),
+                      RecordStream::OpenStatus::Ok);
+            RecordStream::RecordView view;
+            for (std::size_t i = 0; i < c.steps.size(); ++i) {
+                SCOPED_TRACE("step " + std::to_string(i));
+                ASSERT_EQ(stream.next(view), c.steps[i].result);
+                ASSERT_EQ(view.key, c.steps[i].key);
+                ASSERT_EQ(view.body, c.steps[i].body);
+            }
+        }
+    }
+}
+
 // A line longer than several buffer fills is read whole.
 TEST(RecordStream, LineSpanningManyRefillsIsReadWhole) {
     TempDir dir;
