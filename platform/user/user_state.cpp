@@ -147,7 +147,8 @@ void syncSurface(WindowRecord& top) {
         top.surfaceId = b.createSurface(top.rect, hints);
         restackDisplay();
     }
-    b.configureSurface(top.surfaceId, top.rect, (top.style & WS_VISIBLE) != 0);
+    // A minimised window is shown as an icon, which this display does not draw.
+    b.configureSurface(top.surfaceId, top.rect, (top.style & WS_VISIBLE) && !(top.style & WS_MINIMIZE));
 }
 
 void restackDisplay() {

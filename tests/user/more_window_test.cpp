@@ -262,3 +262,28 @@ TEST_F(StartupShow, ChildrenOwnedWindowsAndAnEarlyHideLeaveItForTheMainWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Windows, AMinimisedWindowStaysOffTheScreenWhenMovedOrRenamed) {
+    TestDriver driver;
+    WindowLog log;
+    HWND w = log.make("w", WS_OVERLAPPED | WS_VISIBLE, RECT{0, 0, 100, 100});
+    driver.runUntilIdle();
+    const COLORREF desktop = RGB(0, 128, 128);
+    ASSERT_NE(driver.screenPixel(50, 50), desktop);
+    ShowWindow(w, SW_MINIMIZE);
+    driver.runUntilIdle();
+    EXPECT_EQ(driver.screenPixel(50, 50), desktop);
+    MoveWindow(w, 10, 10, 120, 120, TRUE);
+    SetWindowText(w, "renamed");
+    InvalidateRect(w, nullptr, TRUE);
+    driver.runUntilIdle();
+    EXPECT_TRUE(IsIconic(w));
+    EXPECT_EQ(driver.screenPixel(50, 50), desktop);
+    ShowWindow(w, SW_RESTORE);
+    driver.runUntilIdle();
+    EXPECT_NE(driver.screenPixel(50, 50), desktop);
+}
+
+}  // namespace
