@@ -32,6 +32,9 @@ struct SurfaceHints {
     std::string title;
     SurfaceId owner = 0;
     bool popup = false;
+    // A drop-down list: placed and shown by us alone, above everything, and
+    // taking the keyboard itself while shown.
+    bool dropDown = false;
 };
 
 enum class CursorShape { Arrow, IBeam, Wait, Cross, UpArrow, Size, Hidden };

@@ -234,4 +234,34 @@ TEST_F(X11Desktop, PlayedKeyEventsReachTheFocusedProgram) {
     std::remove(file.c_str());
 }
 
+TEST_F(X11Desktop, TypingStopsWhenTheFocusMovesAway) {
+    std::string file = "/tmp/quillery_x11_moved_" + std::to_string(::getpid());
+    platform::ForeignId id = startXterm(file, "moved target");
+    ASSERT_NE(id, 0u);
+    Display* user = XOpenDisplay(server_.display().c_str());
+    ASSERT_NE(user, nullptr);
+    Window elsewhere = XCreateSimpleWindow(user, DefaultRootWindow(user), 300, 300, 50, 50, 0, 0, 0);
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    XChangeWindowAttributes(user, elsewhere, CWOverrideRedirect, &a);
+    XMapWindow(user, elsewhere);
+    XSync(user, False);
+    auto& typist = backend_->x11Desktop().typist();
+    typist.setFocusCheckProbe([&](std::size_t typed) {
+        if (typed == 32) {  // the user clicks into another window
+            XSetInputFocus(user, elsewhere, RevertToParent, CurrentTime);
+            XSync(user, False);
+        }
+    });
+    std::vector<platform::x11::Stroke> strokes(100, platform::x11::Stroke{'x', 0});
+    platform::x11::TypingResult r = typist.type(id, strokes, 0);
+    typist.setFocusCheckProbe(nullptr);
+    EXPECT_FALSE(r.done);
+    EXPECT_EQ(r.typed, 32u);
+    EXPECT_NE(r.why.find("focus left"), std::string::npos) << r.why;
+    XDestroyWindow(user, elsewhere);
+    XCloseDisplay(user);
+    std::remove(file.c_str());
+}
+
 }  // namespace

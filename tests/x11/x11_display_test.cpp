@@ -357,4 +357,62 @@ TEST_F(X11Display, ALargeTextOfAnotherProgramIsReadWhole) {
     EXPECT_EQ(platform::x11::X11Clipboard::withoutCarriageReturns(theirs), big);
 }
 
+TEST_F(X11Display, WindowsTellTheWindowManagerWhatTheyAre) {
+    auto b = openBackend();
+    ASSERT_TRUE(b);
+    Display* d = b->connection().display();
+    platform::SurfaceHints mainHints;
+    mainHints.title = "Caf\xE9 list";
+    platform::SurfaceId main = b->createSurface(RECT{10, 20, 210, 220}, mainHints);
+    platform::SurfaceHints ownedHints;
+    ownedHints.owner = main;
+    ownedHints.popup = true;
+    platform::SurfaceId owned = b->createSurface(RECT{30, 40, 90, 80}, ownedHints);
+    platform::SurfaceHints listHints;
+    listHints.owner = main;
+    listHints.popup = true;
+    listHints.dropDown = true;
+    platform::SurfaceId list = b->createSurface(RECT{30, 100, 130, 200}, listHints);
+    b->configureSurface(main, RECT{10, 20, 210, 220}, true);
+    b->configureSurface(list, RECT{30, 100, 130, 200}, true);
+    XSync(d, False);
+
+    Window transientFor = 0;
+    ASSERT_TRUE(XGetTransientForHint(d, b->windowOf(owned), &transientFor));
+    EXPECT_EQ(transientFor, b->windowOf(main));
+    EXPECT_FALSE(XGetTransientForHint(d, b->windowOf(main), &transientFor));
+    XSizeHints size{};
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(d, b->windowOf(main), &size, &supplied));
+    EXPECT_TRUE(size.flags & USPosition);
+    EXPECT_EQ(size.x, 10);
+    EXPECT_EQ(size.y, 20);
+    XTextProperty name{};
+    ASSERT_TRUE(XGetWMName(d, b->windowOf(main), &name));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(name.value), name.nitems), "Caf\xE9 list");
+    XFree(name.value);
+    Atom motif = static_cast<Atom>(b->connection().atom("_MOTIF_WM_HINTS"));
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(d, b->windowOf(main), motif, 0, 5, False, AnyPropertyType, &type, &format, &count,
+                                 &after, &data),
+              Success);
+    ASSERT_EQ(count, 5u);
+    EXPECT_EQ(reinterpret_cast<long*>(data)[0], 2);  // decorations given...
+    EXPECT_EQ(reinterpret_cast<long*>(data)[2], 0);  // ...and none wanted
+    XFree(data);
+    // The drop-down list is placed by us alone and holds the keyboard.
+    XWindowAttributes a{};
+    XGetWindowAttributes(d, b->windowOf(list), &a);
+    EXPECT_TRUE(a.override_redirect);
+    XGetWindowAttributes(d, b->windowOf(main), &a);
+    EXPECT_FALSE(a.override_redirect);
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
+    EXPECT_EQ(focus, b->windowOf(list));
+}
+
 }  // namespace

@@ -137,11 +137,12 @@ SurfaceId X11Backend::createSurface(const RECT& where, const SurfaceHints& hints
     a.bit_gravity = NorthWestGravity;
     a.event_mask = surfaceEvents;
     a.cursor = cursorFor(cursor_);
+    a.override_redirect = hints.dropDown ? True : False;
     int w = std::max(1, static_cast<int>(where.right - where.left));
     int h = std::max(1, static_cast<int>(where.bottom - where.top));
     Window window = XCreateWindow(d, connection_->root(), where.left, where.top, static_cast<unsigned>(w),
                                   static_cast<unsigned>(h), 0, CopyFromParent, InputOutput, CopyFromParent,
-                                  CWBackPixmap | CWBitGravity | CWEventMask | CWCursor, &a);
+                                  CWBackPixmap | CWBitGravity | CWEventMask | CWCursor | CWOverrideRedirect, &a);
     if (!window) return 0;
     // No decorations: the frame and caption are ours.
     long motif[5] = {2 /* decorations given */, 0, 0, 0, 0};
@@ -172,7 +173,7 @@ SurfaceId X11Backend::createSurface(const RECT& where, const SurfaceHints& hints
     setTitle(window, hints.title);
     setPlacement(window, where);
     SurfaceId id = ++next_;
-    surfaces_[id] = Shown{window, where, false};
+    surfaces_[id] = Shown{window, where, false, hints.dropDown};
     return id;
 }
 
@@ -191,7 +192,16 @@ void X11Backend::configureSurface(SurfaceId id, const RECT& where, bool visible)
                           static_cast<unsigned>(std::max(1, h)));
         s.where = where;
     }
-    if (show && !s.mapped) XMapWindow(d, s.window);
+    if (show && !s.mapped) {
+        if (s.dropDown) XMapRaised(d, s.window);
+        else XMapWindow(d, s.window);
+        // No window manager gives an override-redirect window the keyboard:
+        // a drop-down list takes it itself once it can be seen.
+        if (s.dropDown) {
+            XSync(d, False);
+            XSetInputFocus(d, s.window, RevertToParent, CurrentTime);
+        }
+    }
     if (!show && s.mapped) XUnmapWindow(d, s.window);
     s.mapped = show;
     XFlush(d);

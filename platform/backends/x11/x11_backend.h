@@ -80,6 +80,7 @@ private:
         XId window = 0;
         RECT where{};
         bool mapped = false;
+        bool dropDown = false;
     };
 
     std::unique_ptr<X11Connection> connection_;

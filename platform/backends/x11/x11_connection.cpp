@@ -31,6 +31,12 @@ int onError(Display* display, XErrorEvent* event) {
     return 0;
 }
 
+// Xlib ends the program when the server goes; it should at least say so plainly.
+int onLostServer(Display* display) {
+    std::fprintf(stderr, "quillery: the X display %s closed the connection\n", DisplayString(display));
+    return 0;
+}
+
 }  // namespace
 
 std::unique_ptr<X11Connection> X11Connection::open(const char* name, std::string& why) {
@@ -42,6 +48,7 @@ std::unique_ptr<X11Connection> X11Connection::open(const char* name, std::string
         return nullptr;
     }
     XSetErrorHandler(onError);
+    XSetIOErrorHandler(onLostServer);
     std::unique_ptr<X11Connection> c(new X11Connection(display));
     index().push_back(ConnectionIndex{display, c.get()});
     return c;

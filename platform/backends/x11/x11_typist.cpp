@@ -226,9 +226,12 @@ TypingResult X11Typist::type(XId window, const std::vector<Stroke>& strokes, uns
         }
         if (!borrowed.empty()) XSync(d, False);
         for (std::size_t i = next; i < end; ++i) {
-            if ((i - next) % 16 == 0 && !hasFocus(window)) {
-                stopped = "the keyboard focus left the window while typing";
-                break;
+            if ((i - next) % 16 == 0) {
+                if (probe_) probe_(result.typed);
+                if (!hasFocus(window)) {
+                    stopped = "the keyboard focus left the window while typing";
+                    break;
+                }
             }
             if (found[i]) tapKey(placed[i].keycode, placed[i].shift, strokes[i].modifiers);
             else tapKey(borrowed[strokes[i].keysym], false, strokes[i].modifiers);

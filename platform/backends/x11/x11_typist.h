@@ -16,6 +16,7 @@
 #include "../../win16_types.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,9 @@ public:
     // down, 0x01 while its lock is on (CapsLock, NumLock, ScrollLock).
     BYTE keyState(WORD virtualKey);
 
+    // Called at each check of the focus while typing with the number of
+    // keys typed so far (tests move the focus from there).
+    void setFocusCheckProbe(std::function<void(std::size_t)> probe) { probe_ = std::move(probe); }
     // Milliseconds the typing waits before the spare key codes are restored.
     void setRestoreDelay(int ms) { restoreDelayMs_ = ms; }
 
@@ -70,6 +74,7 @@ private:
 
     X11Connection& connection_;
     int restoreDelayMs_ = 150;
+    std::function<void(std::size_t)> probe_;
 };
 
 }  // namespace platform::x11
