@@ -3,7 +3,7 @@
 #pragma once
 
 #include "../context.h"
-#include "../resources/dialog_template.h"
+#include "../resources/resource_set.h"
 
 #include <functional>
 #include <map>
@@ -22,7 +22,7 @@ public:
 };
 
 struct DialogState : AreaState {
-    std::vector<std::span<const resources::DialogTemplate* const>> dialogTemplates;
+    std::vector<const resources::ResourceSet*> resourceSets;  // each lives as long as the program
     // Called each time a modal loop finds nothing to do (the tests' hand on
     // the keyboard); empty in programs.
     std::function<void(HWND)> modalIdle;

@@ -29,6 +29,7 @@ constexpr DialogTemplate kForm{
     "DLGFORM", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 10, 10, 170, 75, "Form", "MS Sans Serif", 8,
     kFormItems};
 constexpr const DialogTemplate* kDialogs[] = {&kForm};
+constexpr ResourceSet kResources{kDialogs};
 
 struct Form {
     std::string name;
@@ -86,7 +87,7 @@ BOOL CALLBACK formProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
 class DialogTest : public ::testing::Test {
 protected:
     DialogTest() {
-        addResourceSet(ResourceSet{kDialogs});
+        addResourceSet(kResources);
         WNDCLASS wc;
         wc.lpfnWndProc = DefWindowProc;
         wc.lpszClassName = "ownerwin";
