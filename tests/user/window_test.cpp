@@ -323,3 +323,71 @@ TEST(Windows, OwnedWindowsStayAboveTheirOwnerWhenItIsClickedAndAfterItsOwnersSho
 }
 
 }  // namespace
+
+namespace {
+
+// Window code destroys windows from inside their own messages; whatever the
+// moment, the window goes once, with its two last messages, and nothing
+// touches it afterwards.
+TEST(Windows, ADestroyFromInsideAnyMessageGoesOnceAndCleanly) {
+    struct Case {
+        const char* name;
+        UINT during;  // the message whose handling destroys
+        bool destroyParent;
+    };
+    const Case cases[] = {
+        {"create", WM_CREATE, false},      {"show", WM_SHOWWINDOW, false},    {"activate", WM_ACTIVATE, false},
+        {"setfocus", WM_SETFOCUS, false},  {"paint", WM_PAINT, false},        {"destroy", WM_DESTROY, false},
+        {"click", WM_LBUTTONDOWN, false},  {"child click", WM_LBUTTONDOWN, true}, {"key", WM_KEYDOWN, false},
+        {"timer", WM_TIMER, false},
+    };
+    for (const Case& c : cases) {
+        TestDriver driver;
+        WindowLog log;
+        HWND top;
+        HWND target;
+        log.handler = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT&) {
+            if (m != c.during || h != target) return false;
+            if (m == WM_PAINT) {
+                PAINTSTRUCT ps;
+                BeginPaint(h, &ps);
+                DestroyWindow(h);
+                EndPaint(h, &ps);
+                return true;
+            }
+            DestroyWindow(c.destroyParent ? top : h);
+            return false;
+        };
+        if (c.during == WM_CREATE) {
+            target = HWND();
+            // The handle is not known before the first message; take it there.
+            log.handler = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT&) {
+                if (m == WM_CREATE) DestroyWindow(h);
+                return false;
+            };
+            EXPECT_FALSE(log.make("top", WS_OVERLAPPED | WS_VISIBLE, RECT{0, 0, 200, 200})) << c.name;
+        } else {
+            target = HWND(0xFFFF);  // none while the windows are made
+            top = log.make("top", WS_OVERLAPPED, RECT{0, 0, 200, 200});
+            HWND child = log.make("child", WS_CHILD | WS_VISIBLE, RECT{10, 10, 60, 60}, top, 1);
+            target = c.destroyParent ? child : top;
+            ShowWindow(top, SW_SHOW);
+            SetTimer(top, 1, 10, nullptr);
+            driver.runUntilIdle();
+            // Click the target (the child lies at 11..61, 30..80 on the screen), type, let the timer run.
+            if (IsWindow(top)) driver.click(c.destroyParent ? POINT{20, 40} : POINT{150, 150});
+            if (IsWindow(top)) driver.pressKey('A');
+            if (IsWindow(top)) driver.advanceTime(20);
+            if (c.during == WM_DESTROY) EXPECT_TRUE(DestroyWindow(top)) << c.name;
+            EXPECT_FALSE(IsWindow(top)) << c.name;
+            EXPECT_FALSE(IsWindow(child)) << c.name;
+        }
+        EXPECT_EQ(log.only({WM_NCDESTROY}).size(), c.destroyParent || c.during != WM_CREATE ? 2u : 1u) << c.name;
+        EXPECT_EQ(log.only({WM_DESTROY}).size(), log.only({WM_NCDESTROY}).size()) << c.name;
+        EXPECT_EQ(driver.runUntilIdle(), 0) << c.name;
+        EXPECT_FALSE(GetFocus()) << c.name;
+        EXPECT_FALSE(GetActiveWindow()) << c.name;
+    }
+}
+
+}  // namespace
