@@ -225,3 +225,42 @@ TEST(Paint, TheStockIconsDraw) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window that centres its drawing (the classes ask for CS_HREDRAW and
+// CS_VREDRAW) is painted whole after a resize, with nothing left where the
+// centre was. The layer repaints the whole client after every resize.
+TEST(Paint, AResizedWindowIsPaintedWhole) {
+    TestDriver driver;
+    WindowLog log;
+    HWND w = log.make("w", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100});
+    log.handler = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT& r) {
+        if (m != WM_PAINT) return false;
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        RECT c;
+        GetClientRect(h, &c);
+        RECT mark{c.right / 2 - 2, c.bottom / 2 - 2, c.right / 2 + 2, c.bottom / 2 + 2};
+        HBRUSH b = CreateSolidBrush(red);
+        FillRect(dc, &mark, b);
+        DeleteObject(b);
+        EndPaint(h, &ps);
+        r = 0;
+        return true;
+    };
+    InvalidateRect(w, nullptr, TRUE);
+    driver.runUntilIdle();
+    EXPECT_EQ(driver.screenPixel(50, 50), red);
+    POINT previous{50, 50};
+    for (SIZE size : {SIZE{200, 160}, SIZE{60, 40}}) {
+        MoveWindow(w, 0, 0, size.cx, size.cy, TRUE);
+        driver.runUntilIdle();
+        EXPECT_EQ(driver.screenPixel(size.cx / 2, size.cy / 2), red) << size.cx;
+        if (previous.x < size.cx && previous.y < size.cy)
+            EXPECT_EQ(driver.screenPixel(previous.x, previous.y), white) << size.cx;
+        previous = POINT{size.cx / 2, size.cy / 2};
+    }
+}
+
+}  // namespace
