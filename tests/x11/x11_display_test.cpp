@@ -415,4 +415,53 @@ TEST_F(X11Display, WindowsTellTheWindowManagerWhatTheyAre) {
     EXPECT_EQ(focus, b->windowOf(list));
 }
 
+TEST_F(X11Display, SurfacesAreStackedHiddenMovedAndDestroyedAsThePlatformSays) {
+    auto b = openBackend();
+    ASSERT_TRUE(b);
+    Display* d = b->connection().display();
+    platform::SurfaceId one = b->createSurface(RECT{0, 0, 50, 50}, platform::SurfaceHints{});
+    platform::SurfaceId two = b->createSurface(RECT{20, 20, 70, 70}, platform::SurfaceHints{});
+    platform::SurfaceId three = b->createSurface(RECT{40, 40, 90, 90}, platform::SurfaceHints{});
+    for (platform::SurfaceId id : {one, two, three}) b->configureSurface(id, RECT{0, 0, 50, 50}, true);
+    auto order = [&] {  // front first
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned n = 0;
+        std::vector<platform::SurfaceId> out;
+        XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n);
+        for (unsigned i = n; i-- > 0;)
+            for (platform::SurfaceId id : {one, two, three})
+                if (b->windowOf(id) == children[i]) out.push_back(id);
+        if (children) XFree(children);
+        return out;
+    };
+    const std::vector<std::vector<platform::SurfaceId>> orders = {{two, three, one}, {one, two, three}, {three, one, two}};
+    for (const auto& wanted : orders) {
+        b->restack(wanted);
+        XSync(d, False);
+        EXPECT_EQ(order(), wanted);
+    }
+    b->configureSurface(two, RECT{5, 6, 105, 56}, false);
+    XSync(d, False);
+    XWindowAttributes a{};
+    XGetWindowAttributes(d, b->windowOf(two), &a);
+    EXPECT_EQ(a.map_state, IsUnmapped);
+    EXPECT_EQ(a.x, 5);
+    EXPECT_EQ(a.y, 6);
+    EXPECT_EQ(a.width, 100);
+    EXPECT_EQ(a.height, 50);
+    b->configureSurface(two, RECT{5, 6, 5, 56}, true);  // empty: X has no such window, so it stays hidden
+    XSync(d, False);
+    XGetWindowAttributes(d, b->windowOf(two), &a);
+    EXPECT_EQ(a.map_state, IsUnmapped);
+    Window gone = b->windowOf(three);
+    b->destroySurface(three);
+    XSync(d, False);
+    unsigned long before = b->connection().errors();
+    EXPECT_FALSE(XGetWindowAttributes(d, gone, &a));
+    XSync(d, False);
+    EXPECT_EQ(b->connection().errors(), before + 1);
+    EXPECT_EQ(b->windowOf(three), 0u);
+}
+
 }  // namespace

@@ -226,9 +226,9 @@ void X11Backend::restack(const std::vector<SurfaceId>& frontToBack) {
     std::vector<Window> order;
     for (SurfaceId id : frontToBack)
         if (XId w = windowOf(id)) order.push_back(w);
-    if (order.size() < 2) return;
     // Under a window manager our windows are no longer siblings and the
-    // server refuses; the manager keeps its own order then.
+    // server would refuse; the manager keeps its own order then.
+    if (order.size() < 2 || windowManagerRuns()) return;
     XRestackWindows(connection_->display(), order.data(), static_cast<int>(order.size()));
     XFlush(connection_->display());
 }
