@@ -118,11 +118,11 @@ std::optional<double> timeRun(const std::vector<std::string>& argv, const std::s
     return seconds;
 }
 
-// The best of a few runs, so one slow start does not decide.
+// The best of a few runs, so one slow start on a busy machine does not decide.
 std::optional<double> best(const std::vector<std::string>& argv, const std::string& in, const std::string& out,
                            const std::function<void()>& before = {}) {
     std::optional<double> fastest;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 5; ++i) {
         if (before) before();
         std::optional<double> t = timeRun(argv, in, out);
         if (!t) return std::nullopt;

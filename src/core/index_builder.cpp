@@ -18,6 +18,8 @@ constexpr std::size_t pendingLimit = 1 << 18;
 
 using G = IndexGeometry;
 
+static_assert(EntryKey::maxLength + 1 <= 0xFFFF, "key and form lengths are kept in 16 bits");
+
 // True when the header was written whole.
 bool writeFileHeader(int fd, std::int32_t offset, std::int32_t length) {
     unsigned char header[G::headerSize];
@@ -128,12 +130,13 @@ IndexBuilder::AddStatus IndexBuilder::add(std::string_view key, const char* text
     unsigned char folded[EntryKey::maxLength + 16];
     const std::size_t foldedLength = writeOrderForm(sortForm, folded);
     const Entry entry{orderNumber(folded), orderNumber(folded + 8), static_cast<std::int32_t>(keyTexts_.size()),
-                      static_cast<std::uint32_t>(key.size()), static_cast<std::uint32_t>(orderForms_.size()),
-                      static_cast<std::uint32_t>(foldedLength), {static_cast<std::int32_t>(fileLength_), length}};
+                      static_cast<std::uint16_t>(key.size()), static_cast<std::uint16_t>(foldedLength),
+                      {static_cast<std::int32_t>(fileLength_), length}};
     appendBody(text, length);
     keyTexts_.append(key);
     keyTexts_.push_back('\0');
     orderForms_.append(reinterpret_cast<const char*>(folded), foldedLength);
+    orderForms_.resize(keyTexts_.size(), '\0');
     geometry_ = *inserted;
     grown_ = grown_ || grows;
     dirty_ = true;
@@ -171,7 +174,7 @@ std::string_view IndexBuilder::keyOf(const Entry& entry) const {
 }
 
 std::string_view IndexBuilder::orderFormOf(const Entry& entry) const {
-    return std::string_view(orderForms_).substr(entry.formOffset, entry.formLength);
+    return std::string_view(orderForms_).substr(static_cast<std::size_t>(entry.keyOffset), entry.formLength);
 }
 
 void IndexBuilder::appendBody(const char* text, std::int32_t length) {
@@ -202,11 +205,12 @@ void IndexBuilder::writeWhole(const void* bytes, std::size_t count) {
 void IndexBuilder::expect(std::size_t textBytes) {
     // Room only: pages never touched cost nothing, so a generous guess is cheap
     // and a short one merely leaves the rest to grow as before. Descriptions
-    // run to some hundreds of bytes each, keys to a few dozen.
-    const std::size_t records = textBytes / 128;
+    // run to some hundreds of bytes each, keys to a few dozen. Capped so a
+    // huge text cannot ask for more address space than a large database uses.
+    const std::size_t records = std::min<std::size_t>(textBytes / 128, std::size_t{1} << 19);
     entries_.reserve(records);
     keyTexts_.reserve(records * 24);
-    orderForms_.reserve(records * 24);
+    orderForms_.reserve(records * 24 + 1);
 }
 
 bool IndexBuilder::finish() {

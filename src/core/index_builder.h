@@ -67,10 +67,11 @@ private:
         // seldom reads a text.
         std::uint64_t high;
         std::uint64_t low;
-        std::int32_t keyOffset;  // from strings start, in keyTexts_
-        std::uint32_t keyLength;
-        std::uint32_t formOffset;  // the folded sort form, in orderForms_
-        std::uint32_t formLength;
+        // From strings start, in keyTexts_; the folded form stands at the
+        // same offset in orderForms_ (a form is at most its key and NUL long).
+        std::int32_t keyOffset;
+        std::uint16_t keyLength;
+        std::uint16_t formLength;
         RecordSpan span;
     };
     // A place in the table of stored keys: entry number + 1 (0: empty) and
@@ -102,7 +103,8 @@ private:
     bool grown_ = false;
     std::string keyTexts_;   // the key text area: each key and its NUL, in insertion order
     // The keys' sort forms folded so that plain byte order (then the shorter
-    // first) is the order of compareKeys but for letter case.
+    // first) is the order of compareKeys but for letter case; laid out as
+    // keyTexts_ is.
     std::string orderForms_;
     std::vector<Entry> entries_;  // in insertion order, until finish sorts them
     // Keys equal by compareKeys have the same sort form: an open-addressing
