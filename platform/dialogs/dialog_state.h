@@ -27,6 +27,7 @@ struct DialogState : AreaState {
     // the keyboard); empty in programs.
     std::function<void(HWND)> modalIdle;
     std::map<WORD, std::unique_ptr<WindowObject>> windowObjects;
+    std::vector<const resources::AcceleratorTable*> loadedAccelerators;  // HACCEL n is entry n - 1
     ~DialogState() override = default;
 };
 
