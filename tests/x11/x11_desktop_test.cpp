@@ -140,6 +140,7 @@ TEST_F(X11Desktop, AGrabbedHotKeyReachesTheHookAndAPassedOnKeyReachesTheXterm) {
     EXPECT_EQ(seen[0].first, VK_F12);
     EXPECT_EQ(seen[0].second, static_cast<LPARAM>(1 | (0x58 << 16)));
     EXPECT_EQ(seen[1].second & (static_cast<LPARAM>(1) << 31), static_cast<LPARAM>(1) << 31);
+    EXPECT_NE(grabber.lastTime(), 0u);
     press(XK_Num_Lock);  // NumLock on: the key is still ours
     press(XK_F12);
     EXPECT_EQ(seen.size(), 4u);

@@ -319,6 +319,11 @@ TEST_F(X11Display, ClipboardTextOutlivesTheProgramAndOtherProgramsTextIsRead) {
     std::string theirs;
     ASSERT_TRUE(b->clipboard().text(theirs));
     EXPECT_EQ(theirs, "from xclip: caf\xE9\r\nline 2");
+    // Taking the selection back right after reading it works: the claim is
+    // newer than xclip's.
+    b->clipboard().setText("ours again");
+    EXPECT_TRUE(b->x11Clipboard().owns());
+    b->x11Clipboard().setKeepAfterExit(false);
 }
 
 TEST_F(X11Display, KeyStateIsReadFromTheServerForKeysPressedElsewhere) {

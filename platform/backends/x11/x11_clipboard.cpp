@@ -111,8 +111,12 @@ unsigned long X11Clipboard::serverTime() {
     Display* d = connection_.display();
     Atom prop = connection_.atom("QUILLERY_TIME");
     XChangeProperty(d, window_, prop, XA_STRING, 8, PropModeAppend, nullptr, 0);
+    // Older notices (of the property a read used) carry older times, which
+    // the server would take for a stale claim on the selection.
     XEvent e;
-    if (!waitFor(PropertyNotify, e, 2000)) return CurrentTime;
+    do {
+        if (!waitFor(PropertyNotify, e, 2000)) return CurrentTime;
+    } while (e.xproperty.atom != prop);
     return e.xproperty.time;
 }
 

@@ -118,6 +118,7 @@ bool X11KeyGrabber::handleEvent(XEvent& e) {
         if (e.type == KeyPress) XAllowEvents(d, ReplayKeyboard, e.xkey.time);
         return false;
     }
+    lastTime_ = e.xkey.time;
     KeyMeaning m = X11Keymap::meaning(d, e.xkey.keycode, e.xkey.state);
     LPARAM data = 1 | (static_cast<LPARAM>(m.scanCode) << 16);
     if (m.extended) data |= static_cast<LPARAM>(1) << 24;

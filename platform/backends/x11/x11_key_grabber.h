@@ -44,6 +44,9 @@ public:
     void regrab();
     // A key event that reached the root through a grab; true when it was one of ours.
     bool handleEvent(_XEvent& event);
+    // The server time of the last grabbed key event: the hot key's time, for
+    // the window the key raises or starts.
+    unsigned long lastTime() const { return lastTime_; }
 
 private:
     struct Registered {
@@ -59,6 +62,7 @@ private:
     X11Connection& connection_;
     std::vector<Registered> keys_;
     Hook hook_;
+    unsigned long lastTime_ = 0;
 };
 
 }  // namespace platform::x11
