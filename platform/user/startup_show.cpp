@@ -10,7 +10,9 @@ int startupShowFor(HWND hwnd, int command) {
     UserState& s = state();
     if (s.startupShowTaken || command == SW_HIDE) return command;
     const WindowRecord* w = find(hwnd);
-    if (!w || (w->style & WS_CHILD) || w->owner || !isOwnWindow(*w)) return command;
+    // Pop-ups (message and dialog boxes above all) are left alone: a box
+    // shown hidden would wait for an answer nobody can give.
+    if (!w || (w->style & (WS_CHILD | WS_POPUP)) || w->owner || !isOwnWindow(*w)) return command;
     s.startupShowTaken = true;
     int startup = platform::startupShowCommand(command);
     return startup <= SW_RESTORE ? startup : command;  // the platform's own commands only

@@ -167,7 +167,7 @@ void invalidateClient(WindowRecord& w, const RECT* clientRect, bool erase, bool 
 void invalidateBeneath(HWND parent, const RECT& screenRect);
 
 // The command the first show of the program's main window (an unowned
-// top-level window of its own) really uses: the show command the program was
+// overlapped window of its own) really uses: the show command the program was
 // started with, when it was given one. Later shows keep their own command.
 int startupShowFor(HWND hwnd, int command);
 

@@ -242,10 +242,14 @@ TEST_F(StartupShow, TheMainWindowsFirstShowUsesTheStartersCommand) {
     }
 }
 
-TEST_F(StartupShow, ChildrenOwnedWindowsAndAnEarlyHideLeaveItForTheMainWindow) {
+TEST_F(StartupShow, BoxesChildrenOwnedWindowsAndAnEarlyHideLeaveItForTheMainWindow) {
     setenv("QUILLERY_CMDSHOW", "0", 1);
     TestDriver driver;
     WindowLog log;
+    // A box shown before any main window (a converter's message) is seen.
+    HWND box = log.make("box", WS_POPUP | WS_CAPTION | WS_VISIBLE, RECT{0, 0, 100, 50});
+    EXPECT_TRUE(IsWindowVisible(box));
+    DestroyWindow(box);
     HWND main = log.make("main", WS_OVERLAPPED, RECT{0, 0, 200, 100});
     HWND child = log.make("child", WS_CHILD | WS_VISIBLE, RECT{0, 0, 20, 20}, main, 1);
     HWND tip = log.make("tip", WS_POPUP | WS_VISIBLE, RECT{10, 10, 60, 30}, main);
