@@ -16,6 +16,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <memory>
 #include <thread>
 
@@ -467,6 +471,42 @@ TEST_F(X11Display, SurfacesAreStackedHiddenMovedAndDestroyedAsThePlatformSays) {
     XSync(d, False);
     EXPECT_EQ(b->connection().errors(), before + 1);
     EXPECT_EQ(b->windowOf(three), 0u);
+}
+
+TEST_F(X11Display, AMessageFromAnotherOfOurProgramsIsAnsweredWhileWaitingForInput) {
+    char templ[] = "/tmp/quillery_x11peer_XXXXXX";
+    ASSERT_NE(::mkdtemp(templ), nullptr);
+    ::setenv("XDG_RUNTIME_DIR", templ, 1);
+    auto b = openBackend();
+    ASSERT_TRUE(b);
+    std::string why;
+    platform::x11::PeerChannel* peers = b->peers(why);
+    ASSERT_NE(peers, nullptr) << why;
+    peers->setFinder([](const char* cls, const char*) -> std::uint32_t {
+        return cls && std::string(cls) == "quilldex" ? 5 : 0;
+    });
+    std::vector<UINT> received;
+    peers->setReceiver([&](std::uint32_t window, UINT message, WPARAM, LPARAM, bool) -> LRESULT {
+        if (window == 5) received.push_back(message);
+        return 0;
+    });
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {  // the hook program raising the main window
+        std::string childWhy;
+        auto mine = platform::x11::PeerChannel::open(childWhy, "hook");
+        platform::x11::PeerWindow w;
+        _exit(mine && mine->find("quilldex", nullptr, w) && mine->post(w, 0x400, 0, 0) ? 0 : 1);
+    }
+    platform::BackendEvent e;
+    for (int i = 0; i < 50 && received.size() < 1; ++i) b->waitEvent(e, 100, {});
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(received, std::vector<UINT>{0x400});
+    b.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(templ, ec);
 }
 
 }  // namespace

@@ -418,7 +418,12 @@ bool X11Backend::waitEvent(BackendEvent& out, int timeoutMs, const std::vector<i
         std::vector<pollfd> fds;
         fds.push_back(pollfd{connection_->fd(), POLLIN, 0});
         for (int fd : wakeFds) fds.push_back(pollfd{fd, POLLIN, 0});
+        if (peers_) fds.push_back(pollfd{peers_->fd(), POLLIN, 0});
         int n = ::poll(fds.data(), fds.size(), left);
+        if (n > 0 && peers_ && fds.back().revents) {
+            peers_->serve();
+            return false;
+        }
         if (n > 0)
             for (std::size_t i = 1; i < fds.size(); ++i)
                 if (fds[i].revents) return false;
@@ -476,6 +481,12 @@ bool X11Backend::windowManagerRuns() {
                 count == 1;
     if (data) XFree(data);
     return runs;
+}
+
+PeerChannel* X11Backend::peers(std::string& why) {
+    why.clear();
+    if (!peers_) peers_ = PeerChannel::open(why);
+    return peers_.get();
 }
 
 void X11Backend::setUserTime(unsigned long time) {

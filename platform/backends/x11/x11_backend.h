@@ -11,6 +11,7 @@
 #include "x11_connection.h"
 #include "x11_desktop.h"
 #include "x11_key_grabber.h"
+#include "peer_channel.h"
 
 #include <chrono>
 #include <deque>
@@ -63,6 +64,10 @@ public:
     void setUserTime(unsigned long time);
     // GetKeyState for keys pressed while no window of ours has the focus.
     BYTE serverKeyState(WORD virtualKey) { return desktop_->typist().keyState(virtualKey); }
+    // The socket our other programs reach this one by, opened on first use
+    // (null, with the reason, when it cannot be had). A wait for input
+    // answers them and returns, so what they posted is seen at once.
+    PeerChannel* peers(std::string& why);
     // The server time of the last input event.
     unsigned long lastEventTime() const { return lastEventTime_; }
 
@@ -100,6 +105,7 @@ private:
     unsigned long lastEventTime_ = 0;
     unsigned long userTime_ = 0;
     std::deque<BackendEvent> ready_;
+    std::unique_ptr<PeerChannel> peers_;
 };
 
 }  // namespace platform::x11
