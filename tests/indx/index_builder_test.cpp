@@ -72,12 +72,13 @@ Bytes oneByOne(const std::string& path, const std::vector<Record>& records, std:
 Bytes inBulk(const std::string& path, const std::vector<Record>& records, std::size_t n, Duplicates duplicates) {
     IndexBuilder builder(duplicates);
     EXPECT_TRUE(builder.create(path));
+    if (n % 2 == 1) builder.expect(n % 4 == 1 ? n * 50 : n * 400);  // a hint short or long of the truth changes no byte
     for (std::size_t i = 0; i < n; ++i) {
         const IndexBuilder::AddStatus status = builder.add(records[i].key, records[i].text);
         EXPECT_TRUE(status == IndexBuilder::AddStatus::Stored || status == IndexBuilder::AddStatus::Replaced ||
                     status == IndexBuilder::AddStatus::Dropped);
     }
-    builder.finish();
+    EXPECT_TRUE(builder.finish());
     return readFile(path);
 }
 
@@ -124,8 +125,9 @@ TEST(IndexBuilder, ReportsWhatItDidWithEachRecord) {
         EXPECT_EQ(builder.add(std::string("a\0b", 3), "x"), IndexBuilder::AddStatus::KeyHasNul);
         EXPECT_EQ(builder.add("Beep", "x", -2), IndexBuilder::AddStatus::BadLength);
         EXPECT_EQ(builder.keyCount(), 2u);
-        builder.finish();
+        EXPECT_TRUE(builder.finish());
         EXPECT_EQ(builder.add("Late", "x"), IndexBuilder::AddStatus::NotOpen);
+        EXPECT_FALSE(builder.finish());  // nothing open to finish
 
         IndexFile index;
         ASSERT_TRUE(index.open(path));
@@ -146,7 +148,7 @@ TEST(IndexBuilder, CreatesOnlyNewFiles) {
 
     const std::string fresh = dir.file("fresh.adb");
     ASSERT_TRUE(builder.create(fresh));
-    builder.finish();
+    EXPECT_TRUE(builder.finish());
     EXPECT_EQ(readFile(fresh), fixture("empty.adb"));
 }
 
