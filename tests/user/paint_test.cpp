@@ -264,3 +264,27 @@ TEST(Paint, AResizedWindowIsPaintedWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// A class brush may name a system colour as its index plus one.
+TEST(Paint, AClassBrushNamingASystemColourErasesInThatColour) {
+    struct Case {
+        int index;
+        COLORREF expected;
+    };
+    for (Case c : {Case{COLOR_BTNFACE, RGB(192, 192, 192)}, Case{COLOR_WINDOW, white},
+                   Case{COLOR_BACKGROUND, RGB(0, 128, 128)}, Case{COLOR_BTNSHADOW, RGB(128, 128, 128)}}) {
+        TestDriver driver;
+        WindowLog log;
+        HWND w = log.make("w", WS_POPUP | WS_VISIBLE, RECT{10, 10, 60, 60});
+        driver.runUntilIdle();
+        SetClassWord(w, GCW_HBRBACKGROUND, static_cast<WORD>(c.index + 1));
+        InvalidateRect(w, nullptr, TRUE);
+        driver.runUntilIdle();
+        EXPECT_EQ(driver.screenPixel(30, 30), c.expected) << c.index;
+        EXPECT_EQ(GetSysColor(c.index), c.expected) << c.index;
+    }
+}
+
+}  // namespace
