@@ -2,6 +2,7 @@
 
 #include "../dialogs/dialog_calls.h"
 #include "button_control.h"
+#include "combo_box_control.h"
 #include "edit_control.h"
 #include "list_box_control.h"
 #include "static_control.h"
@@ -27,6 +28,7 @@ bool registerSystemClass(const char* name) {
         {"STATIC", StaticControl::procedure, CS_PARENTDC, IDC_ARROW},
         {"EDIT", EditControl::procedure, CS_DBLCLKS, IDC_IBEAM},
         {"LISTBOX", ListBoxControl::procedure, CS_DBLCLKS, IDC_ARROW},
+        {"COMBOBOX", ComboBoxControl::procedure, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW},
     };
     for (const SystemClass& c : classes) {
         if (strcasecmp(name, c.name) != 0) continue;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <strings.h>
 
 namespace platform::controls {
 
@@ -263,6 +264,16 @@ void EditControl::keyDown(WPARAM key) {
     case VK_INSERT:
         if (shift) paste();
         else if (control) copy();
+        break;
+    case VK_UP:
+    case VK_DOWN:
+    case VK_F4:
+        // The field of a combo box leaves these to the box.
+        if (HWND parent = GetParent(hwnd_)) {
+            char cls[16] = {};
+            GetClassName(parent, cls, sizeof cls);
+            if (strcasecmp(cls, "COMBOBOX") == 0) SendMessage(parent, WM_KEYDOWN, key, 0);
+        }
         break;
     default: break;
     }

@@ -101,16 +101,36 @@ long ListBoxControl::insert(long at, const char* text) {
     return at;
 }
 
+namespace {
+// Does text start with prefix, letters folded?
+bool startsWithFolded(const std::string& text, const char* prefix, std::size_t n) {
+    if (text.size() < n) return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (fold(static_cast<unsigned char>(text[i])) != fold(static_cast<unsigned char>(prefix[i]))) return false;
+    return true;
+}
+}  // namespace
+
 long ListBoxControl::findPrefix(long after, const char* prefix, bool exact) const {
     if (!prefix || items_.empty()) return LB_ERR;
     std::size_t n = std::strlen(prefix);
     long start = (after < 0 || after >= count()) ? 0 : after + 1;
+    auto matches = [&](long i) {
+        const std::string& t = items_[static_cast<std::size_t>(i)].text;
+        return exact ? compare(t, prefix) == 0 : startsWithFolded(t, prefix, n);
+    };
+    if (style() & LBS_SORT) {
+        // Matches sit together in a sorted list: the next one, or the first.
+        if (start < count() && matches(start)) return start;
+        auto it = std::lower_bound(items_.begin(), items_.end(), prefix,
+                                   [](const Item& e, const char* p) { return compare(e.text, p) < 0; });
+        long first = static_cast<long>(it - items_.begin());
+        if (first < count() && matches(first)) return first;
+        return LB_ERR;
+    }
     for (long k = 0; k < count(); ++k) {
         long i = (start + k) % count();
-        const std::string& t = items_[static_cast<std::size_t>(i)].text;
-        if (exact ? compare(t, prefix) == 0
-                  : (t.size() >= n && compare(t.substr(0, n), prefix) == 0))
-            return i;
+        if (matches(i)) return i;
     }
     return LB_ERR;
 }
