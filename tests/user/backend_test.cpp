@@ -16,12 +16,12 @@ struct Choice {
     bool noted;
 };
 
-TEST(Backend, ChosenFromTheEnvironmentWithANoteWhenX11IsWantedButMissing) {
+TEST(Backend, ChosenFromTheEnvironmentWithANoteWhenTheDisplayCannotBeHad) {
     const Choice cases[] = {
         {"headless", nullptr, false},
-        {"headless", ":0", false},
+        {"headless", ":4242", false},
         {nullptr, nullptr, false},
-        {nullptr, ":0", true},
+        {nullptr, ":4242", true},  // a display no server holds
         {"x11", nullptr, true},
         {"bogus", nullptr, true},
     };
