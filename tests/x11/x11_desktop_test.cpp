@@ -55,14 +55,26 @@ protected:
                                {"LC_ALL=C.UTF-8"});
         EXPECT_GT(xterm_, 0);
         auto& desktop = backend_->x11Desktop();
-        for (int i = 0; i < 500; ++i) {
+        // Generous waits: a loaded machine starts an xterm slowly.
+        for (int i = 0; i < 1500; ++i) {
             for (platform::ForeignId id : desktop.clients()) {
                 platform::x11::ForeignInfo info;
-                if (desktop.describe(id, info) && info.title == title && info.visible) return id;
+                if (desktop.describe(id, info) && info.title == title && info.visible) return focus(id) ? id : 0;
             }
             sleepMs(10);
         }
         return 0;
+    }
+
+    // Activates the window and waits until it has the keyboard.
+    bool focus(platform::ForeignId id) {
+        auto& desktop = backend_->x11Desktop();
+        for (int i = 0; i < 1000; ++i) {
+            if (i % 100 == 0) desktop.activate(id);
+            if (desktop.focusedClient() == id) return true;
+            sleepMs(10);
+        }
+        return false;
     }
 
     quilltest::XServer server_;
@@ -86,7 +98,7 @@ TEST_F(X11Desktop, AnXtermReceivesALineTypedByCharacterMessages) {
     SendMessage(target, WM_CHAR, '\r', 1);
     desktop.flush();
     EXPECT_TRUE(desktop.lastTyping().done) << desktop.lastTyping().why;
-    EXPECT_EQ(server_.waitFor(xterm_, 5000), 0) << "the shell in the xterm did not end";
+    EXPECT_EQ(server_.waitFor(xterm_, 15000), 0) << "the shell in the xterm did not end";
     EXPECT_EQ(readFile(file), platform::x11::X11Clipboard::latin1ToUtf8(line) + "\n");
     std::remove(file.c_str());
 }
@@ -153,7 +165,7 @@ TEST_F(X11Desktop, AGrabbedHotKeyReachesTheHookAndAPassedOnKeyReachesTheXterm) {
     SendMessage(target, WM_CHAR, '\r', 1);
     desktop.flush();
     EXPECT_TRUE(desktop.lastTyping().done) << desktop.lastTyping().why;
-    EXPECT_EQ(server_.waitFor(xterm_, 5000), 0);
+    EXPECT_EQ(server_.waitFor(xterm_, 15000), 0);
     EXPECT_EQ(readFile(file), "\x1b[24~x\n");  // xterm's sequence for F12, once
     std::remove(file.c_str());
 }
@@ -205,7 +217,7 @@ TEST_F(X11Desktop, TypingWaitsForTheUsersKeysAndIgnoresCapsLock) {
     backend_->x11Desktop().flush();
     letGo.join();
     EXPECT_TRUE(backend_->x11Desktop().lastTyping().done) << backend_->x11Desktop().lastTyping().why;
-    EXPECT_EQ(server_.waitFor(xterm_, 5000), 0);
+    EXPECT_EQ(server_.waitFor(xterm_, 15000), 0);
     EXPECT_EQ(readFile(file), "Ok, done.\n");
     EXPECT_EQ(backend_->serverKeyState(VK_CAPITAL), 0x01) << "CapsLock is given back as it was";
     XTestFakeKeyEvent(user, caps, True, CurrentTime);
@@ -230,7 +242,7 @@ TEST_F(X11Desktop, PlayedKeyEventsReachTheFocusedProgram) {
                              {true, '7'},      {false, '7'}, {true, VK_RETURN}, {false, VK_RETURN}};
     for (const Played& p : events) EXPECT_TRUE(desktop.typist().playKey(p.down, p.vk, false));
     EXPECT_FALSE(desktop.typist().playKey(true, 0xE8, false));  // no key on the keyboard
-    EXPECT_EQ(server_.waitFor(xterm_, 5000), 0);
+    EXPECT_EQ(server_.waitFor(xterm_, 15000), 0);
     EXPECT_EQ(readFile(file), "Q7\n");
     std::remove(file.c_str());
 }

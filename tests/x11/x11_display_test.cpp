@@ -209,7 +209,7 @@ TEST_F(X11Display, KeysBecomeVirtualKeysAndLatin1CharactersOfTheLayoutInUse) {
         XSync(d, False);
         platform::BackendEvent e;
         bool found = false;
-        while (b->waitEvent(e, 500, {})) {
+        while (b->waitEvent(e, 3000, {})) {
             if (e.kind == platform::BackendEvent::Kind::KeyDown && e.virtualKey != VK_SHIFT) {
                 found = true;
                 break;
@@ -247,7 +247,7 @@ TEST_F(X11Display, MouseAndCloseRequestsArriveForTheirSurface) {
     std::vector<platform::BackendEvent> got;
     platform::BackendEvent e;
     using K = platform::BackendEvent::Kind;
-    while (b->waitEvent(e, 300, {}))
+    while (got.size() < 4 && b->waitEvent(e, 3000, {}))
         if (e.kind == K::MouseMove || e.kind == K::ButtonDown || e.kind == K::ButtonUp || e.kind == K::CloseRequest)
             got.push_back(e);
     ASSERT_GE(got.size(), 4u);

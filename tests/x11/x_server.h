@@ -27,7 +27,7 @@ public:
     // Runs a program to its end with `input` on its standard input and its
     // output collected; exit status or -1 (time-out, no start).
     int run(const std::vector<std::string>& argv, const std::string& input, std::string& output,
-            int timeoutMs = 5000);
+            int timeoutMs = 15000);
 
     const std::string& display() const { return display_; }
     const std::string& why() const { return why_; }

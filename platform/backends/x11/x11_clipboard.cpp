@@ -311,7 +311,7 @@ void X11Clipboard::handOverToKeeper() {
     // Wait until the keeper holds the selection, so that no moment passes in
     // which nobody offers the text.
     pollfd p{ready[0], POLLIN, 0};
-    ::poll(&p, 1, 3000);
+    ::poll(&p, 1, 5000);
     ::close(ready[0]);
     owned_ = false;
 }
