@@ -8,3 +8,4 @@
 #include "lzexpand/lzexpand.h"
 #include "ddeml/ddeml.h"
 #include "dialogs/dialog_calls.h"
+#include "menus/menu_calls.h"
