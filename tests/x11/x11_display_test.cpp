@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -507,6 +508,81 @@ TEST_F(X11Display, AMessageFromAnotherOfOurProgramsIsAnsweredWhileWaitingForInpu
     b.reset();
     std::error_code ec;
     std::filesystem::remove_all(templ, ec);
+}
+
+TEST_F(X11Display, OtherProgramsWindowsAreTheirClientWindowsWithLatin1Titles) {
+    auto b = openBackend();
+    ASSERT_TRUE(b);
+    Display* other = XOpenDisplay(server->display().c_str());
+    ASSERT_NE(other, nullptr);
+    Atom wmState = XInternAtom(other, "WM_STATE", False);
+    Atom netName = XInternAtom(other, "_NET_WM_NAME", False);
+    Atom utf8 = XInternAtom(other, "UTF8_STRING", False);
+    Atom stringAtom = XInternAtom(other, "STRING", False);
+    auto client = [&](Window parent, const std::string& utf8Name, const std::string& latin1Name, const char* cls) {
+        Window w = XCreateSimpleWindow(other, parent, 0, 0, 40, 30, 0, 0, 0);
+        long state[2] = {1, 0};
+        XChangeProperty(other, w, wmState, wmState, 32, PropModeReplace, reinterpret_cast<unsigned char*>(state), 2);
+        if (!utf8Name.empty())
+            XChangeProperty(other, w, netName, utf8, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(utf8Name.data()), static_cast<int>(utf8Name.size()));
+        if (!latin1Name.empty())
+            XChangeProperty(other, w, XA_WM_NAME, stringAtom, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(latin1Name.data()),
+                            static_cast<int>(latin1Name.size()));
+        std::string classes = std::string("editor") + '\0' + cls + '\0';
+        XChangeProperty(other, w, XA_WM_CLASS, stringAtom, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(classes.data()), static_cast<int>(classes.size()));
+        XMapWindow(other, w);
+        return w;
+    };
+    Window root = DefaultRootWindow(other);
+    // A frame as a window manager makes it, with the client inside.
+    Window frame = XCreateSimpleWindow(other, root, 100, 120, 60, 50, 0, 0, 0);
+    Window framed = client(frame, "Gr\xC3\xBC\xC3\x9F" "e \xE2\x80\x94 notes", "ignored", "Gedit");
+    XMoveWindow(other, framed, 5, 15);
+    XMapWindow(other, frame);
+    Window plain = client(root, "", "caf\xE9.c", "Vim");
+    XSync(other, False);
+
+    auto& desktop = b->x11Desktop();
+    std::vector<platform::ForeignId> all = desktop.clients();
+    EXPECT_NE(std::find(all.begin(), all.end(), framed), all.end());
+    EXPECT_NE(std::find(all.begin(), all.end(), plain), all.end());
+    EXPECT_EQ(std::find(all.begin(), all.end(), frame), all.end());
+    EXPECT_EQ(desktop.clientOf(frame), framed);
+    EXPECT_EQ(desktop.clientOf(framed), framed);
+
+    struct Expected {
+        Window window;
+        const char* title;
+        const char* className;
+        RECT where;
+    };
+    const Expected cases[] = {
+        {framed, "Gr\xFC\xDF" "e ? notes", "Gedit", RECT{105, 135, 145, 165}},
+        {plain, "caf\xE9.c", "Vim", RECT{0, 0, 40, 30}},
+    };
+    for (const Expected& c : cases) {
+        platform::x11::ForeignInfo info;
+        ASSERT_TRUE(desktop.describe(c.window, info));
+        EXPECT_EQ(info.title, c.title);
+        EXPECT_EQ(info.className, c.className);
+        EXPECT_EQ(info.where.left, c.where.left);
+        EXPECT_EQ(info.where.top, c.where.top);
+        EXPECT_EQ(info.where.right, c.where.right);
+        EXPECT_EQ(info.where.bottom, c.where.bottom);
+        EXPECT_TRUE(info.visible);
+    }
+    XSetInputFocus(other, plain, RevertToParent, CurrentTime);
+    XSync(other, False);
+    EXPECT_EQ(desktop.focusedClient(), plain);
+    XDestroyWindow(other, plain);
+    XSync(other, False);
+    EXPECT_FALSE(desktop.exists(plain));
+    platform::x11::ForeignInfo gone;
+    EXPECT_FALSE(desktop.describe(plain, gone));
+    XCloseDisplay(other);
 }
 
 }  // namespace
