@@ -31,6 +31,9 @@ void ComboBoxControl::create(const CREATESTRUCT& cs) {
     width_ = cs.cx;
     fullHeight_ = cs.cy;
     DWORD style = static_cast<DWORD>(cs.style);
+    // The scroll bar a template asks for belongs to the list, not to the box.
+    if (style & (WS_VSCROLL | WS_HSCROLL))
+        SetWindowLong(hwnd_, GWL_STYLE, static_cast<LONG_PTR>(style & ~(WS_VSCROLL | WS_HSCROLL)));
     DWORD listStyle = WS_CHILD | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
     if (style & CBS_SORT) listStyle |= LBS_SORT;
     if (kind() == CBS_SIMPLE) listStyle |= WS_VISIBLE;

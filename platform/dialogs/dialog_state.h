@@ -28,6 +28,7 @@ struct DialogState : AreaState {
     std::function<void(HWND)> modalIdle;
     std::map<WORD, std::unique_ptr<WindowObject>> windowObjects;
     std::vector<const resources::AcceleratorTable*> loadedAccelerators;  // HACCEL n is entry n - 1
+    DWORD commonDialogError = 0;
     ~DialogState() override = default;
 };
 
