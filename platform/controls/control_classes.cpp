@@ -5,6 +5,7 @@
 #include "combo_box_control.h"
 #include "edit_control.h"
 #include "list_box_control.h"
+#include "scroll_bar.h"
 #include "static_control.h"
 
 #include <strings.h>
@@ -29,6 +30,7 @@ bool registerSystemClass(const char* name) {
         {"EDIT", EditControl::procedure, CS_DBLCLKS, IDC_IBEAM},
         {"LISTBOX", ListBoxControl::procedure, CS_DBLCLKS, IDC_ARROW},
         {"COMBOBOX", ComboBoxControl::procedure, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW},
+        {"SCROLLBAR", ScrollBarControl::procedure, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW},
     };
     for (const SystemClass& c : classes) {
         if (strcasecmp(name, c.name) != 0) continue;

@@ -29,6 +29,8 @@ struct DialogState : AreaState {
     std::map<WORD, std::unique_ptr<WindowObject>> windowObjects;
     std::vector<const resources::AcceleratorTable*> loadedAccelerators;  // HACCEL n is entry n - 1
     DWORD commonDialogError = 0;
+    // The ranges of windows' own scroll bars, by window.
+    std::map<WORD, std::unique_ptr<WindowObject>> windowBars;
     ~DialogState() override = default;
 };
 
