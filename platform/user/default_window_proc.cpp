@@ -1,4 +1,5 @@
 // What a window does with a message its own procedure leaves alone.
+#include "../controls/scroll_bar.h"
 #include "../gdi/gdi.h"
 #include "input_calls.h"
 #include "message_calls.h"
@@ -134,6 +135,13 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         SetCursor(LoadCursor(HINSTANCE(), IDC_ARROW));
         return FALSE;
     case WM_NCLBUTTONDOWN:
+        // A click on the window's own scroll bar becomes WM_VSCROLL or WM_HSCROLL.
+        if (wParam == static_cast<WPARAM>(HTVSCROLL) || wParam == static_cast<WPARAM>(HTHSCROLL)) {
+            POINT at{static_cast<short>(LOWORD(static_cast<DWORD>(lParam))),
+                     static_cast<short>(HIWORD(static_cast<DWORD>(lParam)))};
+            platform::controls::clickWindowScrollBar(hwnd, wParam == static_cast<WPARAM>(HTVSCROLL), at);
+            return 0;
+        }
         // Only a window of its own moves or sizes: the caption of a top-level
         // window, or a thick frame's edges.
         if (!(w->style & WS_CHILD) && !(w->style & WS_MAXIMIZE)) {

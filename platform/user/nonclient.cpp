@@ -1,5 +1,7 @@
 #include "nonclient.h"
 
+#include "../controls/scroll_bar.h"
+
 #include "../gdi/gdi.h"
 #include "system_metrics.h"
 
@@ -151,11 +153,14 @@ void paintFrame(const WindowRecord& w, HDC dc, bool active) {
         int l = width - in.right, r = width - f;
         fill(dc, l, in.top, r, height - in.bottom, GetSysColor(COLOR_SCROLLBAR));
         outline(dc, l, in.top, r, height - in.bottom, frameLine);
+        // Arrows and thumb of the window's own bar.
+        platform::controls::paintWindowScrollBar(w.handle, dc, RECT{l, in.top, r, height - in.bottom}, true);
     }
     if (w.style & WS_HSCROLL) {
         int t = height - in.bottom, b = height - f;
         fill(dc, in.left, t, width - in.right, b, GetSysColor(COLOR_SCROLLBAR));
         outline(dc, in.left, t, width - in.right, b, frameLine);
+        platform::controls::paintWindowScrollBar(w.handle, dc, RECT{in.left, t, width - in.right, b}, false);
     }
 }
 
