@@ -3,6 +3,7 @@
 
 #include "../user/user_state.h"
 #include "menu_state.h"
+#include "menu_tracker.h"
 
 #include <algorithm>
 #include <cstring>
@@ -238,4 +239,8 @@ HMENU LoadMenu(HINSTANCE, LPCSTR name) {
         }
     }
     return top;
+}
+
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
+    return MenuTracker::trackPopup(menu, flags, POINT{x, y}, owner) ? TRUE : FALSE;
 }

@@ -24,11 +24,14 @@ struct MenuRecord {
     std::vector<MenuItemRecord> items;
 };
 
+class MenuTracker;
+
 struct MenuState : AreaState {
     std::vector<std::unique_ptr<MenuRecord>> menus;  // HMENU n is entry n - 1; null once destroyed
     std::vector<std::span<const MenuTemplate* const>> resources;
     bool altAlone = false;  // Alt went down and nothing else since
-    bool tracking = false;  // a menu loop runs
+    MenuTracker* tracker = nullptr;  // the menu loop that runs, if any
+    bool popupClassMade = false;
     ~MenuState() override = default;
 };
 

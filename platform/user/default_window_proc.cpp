@@ -1,6 +1,7 @@
 // What a window does with a message its own procedure leaves alone.
 #include "../controls/scroll_bar.h"
 #include "../gdi/gdi.h"
+#include "../menus/menu_frame.h"
 #include "input_calls.h"
 #include "message_calls.h"
 #include "message_box.h"
@@ -30,6 +31,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     WindowRecord* w = find(hwnd);
     if (!w) return 0;
     UserState& s = state();
+    if (LRESULT taken = 0; platform::menus::defaultMenuMessage(hwnd, message, wParam, lParam, taken)) return taken;
     switch (message) {
     case WM_NCCREATE: {
         auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);

@@ -2,6 +2,8 @@
 
 #include "../controls/scroll_bar.h"
 
+#include "../menus/menu_frame.h"
+
 #include "../gdi/gdi.h"
 #include "system_metrics.h"
 
@@ -43,6 +45,8 @@ LRESULT frameHitTest(const WindowRecord& w, POINT p) {
     int height = w.rect.bottom - w.rect.top;
     if (p.x < 0 || p.y < 0 || p.x >= width || p.y >= height) return HTNOWHERE;
     FrameInsets in = frameInsets(w.style, w.exStyle);
+    int menuRows = menus::menuBarHeight(w);
+    in.top += menuRows;
     if (p.x >= in.left && p.y >= in.top && p.x < width - in.right && p.y < height - in.bottom) return HTCLIENT;
     FrameKind kind = frameKind(w.style, w.exStyle);
     int f = frameWidth(kind);
@@ -64,6 +68,7 @@ LRESULT frameHitTest(const WindowRecord& w, POINT p) {
         if ((w.style & WS_SYSMENU) && p.x < f + GetSystemMetrics(SM_CXSIZE)) return HTSYSMENU;
         return HTCAPTION;
     }
+    if (menuRows && p.y < in.top) return HTMENU;
     if ((w.style & WS_VSCROLL) && p.x >= width - in.right) return HTVSCROLL;
     if ((w.style & WS_HSCROLL) && p.y >= height - in.bottom) return HTHSCROLL;
     return HTBORDER;
@@ -120,6 +125,8 @@ void paintFrame(const WindowRecord& w, HDC dc, bool active) {
     }
     }
     FrameInsets in = frameInsets(w.style, w.exStyle);
+    menus::paintMenuBar(w, dc);
+    in.top += menus::menuBarHeight(w);
     if (hasCaption(w.style)) {
         int top = f;
         int bottom = f + captionRows() - 1;  // the separator line

@@ -1,5 +1,7 @@
 #include "user_state.h"
 
+#include "../menus/menu_frame.h"
+
 #include "../dialogs/window_message_box.h"
 #include "../gdi/display_dc.h"
 #include "nonclient.h"
@@ -78,6 +80,7 @@ RECT screenWindowRect(const WindowRecord& w) {
 RECT screenClientRect(const WindowRecord& w) {
     RECT r = screenWindowRect(w);
     FrameInsets in = frameInsets(w.style, w.exStyle);
+    in.top += menus::menuBarHeight(w);
     RECT c{r.left + in.left, r.top + in.top, r.right - in.right, r.bottom - in.bottom};
     if (c.right < c.left) c.right = c.left;
     if (c.bottom < c.top) c.bottom = c.top;

@@ -1,0 +1,80 @@
+#include "menu_frame.h"
+
+#include "../user/nonclient.h"
+#include "../user/system_metrics.h"
+#include "../user/user_state.h"
+#include "menu_calls.h"
+#include "menu_layout.h"
+#include "menu_tracker.h"
+
+namespace platform::menus {
+
+int menuBarHeight(const user::WindowRecord& w) {
+    if ((w.style & WS_CHILD) || !findMenu(w.menu)) return 0;
+    return GetSystemMetrics(SM_CYMENU);
+}
+
+RECT barRectInWindow(const user::WindowRecord& w) {
+    user::FrameInsets in = user::frameInsets(w.style, w.exStyle);
+    int f = user::frameWidth(user::frameKind(w.style, w.exStyle));
+    int width = w.rect.right - w.rect.left;
+    return RECT{f, in.top, width - f, in.top + GetSystemMetrics(SM_CYMENU)};
+}
+
+void paintMenuBar(const user::WindowRecord& w, HDC dc) {
+    if (!menuBarHeight(w)) return;
+    MenuRecord* bar = findMenu(w.menu);
+    if (!bar) return;
+    paintBar(dc, *bar, barRectInWindow(w), MenuTracker::barSelection(w.handle));
+}
+
+bool defaultMenuMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    result = 0;
+    MenuState& s = menuState();
+    switch (message) {
+    case WM_NCLBUTTONDOWN:
+        if (static_cast<LRESULT>(wParam) != HTMENU) return false;
+        SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | HTMENU, lParam);
+        return true;
+    case WM_SYSCOMMAND: {
+        user::WindowRecord* w = user::find(hwnd);
+        if (!w || !menuBarHeight(*w)) return false;
+        if ((wParam & 0xFFF0) == SC_MOUSEMENU) {
+            POINT at{static_cast<short>(LOWORD(static_cast<DWORD>(lParam))),
+                     static_cast<short>(HIWORD(static_cast<DWORD>(lParam)))};
+            MenuTracker::trackBarMouse(hwnd, at);
+            return true;
+        }
+        if ((wParam & 0xFFF0) == SC_KEYMENU && lParam != ' ') {
+            MenuTracker::trackBarKeyboard(hwnd, static_cast<char>(lParam));
+            return true;
+        }
+        return false;
+    }
+    case WM_SYSKEYDOWN:
+        if (wParam == VK_MENU) {
+            if (!(lParam & KF_REPEAT_BIT)) s.altAlone = true;
+            return false;
+        }
+        s.altAlone = false;
+        if (wParam == VK_F10 && !(lParam & KF_ALTDOWN_BIT)) {
+            SendMessage(user::topLevelOf(hwnd), WM_SYSCOMMAND, SC_KEYMENU, 0);
+            return true;
+        }
+        return false;
+    case WM_KEYDOWN: s.altAlone = false; return false;
+    case WM_SYSKEYUP:
+    case WM_KEYUP:
+        if (wParam == VK_MENU && s.altAlone) {
+            s.altAlone = false;
+            HWND top = user::topLevelOf(hwnd);
+            user::WindowRecord* t = user::find(top);
+            if (t && menuBarHeight(*t)) SendMessage(top, WM_SYSCOMMAND, SC_KEYMENU, 0);
+            return true;
+        }
+        return false;
+    default: return false;
+    }
+}
+
+}  // namespace platform::menus

@@ -1,0 +1,19 @@
+// The menu bar in a window's frame, as the window core asks for it: its
+// height, where it lies, drawing it, and what the default window procedure
+// does with the mouse and keys that open it. Internal to the platform.
+#pragma once
+
+#include "../user/window_record.h"
+
+namespace platform::menus {
+
+// The rows the bar takes under the caption; 0 for a child or a window without a menu.
+int menuBarHeight(const user::WindowRecord& w);
+// The bar's place in window coordinates (its bottom line included).
+RECT barRectInWindow(const user::WindowRecord& w);
+void paintMenuBar(const user::WindowRecord& w, HDC windowDC);
+// DefWindowProc's share for menus: a press on the bar, Alt alone, F10, Alt
+// with a letter; true when the message was taken, with its result.
+bool defaultMenuMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+}  // namespace platform::menus
