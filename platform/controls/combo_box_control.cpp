@@ -1,6 +1,7 @@
 #include "combo_box_control.h"
 
 #include "../dialogs/dialog_calls.h"
+#include "list_box_control.h"
 
 #include <algorithm>
 #include <string>
@@ -128,10 +129,8 @@ void ComboBoxControl::childCommand(WORD id, WORD code) {
             text.resize(static_cast<std::size_t>(n));
             if (!text.empty()) {
                 LRESULT hit = SendMessage(list_, LB_FINDSTRING, 0xFFFF, reinterpret_cast<LPARAM>(text.c_str()));
-                if (hit >= 0) {
-                    SendMessage(list_, LB_SETCURSEL, static_cast<WPARAM>(hit), 0);
-                    SendMessage(list_, LB_SETTOPINDEX, static_cast<WPARAM>(hit), 0);
-                }
+                if (hit >= 0)
+                    if (auto* list = controlObject<ListBoxControl>(list_)) list->showRow(static_cast<long>(hit));
             }
             notifyParent(hwnd_, CBN_EDITCHANGE);
         }

@@ -13,6 +13,7 @@
 namespace platform::controls {
 
 namespace {
+// Registered under the platform's own spelling, which GetClassName gives back.
 struct SystemClass {
     const char* name;
     WNDPROC proc;
@@ -25,12 +26,12 @@ bool registerSystemClass(const char* name) {
     if (!name) return false;
     if (strcasecmp(name, dialogs::kDialogClass) == 0) return dialogs::registerDialogClass();
     static const SystemClass classes[] = {
-        {"BUTTON", ButtonControl::procedure, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW},
-        {"STATIC", StaticControl::procedure, CS_PARENTDC, IDC_ARROW},
-        {"EDIT", EditControl::procedure, CS_DBLCLKS, IDC_IBEAM},
-        {"LISTBOX", ListBoxControl::procedure, CS_DBLCLKS, IDC_ARROW},
-        {"COMBOBOX", ComboBoxControl::procedure, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW},
-        {"SCROLLBAR", ScrollBarControl::procedure, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW},
+        {"Button", ButtonControl::procedure, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW},
+        {"Static", StaticControl::procedure, CS_PARENTDC, IDC_ARROW},
+        {"Edit", EditControl::procedure, CS_DBLCLKS, IDC_IBEAM},
+        {"ListBox", ListBoxControl::procedure, CS_DBLCLKS, IDC_ARROW},
+        {"ComboBox", ComboBoxControl::procedure, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW},
+        {"ScrollBar", ScrollBarControl::procedure, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW},
     };
     for (const SystemClass& c : classes) {
         if (strcasecmp(name, c.name) != 0) continue;

@@ -168,6 +168,11 @@ void ListBoxControl::setCurrent(long index, bool notify) {
     if (notify) selChanged();
 }
 
+void ListBoxControl::showRow(long index) {
+    setCurrent(index, false);
+    if (index >= 0) setTop(index);
+}
+
 void ListBoxControl::selChanged() {
     if (style() & LBS_NOTIFY) notifyParent(hwnd_, LBN_SELCHANGE);
 }

@@ -19,6 +19,10 @@ public:
 
     static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
+    // Selects the row (any index, past what a 16-bit message carries) and
+    // brings it into view, telling nobody.
+    void showRow(long index);
+
     // Case-blind ASCII order of the sorted list.
     static int compare(const std::string& a, const char* b);
 

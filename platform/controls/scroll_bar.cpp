@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <strings.h>
 
 namespace platform::controls {
 
@@ -28,7 +29,7 @@ WindowBars& barsOf(HWND hwnd) {
 ScrollBarControl* control(HWND hwnd) {
     char name[16] = {};
     GetClassName(hwnd, name, sizeof name);
-    if (std::string(name) != "SCROLLBAR") return nullptr;
+    if (strcasecmp(name, "SCROLLBAR") != 0) return nullptr;
     return controlObject<ScrollBarControl>(hwnd);
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 using platform::TestDriver;
@@ -38,6 +39,10 @@ TEST_F(ComboFixture, SimpleBoxListFollowsTypingAndAPickFillsTheField) {
     HWND edit = GetDlgItem(c, 1001), list = GetDlgItem(c, 1000);
     ASSERT_TRUE(edit);
     ASSERT_TRUE(list);
+    // Programs find the field among the children by its class name.
+    char name[16];
+    GetClassName(edit, name, sizeof name);
+    EXPECT_STREQ(name, "Edit");
     EXPECT_TRUE(IsWindowVisible(list));
     SetFocus(c);
     EXPECT_EQ(GetFocus(), edit);
@@ -101,6 +106,22 @@ TEST_F(ComboFixture, DropDownListTakesNoTypingButTypeAheadAndArrows) {
     driver.pressKey(VK_F4);
     driver.runUntilIdle();
     EXPECT_TRUE(IsWindowVisible(GetDlgItem(c, 1000)));
+}
+
+TEST_F(ComboFixture, TheListFollowsTypingPastSixtyFiveThousandEntries) {
+    HWND c = parent.add("COMBOBOX", "", CBS_SIMPLE | CBS_AUTOHSCROLL, RECT{10, 10, 210, 160}, 8);
+    char key[16];
+    for (int i = 0; i < 70000; ++i) {
+        std::snprintf(key, sizeof key, "k%06d", i);
+        SendMessage(c, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(key));
+    }
+    SetFocus(c);
+    driver.typeText("k069998");
+    driver.runUntilIdle();
+    EXPECT_EQ(SendMessage(c, CB_GETCURSEL, 0, 0), 69998);
+    HWND list = GetDlgItem(c, 1000);
+    EXPECT_LE(SendMessage(list, LB_GETTOPINDEX, 0, 0), 69998);
+    EXPECT_GT(SendMessage(list, LB_GETTOPINDEX, 0, 0), 69980);
 }
 
 // A program's own procedure for the field, passing everything on.
