@@ -129,6 +129,26 @@ static int charForKey(WORD vk, const std::array<BYTE, 256>& keys) {
 
 int characterForKey(WORD vk) { return charForKey(vk, state().keys); }
 
+int characterForKeyMessage(const MSG& m) {
+    // Oldest first: presses alike in key, data and time are translated in the order they came.
+    auto& list = state().keyCharacters;
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->key == m.wParam && it->data == m.lParam && it->time == m.time) {
+            int c = it->character;
+            list.erase(it);
+            return c;
+        }
+    return characterForKey(static_cast<WORD>(m.wParam));
+}
+
+// Remembers what the layout typed with a press, for TranslateMessage.
+static void keepCharacter(const MSG& m, int character) {
+    auto& list = state().keyCharacters;
+    if (character < 0) return;
+    list.push_back(KeyCharacter{m.wParam, m.lParam, m.time, character});
+    while (list.size() > 64) list.pop_front();
+}
+
 static void recordForeign(WindowRecord& w, UINT message, WPARAM wParam, LPARAM lParam) {
     deliverForeign(w, message, wParam, lParam, false);
 }
@@ -221,7 +241,7 @@ bool translateInput(const BackendEvent& e, MSG& out) {
         UINT message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
         if (!isOwnWindow(*t)) {
             recordForeign(*t, message, e.virtualKey, lp);
-            int c = down ? charForKey(e.virtualKey, s.keys) : -1;
+            int c = !down ? -1 : e.character >= 0 ? e.character : charForKey(e.virtualKey, s.keys);
             if (c >= 0) recordForeign(*t, sys ? WM_SYSCHAR : WM_CHAR, static_cast<WPARAM>(c), lp);
             return false;
         }
@@ -230,6 +250,7 @@ bool translateInput(const BackendEvent& e, MSG& out) {
         out.wParam = e.virtualKey;
         out.lParam = lp;
         out.pt = s.cursorPos;
+        if (down) keepCharacter(out, e.character);
         return true;
     }
     case BackendEvent::Kind::MouseMove:

@@ -251,7 +251,7 @@ void PostQuitMessage(int exitCode) {
 BOOL TranslateMessage(const MSG* msg) {
     if (!msg) return FALSE;
     if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) return FALSE;
-    int c = characterForKey(msg->wParam);
+    int c = characterForKeyMessage(*msg);
     if (c < 0) return FALSE;
     UINT charMessage = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
     MSG m = *msg;

@@ -46,6 +46,15 @@ struct FrameDrag {
     RECT startRect{};
 };
 
+// The character the display's keyboard layout gave a key press, kept until
+// TranslateMessage turns that press into WM_CHAR.
+struct KeyCharacter {
+    WPARAM key = 0;
+    LPARAM data = 0;
+    DWORD time = 0;
+    int character = -1;
+};
+
 struct HeldDC {
     HWND hwnd;
     bool wholeWindow = false;
@@ -78,6 +87,7 @@ struct UserState : AreaState {
     std::array<BYTE, 256> keys{};
     POINT cursorPos{};
     bool sysKeyDefaulted = false;  // the last WM_SYSKEYDOWN reached DefWindowProc
+    std::deque<KeyCharacter> keyCharacters;  // newest last, a few only
     bool startupShowTaken = false;  // the main window's first show used the start-up command
 
     HWND lastClickWindow;
@@ -175,6 +185,9 @@ int startupShowFor(HWND hwnd, int command);
 bool translateInput(const BackendEvent& event, MSG& out);
 // The character a key gives with the keys now held (-1 for none).
 int characterForKey(WORD virtualKey);
+// The character of a key press message: the one the display's layout gave,
+// else the one the key gives with the keys now held (-1 for none).
+int characterForKeyMessage(const MSG& keyDown);
 // Takes whatever input the display has ready, without waiting.
 void pumpDisplay();
 
