@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/dialogs/window_message_box.h"
+#include "platform/gdi/display_dc.h"
 
+#include <cstdlib>
 #include <string>
 
 using platform::TestDriver;
@@ -108,6 +110,23 @@ TEST_F(MessageBoxTest, CentredSizedToItsTextWithTheIconAndAWindowOwnerDisabled) 
     EXPECT_GT(longBox.right - longBox.left, shortBox.right - shortBox.left);
     EXPECT_GT(longBox.bottom - longBox.top, shortBox.bottom - shortBox.top);
     EXPECT_LE(longBox.right - longBox.left, 640);
+}
+
+TEST_F(MessageBoxTest, LooksAsItsReferencePicture) {
+    platform::gdi::Surface shot;
+    ask(MB_YESNOCANCEL | MB_ICONEXCLAMATION, {[&](HWND d) {
+            shot = driver.windowShot(d);
+            driver.pressKey(VK_ESCAPE);
+        }},
+        "The database has changed.\nSave it before closing?");
+    std::string path = std::string(QUILL_SOURCE_DIR) + "/tests/dialogs/message_box.png";
+    if (std::getenv("QUILL_UPDATE_REFERENCES")) {
+        ASSERT_TRUE(platform::gdi::writePng(shot, path));
+        return;
+    }
+    platform::gdi::Surface reference;
+    ASSERT_TRUE(platform::gdi::readPng(path, reference)) << path;
+    EXPECT_TRUE(shot == reference) << "the message box differs from " << path;
 }
 
 TEST_F(MessageBoxTest, WithoutAWindowFormTheTerminalAnswers) {
