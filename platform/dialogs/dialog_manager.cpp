@@ -4,13 +4,16 @@
 #include "../controls/control_classes.h"
 #include "../gdi/gdi.h"
 #include "../resources/resource_set.h"
+#include "../backends/headless/headless_backend.h"
 #include "../user/user.h"
+#include "../user/user_state.h"
 #include "dialog_state.h"
 #include "dialog_window.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <strings.h>
 #include <vector>
@@ -176,6 +179,16 @@ SIZE baseUnitsOf(HFONT font) {
     return units;
 }
 
+// On the headless display with nothing queued and no timer to wait for,
+// no input can ever come.
+bool nobodyCanAnswer() {
+    if (!user::hasDisplay() || std::strcmp(user::display().name(), "headless") != 0) return false;
+    user::UserState& s = user::state();
+    auto* headless = static_cast<HeadlessBackend*>(&user::display());
+    return s.timers.empty() && !s.wakeSources && !headless->hasEvents() && s.posted.empty() && s.input.empty() &&
+           s.inputReady.empty();
+}
+
 }  // namespace
 
 void controlFocused(HWND control) {
@@ -218,6 +231,14 @@ int runModal(HWND dialog, HWND owner) {
                 // A scripted user acts only between messages, never inside a wait.
                 idle(dialog);
                 continue;
+            }
+            if (nobodyCanAnswer()) {
+                // The cautious answer, as a question nobody can see gets on a terminal.
+                char caption[128] = {};
+                GetWindowText(dialog, caption, sizeof caption);
+                std::fprintf(stderr, "quillery: \"%s\" needs a person at a display; cancelled\n", caption);
+                result = IDCANCEL;
+                break;
             }
             if (!GetMessage(&msg, HWND(), 0, 0)) {
                 PostQuitMessage(static_cast<int>(msg.wParam));

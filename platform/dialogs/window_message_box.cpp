@@ -148,6 +148,13 @@ int windowMessageBox(HWND owner, const char* text, const char* caption, UINT typ
     if (!dialog) return 0;
     MessageBeep(type & MB_ICONMASK);
     int result = runModal(dialog, owner);
+    // A box nobody could answer gets its cautious button.
+    bool known = false;
+    for (const Button& b : box.buttons) known = known || b.id == result;
+    if (result == IDCANCEL && !known) {
+        UINT kind = type & MB_TYPEMASK;
+        result = kind == MB_YESNO ? IDNO : kind == MB_ABORTRETRYIGNORE ? IDABORT : box.buttons[0].id;
+    }
     return result > 0 ? result : 0;
 }
 

@@ -307,6 +307,16 @@ TEST_F(DialogTest, DialogUnitsComeFromTheDialogFont) {
     }});
 }
 
+TEST_F(DialogTest, KeysTypedAheadAreServedAndADialogNobodyCanAnswerIsCancelled) {
+    Form form;
+    driver.typeText("Zed\r");
+    EXPECT_EQ(DialogBoxParam(HINSTANCE(), "DLGFORM", owner, formProc, reinterpret_cast<LPARAM>(&form)), IDOK);
+    EXPECT_EQ(form.name, "Zed");
+    // Headless with nothing left to come: the cautious answer, not a wait for ever.
+    EXPECT_EQ(DialogBoxParam(HINSTANCE(), "DLGFORM", owner, formProc, reinterpret_cast<LPARAM>(&form)), IDCANCEL);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+}
+
 TEST_F(DialogTest, ANameUnknownToTheResourcesGivesMinusOne) {
     EXPECT_EQ(DialogBoxParam(HINSTANCE(), "NOSUCH", owner, formProc, 0), -1);
     EXPECT_TRUE(IsWindowEnabled(owner));

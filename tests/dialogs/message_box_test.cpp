@@ -129,6 +129,12 @@ TEST_F(MessageBoxTest, LooksAsItsReferencePicture) {
     EXPECT_TRUE(shot == reference) << "the message box differs from " << path;
 }
 
+TEST_F(MessageBoxTest, ABoxNobodyCanAnswerGetsItsCautiousButton) {
+    EXPECT_EQ(MessageBox(HWND(), "Delete?", "Quillery", MB_YESNO), IDNO);
+    EXPECT_EQ(MessageBox(HWND(), "Done.", "Quillery", MB_OK), IDOK);
+    EXPECT_EQ(MessageBox(HWND(), "Save?", "Quillery", MB_YESNOCANCEL), IDCANCEL);
+}
+
 TEST_F(MessageBoxTest, WithoutAWindowFormTheTerminalAnswers) {
     platform::setMessageBoxHandler(nullptr);
     // No terminal here: a question gets its cautious answer at once.
