@@ -28,6 +28,40 @@ void paintMenuBar(const user::WindowRecord& w, HDC dc) {
     paintBar(dc, *bar, barRectInWindow(w), MenuTracker::barSelection(w.handle));
 }
 
+static bool holdsCommand(HMENU menu, UINT command, int depth) {
+    MenuRecord* m = findMenu(menu);
+    if (!m || depth > 16) return false;
+    for (const MenuItemRecord& item : m->items) {
+        if (item.flags & MF_POPUP) {
+            if (holdsCommand(item.popup, command, depth + 1)) return true;
+        } else if (!(item.flags & MF_SEPARATOR) && item.id == command) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool acceleratorCommandAllowed(HWND hwnd, UINT command) {
+    user::WindowRecord* w = user::find(hwnd);
+    if (!w || !menuBarHeight(*w)) return true;
+    HMENU bar = w->menu;
+    if (!holdsCommand(bar, command, 0)) return true;
+    SendMessage(hwnd, WM_INITMENU, bar.value, 0);
+    if (MenuRecord* m = findMenu(bar)) {
+        for (std::size_t i = 0; i < m->items.size(); ++i) {
+            const MenuItemRecord& item = m->items[i];
+            if (!(item.flags & MF_POPUP) || !holdsCommand(item.popup, command, 1)) continue;
+            SendMessage(hwnd, WM_INITMENUPOPUP, item.popup.value, MAKELPARAM(static_cast<WORD>(i), 0));
+            break;
+        }
+    }
+    // The program may have changed the item, or the menu, while it was told.
+    if (!IsWindow(hwnd)) return false;
+    FoundItem f = findItem(bar, command, MF_BYCOMMAND);
+    if (!f.menu) return true;
+    return !(f.menu->items[f.index].flags & (MF_GRAYED | MF_DISABLED));
+}
+
 bool defaultMenuMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     result = 0;
     MenuState& s = menuState();

@@ -16,4 +16,10 @@ void paintMenuBar(const user::WindowRecord& w, HDC windowDC);
 // with a letter; true when the message was taken, with its result.
 bool defaultMenuMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
+// Before an accelerator's command goes out: when the window's menu holds
+// the command, the program is told as if the menu opened (WM_INITMENU, and
+// WM_INITMENUPOPUP for the pop-up holding it), and a grayed or disabled item
+// keeps the command back (false).
+bool acceleratorCommandAllowed(HWND hwnd, UINT command);
+
 }  // namespace platform::menus

@@ -1,6 +1,7 @@
 #include "resource_set.h"
 
 #include "../dialogs/dialog_state.h"
+#include "../menus/menu_frame.h"
 #include "../user/input_calls.h"
 #include "../user/user_constants.h"
 
@@ -55,6 +56,8 @@ BOOL TranslateAccelerator(HWND hwnd, HACCEL table, const MSG* msg) {
             if (!charMessage || e.key != msg->wParam) continue;
             if (((e.flags & FALT) != 0) != alt) continue;
         }
+        // A grayed menu item of the same command keeps its accelerator quiet too.
+        if (!platform::menus::acceleratorCommandAllowed(hwnd, e.command)) return TRUE;
         SendMessage(hwnd, WM_COMMAND, e.command, MAKELPARAM(0, 1));
         return TRUE;
     }

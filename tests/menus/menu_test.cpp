@@ -5,6 +5,7 @@
 #include "platform/menus/menu_frame.h"
 #include "platform/menus/menu_layout.h"
 #include "platform/menus/menu_template.h"
+#include "platform/resources/resource_set.h"
 #include "platform/user/test_driver.h"
 #include "platform/user/user_state.h"
 #include "platform/win16.h"
@@ -52,8 +53,10 @@ Seen* seen = nullptr;
 LRESULT CALLBACK mainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_COMMAND:
+        if (LOWORD(static_cast<DWORD>(lParam)) != 0) return 0;  // a control's notice
         seen->commands.push_back(static_cast<UINT>(wParam));
-        EXPECT_EQ(lParam, 0);  // from a menu: no control, no accelerator flag
+        // From a menu no control and no flag; from an accelerator the flag 1.
+        EXPECT_TRUE(lParam == 0 || lParam == MAKELPARAM(0, 1)) << lParam;
         return 0;
     case WM_INITMENU: seen->notices.push_back("init"); return 0;
     case WM_INITMENUPOPUP: {
@@ -332,6 +335,68 @@ TEST_F(MenuTest, TrackPopupMenuRunsUntilAChoiceAndPostsIt) {
     driver_.runUntilIdle();
     EXPECT_EQ(seen_.commands, std::vector<UINT>{32});
     DestroyMenu(popup);
+}
+
+TEST_F(MenuTest, AltReachesTheBarFromAChildWithTheFocus) {
+    HWND edit = CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 0, 200, 20, main_, HMENU(100),
+                             HINSTANCE(), nullptr);
+    ASSERT_TRUE(edit);
+    SetFocus(edit);
+    driver_.runUntilIdle();
+    driver_.pressKey(VK_MENU);
+    driver_.pressKey('O');
+    driver_.pressKey('S');
+    driver_.pressKey('O', TestDriver::Alt);
+    driver_.pressKey(VK_DOWN);
+    driver_.pressKey(VK_RETURN);
+    driver_.runUntilIdle();
+    EXPECT_EQ(seen_.commands, (std::vector<UINT>{9, 8}));
+    EXPECT_EQ(GetFocus(), edit);
+    // The keys went to the menu, none into the field.
+    char text[16] = "x";
+    GetWindowText(edit, text, sizeof text);
+    EXPECT_STREQ(text, "");
+}
+
+constexpr platform::resources::AcceleratorEntry kAccelLines[] = {
+    {platform::resources::FVIRTKEY, VK_F1, 2000},
+    {platform::resources::FVIRTKEY | platform::resources::FCONTROL, 'O', 7},
+};
+constexpr platform::resources::AcceleratorTable kAccels{"ACCELS", kAccelLines};
+constexpr const platform::resources::AcceleratorTable* kAccelTables[] = {&kAccels};
+constexpr platform::resources::ResourceSet kAccelResources{{}, {}, kAccelTables};
+
+TEST_F(MenuTest, AnAcceleratorForAMenuCommandTellsTheProgramAndHonoursAGrayedItem) {
+    platform::resources::addResourceSet(kAccelResources);
+    HACCEL table = LoadAccelerators(HINSTANCE(), "accels");
+    ASSERT_TRUE(table);
+    std::vector<LPARAM> flags;
+    auto pump = [&] {
+        MSG msg;
+        while (PeekMessage(&msg, HWND(), 0, 0, PM_REMOVE)) {
+            if (TranslateAccelerator(main_, table, &msg)) continue;
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+    };
+    // F1's command is in no menu: no menu notices. Ctrl+O is "Open Database..." of the third pop-up.
+    driver_.pressKey(VK_F1);
+    pump();
+    EXPECT_EQ(seen_.commands, std::vector<UINT>{2000});
+    EXPECT_TRUE(seen_.notices.empty());
+    seen_.commands.clear();
+    driver_.pressKey('O', TestDriver::Control);
+    pump();
+    EXPECT_EQ(seen_.commands, std::vector<UINT>{7});
+    EXPECT_EQ(seen_.notices, (std::vector<std::string>{"init", "popup 2"}));
+
+    // The program grays the item when it is told: the accelerator then does nothing.
+    seen_.commands.clear();
+    seen_.onPopup = [](HMENU popup, int) { EnableMenuItem(popup, 7, MF_BYCOMMAND | MF_GRAYED); };
+    driver_.pressKey('O', TestDriver::Control);
+    pump();
+    EXPECT_TRUE(seen_.commands.empty());
+    EXPECT_FALSE(openPopup());
 }
 
 TEST(MenuCalls, BuildChangeAndDestroy) {
