@@ -152,6 +152,7 @@ bool MenuTracker::openSelected(std::size_t level, bool selectFirst) {
     HMENU sub = item.popup;
     RECT r = l.items[static_cast<std::size_t>(l.selected)];
     SendMessage(owner_, WM_INITMENUPOPUP, sub.value, MAKELPARAM(static_cast<WORD>(l.selected), 0));
+    if (!stillShown()) done_ = true;
     if (done_ || level >= levels_.size()) return true;
     // Under a bar item; beside a pop-up's item.
     POINT at = levels_[level].window ? POINT{r.right, r.top - GetSystemMetrics(SM_CYBORDER)} : POINT{r.left, r.bottom + 1};
@@ -179,6 +180,12 @@ void MenuTracker::choose(std::size_t level, int item) {
 }
 
 void MenuTracker::cancel() { done_ = true; }
+
+bool MenuTracker::stillShown() const {
+    if (!IsWindow(owner_)) return false;
+    // A bar the program took off its window (or destroyed) closes with it.
+    return !bar_ || (GetMenu(owner_) == levels_[0].menu && findMenu(levels_[0].menu));
+}
 
 void MenuTracker::moveInPopup(int step) {
     Level& l = levels_.back();
@@ -338,7 +345,7 @@ void MenuTracker::mouse(UINT message, POINT at) {
         }
         if (!levels_[where.level].window) {
             MenuRecord* m = findMenu(levels_[0].menu);
-            if (where.item < 0 || !m) return;
+            if (where.item < 0 || !m || static_cast<std::size_t>(where.item) >= m->items.size()) return;
             const MenuItemRecord& item = m->items[static_cast<std::size_t>(where.item)];
             if (!(item.flags & MF_POPUP)) {
                 choose(0, where.item);
@@ -368,14 +375,16 @@ void MenuTracker::mouse(UINT message, POINT at) {
         closeAbove(where.level);
         select(where.level, where.item);
         MenuRecord* m = findMenu(levels_[where.level].menu);
-        if (m && (m->items[static_cast<std::size_t>(where.item)].flags & MF_POPUP)) openSelected(where.level, false);
+        if (m && static_cast<std::size_t>(where.item) < m->items.size() &&
+            (m->items[static_cast<std::size_t>(where.item)].flags & MF_POPUP))
+            openSelected(where.level, false);
     }
 }
 
 void MenuTracker::run() {
     HWND oldCapture = GetCapture();
     SetCapture(owner_);
-    while (!done_ && IsWindow(owner_)) {
+    while (!done_ && stillShown()) {
         MSG msg;
         if (!PeekMessage(&msg, HWND(), 0, 0, PM_REMOVE)) {
             HWND top = levels_.empty() ? HWND() : levels_.back().window;

@@ -54,6 +54,7 @@ private:
     void closeAbove(std::size_t level);
     void choose(std::size_t level, int item);
     void cancel();
+    bool stillShown() const;
 
     void key(WORD virtualKey);
     void character(char c);

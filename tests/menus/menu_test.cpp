@@ -399,6 +399,40 @@ TEST_F(MenuTest, AnAcceleratorForAMenuCommandTellsTheProgramAndHonoursAGrayedIte
     EXPECT_FALSE(openPopup());
 }
 
+TEST_F(MenuTest, AProgramThatChangesOrDestroysWhileTheMenuIsOpenDoesNotBreakIt) {
+    struct Case {
+        const char* what;
+        std::function<void(HWND, HMENU)> onPopup;
+    };
+    HWND mainWindow = main_;
+    const Case cases[] = {
+        {"every item of the pop-up taken away", [](HWND, HMENU popup) {
+             while (GetMenuItemCount(popup) > 0) DeleteMenu(popup, 0, MF_BYPOSITION);
+         }},
+        {"the pop-up destroyed", [](HWND, HMENU popup) { DestroyMenu(popup); }},
+        {"the bar taken off the window", [](HWND w, HMENU) { SetMenu(w, HMENU()); }},
+        {"the window destroyed", [](HWND w, HMENU) { DestroyWindow(w); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        seen_.commands.clear();
+        idle_ = 0;
+        seen_.onPopup = [&](HMENU popup, int) { c.onPopup(mainWindow, popup); };
+        driver_.pressKey('O', TestDriver::Alt);
+        driver_.pressKey(VK_DOWN);
+        driver_.pressKey(VK_RETURN);
+        driver_.click(POINT{150, 100});  // a press where the items were
+        driver_.runUntilIdle();
+        EXPECT_TRUE(seen_.commands.empty());
+        EXPECT_FALSE(openPopup());
+        if (!IsWindow(main_)) break;
+        seen_.onPopup = nullptr;
+        menu_ = LoadMenu(HINSTANCE(), "quilldex");
+        SetMenu(main_, menu_);
+    }
+    EXPECT_FALSE(IsWindow(main_));
+}
+
 TEST(MenuCalls, BuildChangeAndDestroy) {
     TestDriver driver;
     addMenuResources(kMenus);
