@@ -1,6 +1,7 @@
 #include "foreign_window.h"
 
 #include "input_calls.h"
+#include "peer_windows.h"
 #include "user_state.h"
 
 #include <algorithm>
@@ -26,6 +27,10 @@ LRESULT foreignWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 void deliverForeign(const WindowRecord& w, UINT message, WPARAM wParam, LPARAM lParam, bool sent) {
+    if (isPeerWindow(w)) {
+        if (!sent) postToPeer(w, message, wParam, lParam);
+        return;
+    }
     display().desktop().deliver(w.foreignId, DeliveredMessage{message, wParam, lParam, sent});
 }
 

@@ -4,6 +4,7 @@
 #include "../kernel/exec.h"
 #include "foreign_window.h"
 #include "input_calls.h"
+#include "peer_windows.h"
 #include "user_state.h"
 
 #include <poll.h>
@@ -150,6 +151,7 @@ namespace platform::user {
 
 void pumpDisplay() {
     UserState& s = state();
+    attachPeers();
     BackendEvent e;
     static const std::vector<int> none;
     while (display().waitEvent(e, 0, none)) s.input.push_back(e);
@@ -217,6 +219,7 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (hwnd) {
         WindowRecord* w = find(hwnd);
         if (!w) return FALSE;
+        if (isPeerWindow(*w)) return postToPeer(*w, message, wParam, lParam) ? TRUE : FALSE;
         if (!isOwnWindow(*w)) {
             recordForeign(*w, message, wParam, lParam, false);
             return TRUE;

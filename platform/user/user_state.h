@@ -88,6 +88,7 @@ struct UserState : AreaState {
     POINT cursorPos{};
     bool sysKeyDefaulted = false;  // the last WM_SYSKEYDOWN reached DefWindowProc
     std::deque<KeyCharacter> keyCharacters;  // newest last, a few only
+    bool peersAttached = false;  // our other programs can find our windows and post to them
     bool startupShowTaken = false;  // the main window's first show used the start-up command
 
     HWND lastClickWindow;

@@ -5,6 +5,7 @@
 #include "message_calls.h"
 #include "nonclient.h"
 #include "paint_calls.h"
+#include "peer_windows.h"
 #include "system_metrics.h"
 #include "user_state.h"
 
@@ -705,12 +706,12 @@ void SetWindowText(HWND hwnd, LPCSTR text) {
 HWND FindWindow(LPCSTR className, LPCSTR caption) {
     for (HWND h : state().topLevels) {
         WindowRecord* w = find(h);
-        if (!w) continue;
+        if (!w || isPeerWindow(*w)) continue;  // asked afresh below: its program may be gone
         if (className && !sameName(w->windowClass->name, className)) continue;
         if (caption && strcasecmp(w->text.c_str(), caption) != 0) continue;
         return h;
     }
-    return HWND();
+    return findPeerWindow(className, caption);
 }
 
 BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam) {

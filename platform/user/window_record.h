@@ -54,6 +54,10 @@ struct WindowRecord {
     SurfaceId surfaceId = 0;
 
     ForeignId foreignId = 0;  // other programs' windows: the display's name for it
+    // A window of another program of ours: the socket its program listens on
+    // and the window as that program names it.
+    std::string peerSocket;
+    std::uint32_t peerWindow = 0;
 };
 
 }  // namespace platform::user

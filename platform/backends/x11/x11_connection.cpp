@@ -17,9 +17,11 @@ struct ConnectionIndex {
     X11Connection* connection;
 };
 
+// Never destroyed: a connection held by the platform context goes at exit,
+// after every function-local static made later than the context.
 std::vector<ConnectionIndex>& index() {
-    static std::vector<ConnectionIndex> list;
-    return list;
+    static auto* list = new std::vector<ConnectionIndex>;
+    return *list;
 }
 
 int onError(Display* display, XErrorEvent* event) {

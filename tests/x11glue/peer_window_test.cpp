@@ -1,0 +1,114 @@
+// Two of our programs on one X display: FindWindow finds the other's window
+// by class and caption, and what is posted or sent to it reaches its window
+// procedure there; a message whose lParam could be a pointer never crosses.
+#include "../x11/x_server.h"
+#include "platform/backends/x11/peer_channel.h"
+#include "platform/context.h"
+#include "platform/win16.h"
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class PeerWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server_.start()) << server_.why();
+        char templ[] = "/tmp/quillery_glue_XXXXXX";
+        ASSERT_NE(::mkdtemp(templ), nullptr);
+        dir_ = templ;
+        // Sockets of other test programs running at the same time stay apart.
+        ::setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
+        ::setenv("QUILLERY_DISPLAY", "x11", 1);
+        platform::resetContext();
+        log_ = dir_ + "/peer.log";
+    }
+    void TearDown() override {
+        platform::resetContext();
+        if (pid_ > 0) server_.waitFor(pid_, 5000);
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    // Starts the other program and waits until its window can be found.
+    HWND startPeer() {
+        pid_ = server_.spawn({QUILL_BIN_DIR "/x11glue_peer_program", log_});
+        if (pid_ <= 0) return HWND();
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (std::chrono::steady_clock::now() < until) {
+            if (readFile(log_).find("ready") != std::string::npos)
+                if (HWND h = FindWindow("quilldex", nullptr)) return h;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return HWND();
+    }
+
+    quilltest::XServer server_;
+    std::string dir_, log_;
+    pid_t pid_ = -1;
+};
+
+TEST_F(PeerWindows, FoundByClassAndCaptionAndReachedBySendAndPost) {
+    HWND other = startPeer();
+    ASSERT_TRUE(other) << "the other program's window was not found";
+    EXPECT_TRUE(IsWindow(other));
+    // Class and caption ignore case, as FindWindow does for our own windows.
+    EXPECT_EQ(FindWindow("QUILLDEX", "quillery"), other);
+    EXPECT_FALSE(FindWindow("quilldex", "Another caption"));
+    EXPECT_FALSE(FindWindow("nosuchclass", nullptr));
+
+    EXPECT_EQ(SendMessage(other, WM_USER + 1, 7, 0), 21);
+    // The raise message with the hot key's time in lParam, as the hook program posts it.
+    EXPECT_TRUE(PostMessage(other, WM_USER, 0, 4242));
+    EXPECT_EQ(server_.waitFor(pid_, 10000), 0);
+    pid_ = -1;
+    std::string log = readFile(log_);
+    EXPECT_NE(log.find("triple 7 0\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("raise 0 4242\n"), std::string::npos) << log;
+    // Its program is gone: nothing more reaches it, and it is found no more.
+    EXPECT_FALSE(PostMessage(other, WM_USER, 0, 1));
+    EXPECT_FALSE(FindWindow("quilldex", nullptr));
+}
+
+TEST_F(PeerWindows, PointerMessagesFromAnotherProgramAreRefused) {
+    HWND other = startPeer();
+    ASSERT_TRUE(other);
+    // Straight over the socket, as a careless or hostile peer would: a
+    // WM_SETTEXT whose lParam points nowhere in the receiver.
+    std::string why;
+    auto raw = platform::x11::PeerChannel::open(why, "raw");
+    ASSERT_TRUE(raw) << why;
+    platform::x11::PeerWindow to;
+    ASSERT_TRUE(raw->find("quilldex", nullptr, to));
+    LRESULT result = -1;
+    EXPECT_TRUE(raw->send(to, WM_SETTEXT, 0, 0x12345678, result));
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(raw->post(to, WM_SETTEXT, 0, 0x12345678));
+    // From this side the call is not even passed on.
+    SendMessage(other, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("new title"));
+    // The other program lives on and still answers.
+    EXPECT_EQ(SendMessage(other, WM_USER + 1, 5, 0), 15);
+    EXPECT_TRUE(PostMessage(other, WM_USER, 0, 1));
+    EXPECT_EQ(server_.waitFor(pid_, 10000), 0);
+    pid_ = -1;
+    EXPECT_EQ(readFile(log_).find("settext"), std::string::npos);
+}
+
+}  // namespace
