@@ -9,6 +9,11 @@
 
 namespace platform::controls {
 
+namespace {
+// Private: sent to itself after a focus change, when the new focus is known.
+constexpr UINT kCheckFocus = WM_USER + 0x7F;
+}  // namespace
+
 ComboBoxControl::ComboBoxControl(HWND hwnd, const CREATESTRUCT&) : hwnd_(hwnd) {}
 
 LRESULT CALLBACK ComboBoxControl::procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -135,7 +140,10 @@ void ComboBoxControl::childCommand(WORD id, WORD code) {
             notifyParent(hwnd_, CBN_EDITCHANGE);
         }
         if (code == EN_SETFOCUS) notifyParent(hwnd_, CBN_SETFOCUS);
-        if (code == EN_KILLFOCUS) notifyParent(hwnd_, CBN_KILLFOCUS);
+        if (code == EN_KILLFOCUS) {
+            notifyParent(hwnd_, CBN_KILLFOCUS);
+            if (dropped_) PostMessage(hwnd_, kCheckFocus, 0, 0);
+        }
         return;
     }
     if (id == kComboListId) {
@@ -176,8 +184,15 @@ LRESULT ComboBoxControl::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             notifyParent(hwnd_, CBN_SETFOCUS);
         }
         return 0;
+    case kCheckFocus: {
+        // The list closes once the focus has left the box for good.
+        HWND focus = GetFocus();
+        if (dropped_ && focus != hwnd_ && focus != edit_ && focus != list_) drop(false);
+        return 0;
+    }
     case WM_KILLFOCUS:
         focused_ = false;
+        if (dropped_) PostMessage(hwnd_, kCheckFocus, 0, 0);
         if (!edit_) notifyParent(hwnd_, CBN_KILLFOCUS);
         InvalidateRect(hwnd_, nullptr, FALSE);
         return 0;

@@ -106,6 +106,11 @@ TEST_F(ComboFixture, DropDownListTakesNoTypingButTypeAheadAndArrows) {
     driver.pressKey(VK_F4);
     driver.runUntilIdle();
     EXPECT_TRUE(IsWindowVisible(GetDlgItem(c, 1000)));
+    // The focus going elsewhere closes the list.
+    HWND other = parent.add("EDIT", "", WS_BORDER, RECT{300, 10, 400, 30}, 9);
+    SetFocus(other);
+    driver.runUntilIdle();
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(c, 1000)));
 }
 
 TEST_F(ComboFixture, TheListFollowsTypingPastSixtyFiveThousandEntries) {
