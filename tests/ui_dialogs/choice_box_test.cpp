@@ -200,6 +200,27 @@ TEST_F(ChoiceBoxTest, AWordPushedRightOfThePictureThatNoLongerFitsGoesToTheNextL
     DestroyWindow(box);
 }
 
+TEST_F(ChoiceBoxTest, ABackslashBMarksABoldWordAndIsNotShown) {
+    auto ink = [&](const char* text) {
+        HWND box = show(text);
+        RECT client;
+        GetClientRect(box, &client);
+        POINT origin{0, 0};
+        ClientToScreen(box, &origin);
+        platform::gdi::Surface shot = driver.screen();
+        int n = 0;
+        for (int y = origin.y + 11; y < origin.y + 2 * CharHeight(); ++y)
+            for (int x = origin.x; x < origin.x + client.right; ++x)
+                n += platform::gdi::colorFromPixel(shot.at(x, y)) == RGB(0, 0, 0);
+        DestroyWindow(box);
+        return n;
+    };
+    int plain = ink("\nWord"), bold = ink("\n\\bWord"), shownMark = ink("\n\\xWord");
+    EXPECT_GT(bold, plain);
+    // Any other backslash is shown as it is.
+    EXPECT_GT(shownMark, plain);
+}
+
 TEST_F(ChoiceBoxTest, TextShorterThanThePictureSitsRightOfItAndTheBoxHoldsThePicture) {
     HWND box = show("Hi");
     RECT client;
