@@ -18,7 +18,7 @@ struct AreaState {
 
 // Destroyed in reverse order: windows go before the GDI objects they hold.
 // Alerts: the message box, beep and fatal-exit handlers (set by the window layer and by tests).
-enum class Area { Kernel, Gdi, User, Backend, Dialogs, Lz, Dde, Alerts, Menus, Count };
+enum class Area { Kernel, Gdi, User, Backend, Dialogs, Lz, Dde, Alerts, Menus, Hooks, Count };
 
 class Context {
 public:

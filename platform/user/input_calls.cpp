@@ -1,6 +1,8 @@
 #include "input_calls.h"
 
+#include "../backends/x11/x11_backend.h"
 #include "foreign_window.h"
+#include "hooks.h"
 
 #include "message_box.h"
 #include "message_calls.h"
@@ -8,6 +10,7 @@
 #include "user_state.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 
 using namespace platform::user;
@@ -149,6 +152,11 @@ static void keepCharacter(const MSG& m, int character) {
     while (list.size() > 64) list.pop_front();
 }
 
+static platform::x11::X11Backend* x11Display() {
+    if (!hasDisplay() || std::strcmp(display().name(), "x11") != 0) return nullptr;
+    return &static_cast<platform::x11::X11Backend&>(display());
+}
+
 static void recordForeign(WindowRecord& w, UINT message, WPARAM wParam, LPARAM lParam) {
     deliverForeign(w, message, wParam, lParam, false);
 }
@@ -231,6 +239,7 @@ bool translateInput(const BackendEvent& e, MSG& out) {
         if (alt && !ctrl) lp |= KF_ALTDOWN_BIT;
         if (!down || wasDown) lp |= KF_REPEAT_BIT;
         if (!down) lp |= KF_UP_BIT;
+        if (keyboardHookTakes(e.virtualKey, lp)) return false;
         HWND target = s.focus;
         WindowRecord* t = find(target);
         if (!t) {
@@ -402,6 +411,11 @@ HWND GetCapture() { return find(state().capture) ? state().capture : HWND(); }
 
 int GetKeyState(int virtualKey) {
     BYTE k = state().keys[static_cast<std::size_t>(virtualKey & 0xFF)];
+    // With another program at the keyboard, what we saw last is stale: the server knows.
+    if (auto* x = x11Display()) {
+        WindowRecord* f = find(state().focus);
+        if (!f || !isOwnWindow(*f)) k = x->serverKeyState(static_cast<WORD>(virtualKey & 0xFF));
+    }
     return static_cast<short>(((k & 0x80) ? 0x8000 : 0) | (k & 0x01));
 }
 

@@ -3,6 +3,7 @@
 #include "../gdi/display_dc.h"
 #include "../kernel/exec.h"
 #include "foreign_window.h"
+#include "hooks.h"
 #include "input_calls.h"
 #include "peer_windows.h"
 #include "user_state.h"
@@ -152,6 +153,7 @@ namespace platform::user {
 void pumpDisplay() {
     UserState& s = state();
     attachPeers();
+    playJournal();
     BackendEvent e;
     static const std::vector<int> none;
     while (display().waitEvent(e, 0, none)) s.input.push_back(e);

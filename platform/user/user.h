@@ -5,6 +5,7 @@
 #include "caret_calls.h"
 #include "clipboard_calls.h"
 #include "display_info.h"
+#include "hooks.h"
 #include "icon_calls.h"
 #include "input_calls.h"
 #include "message_box.h"
