@@ -39,7 +39,7 @@ std::vector<std::string> makeKeys() {
 
 int main() {
     std::vector<std::string> keys = makeKeys();
-    double vectorMs = 1e9, fillMs = 1e9, scrollMs = 0, typeMs = 1e9;
+    double vectorMs = 1e9, fillMs = 1e9, scrollMs = 0, typeMs = 1e9;  // the best round of each
     int scrolls = 0;
     for (int round = 0; round < kRounds; ++round) {
         auto start = std::chrono::steady_clock::now();
@@ -73,10 +73,9 @@ int main() {
             driver.runUntilIdle();
             ++pages;
         }
-        if (round == 0) {
-            scrollMs = msSince(start);
-            scrolls = pages;
-        }
+        double pageMs = pages ? msSince(start) / pages : 0;
+        if (round == 0 || pageMs < scrollMs) scrollMs = pageMs;
+        scrolls = pages;
 
         start = std::chrono::steady_clock::now();
         const char letters[] = "qmzbk";
@@ -87,7 +86,7 @@ int main() {
         typeMs = std::min(typeMs, msSince(start) / 5);
         DestroyWindow(host);
     }
-    double perScroll = scrolls ? scrollMs / scrolls : 0;
+    double perScroll = scrollMs;
     std::printf("std::vector<std::string> fill of %d keys: %.2f ms (reference)\n", kKeys, vectorMs);
     std::printf("LB_ADDSTRING fill:  %8.2f ms  ratio %6.2f  goal <= %.0f ms: %s\n", fillMs, fillMs / vectorMs,
                 kFillGoalMs, fillMs <= kFillGoalMs ? "met" : "MISSED");
