@@ -4,6 +4,7 @@
 #include "../user/user_state.h"
 #include "menu_state.h"
 #include "menu_tracker.h"
+#include "system_menu.h"
 
 #include <algorithm>
 #include <cstring>
@@ -243,4 +244,17 @@ HMENU LoadMenu(HINSTANCE, LPCSTR name) {
 
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
     return MenuTracker::trackPopup(menu, flags, POINT{x, y}, owner) ? TRUE : FALSE;
+}
+
+HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
+    if (revert) {
+        auto& menus = menuState().systemMenus;
+        auto found = menus.find(hwnd.value);
+        if (found != menus.end()) {
+            DestroyMenu(found->second.menu);
+            menus.erase(found);
+        }
+        return HMENU();
+    }
+    return platform::menus::systemMenuOf(hwnd);
 }

@@ -71,6 +71,10 @@ BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags);
 DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags);
 BOOL HiliteMenuItem(HWND hwnd, HMENU menu, UINT item, UINT flags);
 
+// The window's own system menu (made on first use); with `revert` the copy
+// is thrown away and 0 returned, the next call making a fresh one.
+HMENU GetSystemMenu(HWND hwnd, BOOL revert);
+
 // A top-level window's menu bar; 0 takes it away. The window's frame is redrawn.
 BOOL SetMenu(HWND hwnd, HMENU menu);
 HMENU GetMenu(HWND hwnd);

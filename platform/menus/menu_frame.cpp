@@ -67,19 +67,31 @@ bool defaultMenuMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, L
     MenuState& s = menuState();
     switch (message) {
     case WM_NCLBUTTONDOWN:
+        if (static_cast<LRESULT>(wParam) == HTSYSMENU) {
+            SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | HTSYSMENU, lParam);
+            return true;
+        }
         if (static_cast<LRESULT>(wParam) != HTMENU) return false;
         SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | HTMENU, lParam);
         return true;
     case WM_SYSCOMMAND: {
         user::WindowRecord* w = user::find(hwnd);
-        if (!w || !menuBarHeight(*w)) return false;
+        if (!w) return false;
+        // The system menu: a press on its box, or Alt+Space.
+        if (((wParam & 0xFFF0) == SC_MOUSEMENU && (wParam & 0x000F) == static_cast<WPARAM>(HTSYSMENU)) ||
+            ((wParam & 0xFFF0) == SC_KEYMENU && lParam == ' ')) {
+            if (!(w->style & WS_SYSMENU) || (w->style & WS_CHILD)) return false;
+            MenuTracker::trackSystemMenu(hwnd, (wParam & 0xFFF0) == SC_MOUSEMENU);
+            return true;
+        }
+        if (!menuBarHeight(*w)) return false;
         if ((wParam & 0xFFF0) == SC_MOUSEMENU) {
             POINT at{static_cast<short>(LOWORD(static_cast<DWORD>(lParam))),
                      static_cast<short>(HIWORD(static_cast<DWORD>(lParam)))};
             MenuTracker::trackBarMouse(hwnd, at);
             return true;
         }
-        if ((wParam & 0xFFF0) == SC_KEYMENU && lParam != ' ') {
+        if ((wParam & 0xFFF0) == SC_KEYMENU) {
             MenuTracker::trackBarKeyboard(hwnd, static_cast<char>(lParam));
             return true;
         }

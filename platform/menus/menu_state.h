@@ -6,6 +6,7 @@
 #include "../context.h"
 #include "menu_template.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,12 @@ struct MenuState : AreaState {
     bool altAlone = false;  // Alt went down and nothing else since
     MenuTracker* tracker = nullptr;  // the menu loop that runs, if any
     bool popupClassMade = false;
+    // Each window's own system menu, with the window it was made for (a handle comes back in time).
+    struct SystemMenu {
+        HMENU menu;
+        std::weak_ptr<const void> window;
+    };
+    std::map<WORD, SystemMenu> systemMenus;
     ~MenuState() override = default;
 };
 

@@ -7,7 +7,9 @@
 #include "menu_calls.h"
 #include "menu_frame.h"
 #include "menu_layout.h"
+#include "system_menu.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace platform::menus {
@@ -307,11 +309,24 @@ MenuTracker::Where MenuTracker::hitTest(POINT at) const {
     return Where{};
 }
 
-void MenuTracker::mouse(UINT message, POINT at) {
+void MenuTracker::mouse(UINT message, POINT at, DWORD time) {
     bool press = message == WM_LBUTTONDOWN || message == WM_NCLBUTTONDOWN || message == WM_RBUTTONDOWN ||
                  message == WM_NCRBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_NCLBUTTONDBLCLK;
     bool release = message == WM_LBUTTONUP || message == WM_NCLBUTTONUP || message == WM_RBUTTONUP ||
                    message == WM_NCRBUTTONUP;
+    if (system_ && inside(systemBox_, at)) {
+        // A double click on the box closes the window; another press there closes the menu.
+        bool twice = press && openedByBoxPress_ && time - boxPressTime_ <= GetDoubleClickTime();
+        if (message == WM_LBUTTONDBLCLK || message == WM_NCLBUTTONDBLCLK || twice) {
+            done_ = chosen_ = true;
+            command_ = static_cast<UINT>(SC_CLOSE);
+        } else if (press) {
+            cancel();
+        } else if (release) {
+            buttonDown_ = false;
+        }
+        return;
+    }
     Where where = hitTest(at);
     if (press) {
         buttonDown_ = true;
@@ -423,7 +438,7 @@ void MenuTracker::run() {
         default: break;
         }
         if (isMouseMessage(msg.message)) {
-            mouse(msg.message, msg.pt);
+            mouse(msg.message, msg.pt, msg.time);
             continue;
         }
         DispatchMessage(&msg);
@@ -470,6 +485,34 @@ void MenuTracker::trackBarKeyboard(HWND owner, char letter) {
     t.closeAbove(0);
     SendMessage(owner, WM_MENUSELECT, 0, MAKELPARAM(0xFFFF, 0));
     if (chosen) PostMessage(owner, WM_COMMAND, command, 0);
+}
+
+void MenuTracker::trackSystemMenu(HWND owner, bool byMouse) {
+    HMENU menu = systemMenuOf(owner);
+    if (!menu || menuState().tracker) return;
+    refreshSystemMenu(owner, menu);
+    SendMessage(owner, WM_INITMENU, menu.value, 0);
+    SendMessage(owner, WM_INITMENUPOPUP, menu.value, MAKELPARAM(0, 1));
+    if (!IsWindow(owner) || !findMenu(menu)) return;
+    MenuTracker t(owner, menu, false);
+    t.system_ = true;
+    t.systemBox_ = systemBoxOnScreen(owner);
+    t.openedByBoxPress_ = byMouse;
+    t.boxPressTime_ = GetMessageTime();
+    t.openPopupAt(menu, POINT{t.systemBox_.left, t.systemBox_.bottom}, !byMouse);
+    t.buttonDown_ = byMouse && GetKeyState(VK_LBUTTON) < 0;
+    t.sawPress_ = t.buttonDown_;
+    t.run();
+    bool chosen = t.chosen_;
+    UINT command = t.command_;
+    t.closeAbove(0);
+    if (!t.levels_.empty()) {
+        HWND window = t.levels_[0].window;
+        t.levels_.clear();
+        if (window) DestroyWindow(window);
+    }
+    if (IsWindow(owner)) SendMessage(owner, WM_MENUSELECT, 0, MAKELPARAM(0xFFFF, 0));
+    if (chosen && IsWindow(owner)) PostMessage(owner, WM_SYSCOMMAND, command, 0);
 }
 
 bool MenuTracker::trackPopup(HMENU menu, UINT flags, POINT at, HWND owner) {

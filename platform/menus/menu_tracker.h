@@ -18,6 +18,9 @@ public:
     // whose mnemonic is `letter` opened.
     static void trackBarMouse(HWND owner, POINT pressAt);
     static void trackBarKeyboard(HWND owner, char letter);
+    // The window's system menu under its box, from a press on the box or from Alt+Space;
+    // the choice reaches the window as a posted WM_SYSCOMMAND.
+    static void trackSystemMenu(HWND owner, bool byMouse);
     // A pop-up at a screen point; true when a command was chosen.
     static bool trackPopup(HMENU menu, UINT flags, POINT at, HWND owner);
 
@@ -58,7 +61,7 @@ private:
 
     void key(WORD virtualKey);
     void character(char c);
-    void mouse(UINT message, POINT at);
+    void mouse(UINT message, POINT at, DWORD time = 0);
     void moveInPopup(int step);
     void moveOnBar(int step);
     Where hitTest(POINT at) const;
@@ -72,6 +75,10 @@ private:
     UINT command_ = 0;
     bool buttonDown_ = false;
     bool sawPress_ = false;
+    bool system_ = false;  // the system menu: its box is part of it, its choice a WM_SYSCOMMAND
+    RECT systemBox_{};
+    bool openedByBoxPress_ = false;
+    DWORD boxPressTime_ = 0;  // when the press that opened the system menu came
     bool dropped_ = false;  // moving along the bar opens each pop-up, until Escape returns to the bar
     int pressedBarItem_ = -1;   // the bar item the last press landed on
     bool pressReopened_ = false;  // that press opened its pop-up, rather than finding it open

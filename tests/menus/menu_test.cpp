@@ -433,6 +433,54 @@ TEST_F(MenuTest, AProgramThatChangesOrDestroysWhileTheMenuIsOpenDoesNotBreakIt) 
     EXPECT_FALSE(IsWindow(main_));
 }
 
+TEST_F(MenuTest, TheSystemMenuOpensFromItsBoxAndFromAltSpace) {
+    HMENU system = GetSystemMenu(main_, FALSE);
+    ASSERT_TRUE(system);
+    EXPECT_EQ(GetSystemMenu(main_, FALSE), system);
+    // Grayed where the window cannot do it: a window without a maximise box is not maximised.
+    driver_.pressKey(VK_SPACE, TestDriver::Alt);
+    driver_.pressKey('X');
+    driver_.pressKey(VK_ESCAPE);
+    driver_.runUntilIdle();
+    EXPECT_TRUE(IsWindow(main_));
+    EXPECT_EQ(GetMenuState(system, static_cast<UINT>(SC_MAXIMIZE), MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED);
+    EXPECT_FALSE(openPopup());
+
+    // A press on the box opens it under the box.
+    RECT wr;
+    GetWindowRect(main_, &wr);
+    int frame = GetSystemMetrics(SM_CXFRAME);
+    POINT box{wr.left + frame + 3, wr.top + frame + 3};
+    RECT popupRect{};
+    idleStep_ = [&] {
+        HWND popup = openPopup();
+        ASSERT_TRUE(popup);
+        GetWindowRect(popup, &popupRect);
+        driver_.pressKey(VK_ESCAPE);
+    };
+    driver_.click(box);
+    driver_.runUntilIdle();
+    EXPECT_EQ(popupRect.left, wr.left + frame);
+    EXPECT_EQ(popupRect.top, wr.top + frame + GetSystemMetrics(SM_CYCAPTION) - GetSystemMetrics(SM_CYBORDER));
+    EXPECT_TRUE(IsWindow(main_));
+
+    // Alt+Space and C close the window.
+    driver_.pressKey(VK_SPACE, TestDriver::Alt);
+    driver_.pressKey('C');
+    driver_.runUntilIdle();
+    EXPECT_FALSE(IsWindow(main_));
+}
+
+TEST_F(MenuTest, ADoubleClickOnTheSystemBoxClosesTheWindow) {
+    RECT wr;
+    GetWindowRect(main_, &wr);
+    int frame = GetSystemMetrics(SM_CXFRAME);
+    driver_.doubleClick(POINT{wr.left + frame + 3, wr.top + frame + 3});
+    driver_.runUntilIdle();
+    EXPECT_FALSE(IsWindow(main_));
+    EXPECT_FALSE(openPopup());
+}
+
 TEST(MenuCalls, BuildChangeAndDestroy) {
     TestDriver driver;
     addMenuResources(kMenus);
