@@ -7,6 +7,9 @@
 
 namespace platform::menus {
 
+// The class of the windows that show open pop-up menus.
+inline constexpr const char* kPopupMenuClass = "#32768";
+
 // The rows the bar takes under the caption; 0 for a child or a window without a menu.
 int menuBarHeight(const user::WindowRecord& w);
 // The bar's place in window coordinates (its bottom line included).

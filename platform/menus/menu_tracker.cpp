@@ -16,7 +16,7 @@ namespace platform::menus {
 
 namespace {
 
-constexpr const char* kPopupClass = "#32768";
+constexpr const char* kPopupClass = kPopupMenuClass;
 
 bool ensurePopupClass() {
     MenuState& s = menuState();

@@ -146,6 +146,8 @@ void syncSurface(WindowRecord& top) {
         SurfaceHints hints;
         hints.title = top.text;
         hints.popup = (top.style & WS_POPUP) != 0;
+        // An open menu is placed by us and holds the keyboard, as a drop-down list does.
+        hints.dropDown = top.windowClass && top.windowClass->name == menus::kPopupMenuClass;
         if (WindowRecord* owner = find(top.owner)) hints.owner = owner->surfaceId;
         top.surfaceId = b.createSurface(top.rect, hints);
         restackDisplay();
