@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gdi/display_dc.h"
+
+#include <cstdlib>
 #include <string>
 
 using platform::TestDriver;
@@ -164,7 +167,29 @@ struct LargeScreenTest : EditTextDialogTest {
     LargeScreenTest() : EditTextDialogTest(SIZE{1024, 768}) {}
 };
 
-TEST_F(LargeScreenTest, TheSameDialogIsCentredOnALargerScreen) {
+// The version dialog as it looks on a screen of this width: the larger screen's display has more pixels
+// to the inch, so its dialog font, and with it every dialog unit, is larger.
+void expectVersionDialogLook(TestDriver& driver, HWND main) {
+    platform::gdi::Surface shot;
+    ModalScript script(driver, {[&](HWND d) {
+        shot = driver.windowShot(d);
+        driver.pressKey(VK_ESCAPE);
+    }});
+    EditTextDialog(main, "DLGVERSION", "3.10", RGB(192, 192, 192));
+    std::string path = std::string(QUILL_SOURCE_DIR) + "/tests/ui_dialogs/version_dialog_" +
+                       std::to_string(GetSystemMetrics(SM_CXSCREEN)) + ".png";
+    if (std::getenv("QUILL_UPDATE_REFERENCES")) {
+        ASSERT_TRUE(platform::gdi::writePng(shot, path));
+        return;
+    }
+    platform::gdi::Surface reference;
+    ASSERT_TRUE(platform::gdi::readPng(path, reference)) << path;
+    EXPECT_TRUE(shot == reference) << "the dialog differs from " << path;
+}
+
+TEST_F(EditTextDialogTest, TheVersionDialogLooksAsItsReference) { expectVersionDialogLook(driver, main); }
+
+TEST_F(LargeScreenTest, TheSameDialogIsCentredOnALargerScreenAndDrawnInItsLargerFont) {
     RECT window{};
     edit("DLGVERSION", "", {[&](HWND d) {
              GetWindowRect(d, &window);
@@ -172,6 +197,7 @@ TEST_F(LargeScreenTest, TheSameDialogIsCentredOnALargerScreen) {
          }});
     EXPECT_NEAR((window.left + window.right) / 2, 512, 1);
     EXPECT_NEAR((window.top + window.bottom) / 2, 384, 1);
+    expectVersionDialogLook(driver, main);
 }
 
 TEST_F(EditTextDialogTest, CentreWindowShiftsByWholeLines) {
