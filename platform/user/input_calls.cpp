@@ -1,6 +1,7 @@
 #include "input_calls.h"
 
 #include "../backends/x11/x11_backend.h"
+#include "desktop_windows.h"
 #include "foreign_window.h"
 #include "hooks.h"
 
@@ -379,6 +380,7 @@ HWND SetFocus(HWND hwnd) {
     }
     WindowRecord* w = find(hwnd);
     if (!w || (w->style & WS_DISABLED)) return HWND();
+    if (!isOwnWindow(*w)) activateDesktopWindow(*w);
     HWND top = topLevelOf(hwnd);
     if (top != s.active) activate(top, WA_ACTIVE);
     if (!find(hwnd)) return HWND();
@@ -386,17 +388,18 @@ HWND SetFocus(HWND hwnd) {
     return previous;
 }
 
-HWND GetFocus() { return find(state().focus) ? state().focus : HWND(); }
+HWND GetFocus() { return find(state().focus) ? state().focus : focusedDesktopWindow(); }
 
 HWND SetActiveWindow(HWND hwnd) {
     HWND previous = state().active;
     WindowRecord* w = find(hwnd);
     if (!w || (w->style & WS_CHILD)) return HWND();
+    if (!isOwnWindow(*w)) activateDesktopWindow(*w);
     activate(hwnd, WA_ACTIVE);
     return previous;
 }
 
-HWND GetActiveWindow() { return find(state().active) ? state().active : HWND(); }
+HWND GetActiveWindow() { return find(state().active) ? state().active : focusedDesktopWindow(); }
 
 HWND SetCapture(HWND hwnd) {
     UserState& s = state();

@@ -1,6 +1,7 @@
 #include "window_calls.h"
 
 #include "../controls/control_classes.h"
+#include "desktop_windows.h"
 #include "input_calls.h"
 #include "message_calls.h"
 #include "nonclient.h"
@@ -340,7 +341,10 @@ BOOL DestroyWindow(HWND hwnd) {
     return TRUE;
 }
 
-BOOL IsWindow(HWND hwnd) { return find(hwnd) ? TRUE : FALSE; }
+BOOL IsWindow(HWND hwnd) {
+    WindowRecord* w = find(hwnd);
+    return w && desktopWindowExists(*w) ? TRUE : FALSE;
+}
 
 BOOL IsWindowVisible(HWND hwnd) {
     WindowRecord* w = find(hwnd);
@@ -597,6 +601,7 @@ void raiseToTop(HWND hwnd) {
 void BringWindowToTop(HWND hwnd) {
     WindowRecord* w = find(hwnd);
     if (!w) return;
+    if (!isOwnWindow(*w) && !(w->style & WS_CHILD)) activateDesktopWindow(*w);
     raiseToTop(hwnd);
     if (!(w->style & WS_CHILD)) {
         if (reallyVisible(*w) && isOwnWindow(*w) && state().active != hwnd) activate(hwnd, WA_ACTIVE);

@@ -1,0 +1,187 @@
+// Another program's window on a real X server as a window handle of ours:
+// GetFocus and GetActiveWindow name it while it has the keyboard, its title
+// and class are read, SetFocus gives it the keyboard back, IsWindow sees it
+// go; a registered hot key reaches our keyboard hook while it has the focus,
+// pressed by a journal-playback hook as real key events.
+#include "../x11/x_server.h"
+
+#include "platform/backends/x11/x11_backend.h"
+#include "platform/user/user_state.h"
+#include "platform/win16.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using platform::x11::X11Backend;
+
+void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+void pump() {
+    MSG msg;
+    while (PeekMessage(&msg, HWND(), 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+}
+
+// Runs the loop until `done` holds or 5 s (a loaded machine) have passed.
+bool pumpUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 500; ++i) {
+        pump();
+        if (done()) return true;
+        sleepMs(10);
+    }
+    return false;
+}
+
+struct HookSeen {
+    WPARAM key;
+    bool released;
+    HWND focus;
+    bool shiftDown;
+};
+std::vector<HookSeen> hookSeen;
+
+LRESULT hotKeyHook(int code, WPARAM key, LPARAM data) {
+    if (code != HC_ACTION) return 0;
+    hookSeen.push_back(HookSeen{key, (data & (1L << 31)) != 0, GetFocus(), GetKeyState(VK_SHIFT) < 0});
+    return 1;
+}
+
+std::vector<EVENTMSG> toPlay;
+std::size_t playedUpTo = 0;
+HHOOK playHook;
+
+LRESULT playback(int code, WPARAM, LPARAM lParam) {
+    if (code == HC_GETNEXT) *reinterpret_cast<EVENTMSG*>(lParam) = toPlay[playedUpTo];
+    if (code == HC_SKIP && ++playedUpTo == toPlay.size()) UnhookWindowsHookEx(playHook);
+    return 0;
+}
+
+LRESULT ownProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+class DesktopWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server_.start()) << "the X11 tests need a private X server: " << server_.why();
+        ASSERT_TRUE(server_.startWindowManager()) << server_.why();
+        platform::resetContext();
+        std::string why;
+        auto b = X11Backend::open(why, server_.display().c_str());
+        ASSERT_TRUE(b) << why;
+        backend_ = b.get();
+        platform::user::installDisplay(std::move(b));
+    }
+    void TearDown() override { platform::resetContext(); }
+
+    // An xterm with the keyboard focus; its X id, 0 when it never came.
+    platform::ForeignId startEditor(const std::string& title) {
+        xterm_ = server_.spawn({"xterm", "-T", title, "-geometry", "40x5+10+10", "-e", "sh", "-c", "sleep 60"});
+        auto& desktop = backend_->x11Desktop();
+        for (int i = 0; i < 1500; ++i) {
+            for (platform::ForeignId id : desktop.clients()) {
+                platform::x11::ForeignInfo info;
+                if (desktop.describe(id, info) && info.title == title && info.visible) {
+                    for (int j = 0; j < 1000; ++j) {
+                        if (j % 100 == 0) desktop.activate(id);
+                        if (desktop.focusedClient() == id) return id;
+                        sleepMs(10);
+                    }
+                    return 0;
+                }
+            }
+            sleepMs(10);
+        }
+        return 0;
+    }
+
+    quilltest::XServer server_;
+    X11Backend* backend_ = nullptr;
+    pid_t xterm_ = -1;
+};
+
+TEST_F(DesktopWindows, TheEditorWithTheFocusIsAWindowHandle) {
+    platform::ForeignId editor = startEditor("glue editor");
+    ASSERT_NE(editor, 0u) << "the xterm never had the focus";
+    HWND h = GetFocus();
+    ASSERT_TRUE(h);
+    EXPECT_EQ(GetActiveWindow(), h);
+    EXPECT_EQ(GetFocus(), h) << "the same window keeps its handle";
+    char text[64] = {};
+    EXPECT_EQ(GetWindowText(h, text, sizeof text), 11);
+    EXPECT_STREQ(text, "glue editor");
+    EXPECT_GT(GetClassName(h, text, sizeof text), 0);
+    EXPECT_STREQ(text, "XTerm");
+    EXPECT_TRUE(IsWindow(h));
+
+    // Our window takes the keyboard, then SetFocus gives it back to the editor.
+    WNDCLASS wc{};
+    wc.lpfnWndProc = ownProc;
+    wc.lpszClassName = "glue_own";
+    ASSERT_TRUE(RegisterClass(&wc));
+    HWND own = CreateWindow("glue_own", "ours", WS_OVERLAPPEDWINDOW, 300, 200, 200, 120, HWND(), HMENU(), HINSTANCE(),
+                            nullptr);
+    ShowWindow(own, SW_SHOWNORMAL);
+    auto& desktop = backend_->x11Desktop();
+    ASSERT_TRUE(pumpUntil([&] {
+        if (desktop.focusedClient() != backend_->windowOf(platform::user::find(own)->surfaceId))
+            backend_->activateSurface(platform::user::find(own)->surfaceId, 0);
+        return GetFocus() == own;
+    }));
+    SetFocus(h);
+    EXPECT_TRUE(pumpUntil([&] { return desktop.focusedClient() == editor; }));
+    EXPECT_EQ(GetFocus(), h);
+
+    ::kill(xterm_, SIGTERM);
+    server_.waitFor(xterm_, 5000);
+    EXPECT_TRUE(pumpUntil([&] { return !IsWindow(h); }));
+}
+
+TEST_F(DesktopWindows, HotKeyReachesTheHookWhileTheEditorHasTheFocus) {
+    platform::ForeignId editor = startEditor("hot key editor");
+    ASSERT_NE(editor, 0u);
+    hookSeen.clear();
+    ASSERT_TRUE(SetWindowsHook(WH_KEYBOARD, hotKeyHook));
+    std::string why;
+    ASSERT_TRUE(platform::registerHookKey(VK_F12, 0, why)) << why;
+    // The keys pressed as the keyboard would: a journal played as real key events.
+    auto key = [](UINT message, WORD vk) {
+        EVENTMSG e;
+        e.message = message;
+        e.paramL = vk;
+        e.paramH = 1;
+        return e;
+    };
+    toPlay = {key(WM_KEYDOWN, VK_F12), key(WM_KEYUP, VK_F12)};
+    playedUpTo = 0;
+    playHook = SetWindowsHookEx(WH_JOURNALPLAYBACK, playback, HINSTANCE(), HANDLE());
+    ASSERT_TRUE(playHook);
+    ASSERT_TRUE(pumpUntil([] { return hookSeen.size() >= 2; })) << "the hook saw " << hookSeen.size() << " keys";
+    EXPECT_EQ(playedUpTo, 2u);
+    EXPECT_EQ(hookSeen[0].key, static_cast<WPARAM>(VK_F12));
+    EXPECT_FALSE(hookSeen[0].released);
+    EXPECT_TRUE(hookSeen[1].released);
+    for (const HookSeen& s : hookSeen) {
+        EXPECT_FALSE(s.shiftDown);
+        char text[64] = {};
+        GetWindowText(s.focus, text, sizeof text);
+        EXPECT_STREQ(text, "hot key editor");
+    }
+    // The key was taken: the editor still has the keyboard.
+    EXPECT_EQ(backend_->x11Desktop().focusedClient(), editor);
+    UnhookWindowsHook(WH_KEYBOARD, hotKeyHook);
+    platform::unregisterHookKey(VK_F12, 0);
+}
+
+}  // namespace
