@@ -225,7 +225,7 @@ void MenuTracker::key(WORD vk) {
     case VK_MENU:
     case VK_F10: cancel(); return;
     case VK_ESCAPE:
-        if (levels_.size() > 1 && (bar_ || levels_.size() > 2)) {
+        if (levels_.size() > 1) {
             closeAbove(levels_.size() - 2);
             if (levels_.size() == 1) dropped_ = false;
         } else {

@@ -46,6 +46,7 @@ struct Seen {
     std::vector<UINT> commands;
     std::vector<std::string> notices;  // "init", "popup <index>"
     std::vector<WORD> sizes;           // client heights from WM_SIZE
+    std::vector<std::pair<WPARAM, WORD>> selects;  // WM_MENUSELECT: item and flags
     std::function<void(HMENU, int)> onPopup;
 };
 Seen* seen = nullptr;
@@ -66,6 +67,7 @@ LRESULT CALLBACK mainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_SIZE: seen->sizes.push_back(HIWORD(static_cast<DWORD>(lParam))); return 0;
+    case WM_MENUSELECT: seen->selects.emplace_back(wParam, LOWORD(static_cast<DWORD>(lParam))); return 0;
     default: return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
@@ -479,6 +481,86 @@ TEST_F(MenuTest, ADoubleClickOnTheSystemBoxClosesTheWindow) {
     driver_.runUntilIdle();
     EXPECT_FALSE(IsWindow(main_));
     EXPECT_FALSE(openPopup());
+}
+
+TEST_F(MenuTest, NestedPopupsOpenRightAndCloseLeft) {
+    HMENU more = CreatePopupMenu();
+    AppendMenu(more, MF_STRING, 51, "&Alpha");
+    AppendMenu(more, MF_STRING, 52, "&Beta");
+    HMENU popup = CreatePopupMenu();
+    AppendMenu(popup, MF_STRING | MF_CHECKED, 41, "&Plain");
+    AppendMenu(popup, MF_POPUP, more.value, "&More");
+    AppendMenu(popup, MF_STRING, 43, "&Last");
+    struct Case {
+        const char* what;
+        std::vector<WORD> keys;
+        std::vector<UINT> commands;
+    };
+    const Case cases[] = {
+        {"Right opens the nested pop-up on its first item", {VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN}, {52}},
+        {"Enter opens it too; a letter picks in it", {VK_DOWN, VK_DOWN, VK_RETURN, 'A'}, {51}},
+        {"Left closes only the nested one", {'M', VK_LEFT, VK_DOWN, VK_RETURN}, {43}},
+        {"Escape closes only the nested one", {'M', VK_ESCAPE, VK_UP, VK_RETURN}, {41}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        seen_.commands.clear();
+        seen_.selects.clear();
+        idle_ = 0;
+        for (WORD k : c.keys) driver_.pressKey(k);
+        TrackPopupMenu(popup, TPM_LEFTALIGN, 50, 50, 0, main_, nullptr);
+        driver_.runUntilIdle();
+        EXPECT_EQ(seen_.commands, c.commands);
+        EXPECT_FALSE(openPopup());
+        EXPECT_LE(idle_, 0);
+        // Each selection was told, the last notice being the menu's close.
+        ASSERT_FALSE(seen_.selects.empty());
+        EXPECT_EQ(seen_.selects.back(), (std::pair<WPARAM, WORD>{0, 0xFFFF}));
+    }
+
+    // The mouse: resting on "More" opens it beside its item, a click in it takes the item.
+    bool looked = false;
+    idleStep_ = [&] {
+        looked = true;
+        HWND outer = openPopup();
+        ASSERT_TRUE(outer);
+        RECT o;
+        GetWindowRect(outer, &o);
+        HDC dc = GetDC(HWND());
+        std::vector<RECT> rows = popupItemRects(dc, *findMenu(popup), nullptr);
+        ReleaseDC(HWND(), dc);
+        int border = GetSystemMetrics(SM_CXBORDER);
+        // The checked item shows its mark in the left margin.
+        int marks = 0;
+        for (int y = o.top + border + rows[0].top; y < o.top + border + rows[0].bottom; ++y)
+            for (int x = o.left + border; x < o.left + border + 16; ++x)
+                if (driver_.screenPixel(x, y) == GetSysColor(COLOR_MENUTEXT)) ++marks;
+        EXPECT_GT(marks, 4);
+        POINT onMore{o.left + 10, o.top + border + (rows[1].top + rows[1].bottom) / 2};
+        driver_.moveMouse(onMore);
+        driver_.runUntilIdle(0);
+        idleStep_ = [this, o, rows, border, outer] {
+            // Two pop-ups now: the nested one starts at the outer one's right edge.
+            std::vector<HWND> found;
+            platform::user::state().windows.forEach([&](const platform::user::WindowRecord& w) {
+                if (w.windowClass && w.windowClass->name == "#32768" && (w.style & WS_VISIBLE)) found.push_back(w.handle);
+            });
+            ASSERT_EQ(found.size(), 2u);
+            HWND nested = found[0] == outer ? found[1] : found[0];
+            RECT n;
+            GetWindowRect(nested, &n);
+            EXPECT_EQ(n.left, o.right - border);
+            driver_.click(POINT{n.left + 10, n.top + border + (rows[0].top + rows[0].bottom) / 2});
+        };
+    };
+    seen_.commands.clear();
+    idle_ = 0;
+    TrackPopupMenu(popup, TPM_LEFTALIGN, 50, 50, 0, main_, nullptr);
+    driver_.runUntilIdle();
+    EXPECT_TRUE(looked);
+    EXPECT_EQ(seen_.commands, std::vector<UINT>{51});
+    DestroyMenu(popup);
+    EXPECT_FALSE(IsMenu(more));  // went with its parent
 }
 
 TEST(MenuCalls, BuildChangeAndDestroy) {
