@@ -14,14 +14,6 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kFace = RGB(192, 192, 192);
 constexpr COLORREF kShadow = RGB(128, 128, 128);
 
-std::string windowText(HWND hwnd) {
-    int n = GetWindowTextLength(hwnd);
-    std::string s(static_cast<std::size_t>(n) + 1, '\0');
-    GetWindowText(hwnd, s.data(), n + 1);
-    s.resize(static_cast<std::size_t>(n));
-    return s;
-}
-
 void line(HDC dc, int x1, int y1, int x2, int y2, COLORREF color) {
     HPEN pen = CreatePen(PS_SOLID, 1, color);
     HGDIOBJ old = SelectObject(dc, pen);
@@ -284,7 +276,7 @@ void ButtonControl::paintPush(HDC dc, const RECT& client, HBRUSH background) {
         line(dc, r.right - 2, r.top + 1, r.right - 2, r.bottom - 1, kShadow);
         line(dc, r.left + 1, r.bottom - 2, r.right - 1, r.bottom - 2, kShadow);
     }
-    std::string text = windowText(hwnd_);
+    std::string text = windowString(hwnd_);
     RECT textRect = r;
     if (pushed_) OffsetRect(&textRect, 1, 1);
     SetBkMode(dc, TRANSPARENT);
@@ -334,7 +326,7 @@ void ButtonControl::paintCheck(HDC dc, const RECT& client, HBRUSH background) {
             fillColor(dc, in, kShadow);
         }
     }
-    std::string text = windowText(hwnd_);
+    std::string text = windowString(hwnd_);
     RECT textRect = client;
     if (leftText)
         textRect.right = b.left - 4;
@@ -357,7 +349,7 @@ void ButtonControl::paintCheck(HDC dc, const RECT& client, HBRUSH background) {
 
 void ButtonControl::paintGroup(HDC dc, const RECT& client, HBRUSH background) {
     FillRect(dc, &client, background);
-    std::string text = windowText(hwnd_);
+    std::string text = windowString(hwnd_);
     RECT measured{0, 0, 0, 0};
     DrawText(dc, text.c_str(), static_cast<int>(text.size()), &measured, DT_CALCRECT | DT_SINGLELINE);
     int th = measured.bottom - measured.top;

@@ -128,10 +128,7 @@ void ComboBoxControl::childCommand(WORD id, WORD code) {
         if (code == EN_UPDATE) notifyParent(hwnd_, CBN_EDITUPDATE);
         if (code == EN_CHANGE) {
             // The list follows what is typed: the first entry it begins.
-            int n = GetWindowTextLength(edit_);
-            std::string text(static_cast<std::size_t>(n) + 1, '\0');
-            GetWindowText(edit_, text.data(), n + 1);
-            text.resize(static_cast<std::size_t>(n));
+            std::string text = windowString(edit_);
             if (!text.empty()) {
                 LRESULT hit = SendMessage(list_, LB_FINDSTRING, 0xFFFF, reinterpret_cast<LPARAM>(text.c_str()));
                 if (hit >= 0)

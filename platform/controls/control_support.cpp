@@ -1,5 +1,7 @@
 #include "control_support.h"
 
+#include <algorithm>
+
 namespace platform::controls {
 
 void notifyParent(HWND control, WORD code) {
@@ -30,6 +32,14 @@ int fontLineHeight(HFONT font) {
     SelectObject(dc, old);
     DeleteDC(dc);
     return tm.tmHeight > 0 ? tm.tmHeight : 16;
+}
+
+std::string windowString(HWND hwnd) {
+    int n = GetWindowTextLength(hwnd);
+    std::string s(static_cast<std::size_t>(n) + 1, '\0');
+    int got = GetWindowText(hwnd, s.data(), n + 1);
+    s.resize(static_cast<std::size_t>(std::max(0, got)));
+    return s;
 }
 
 void drawFocusRect(HDC dc, const RECT& r) {

@@ -9,6 +9,7 @@
 #include "control_constants.h"
 
 #include <memory>
+#include <string>
 
 namespace platform::controls {
 
@@ -24,6 +25,8 @@ HBRUSH controlColors(HWND control, HDC dc, WORD kind);
 HFONT controlFont(HFONT given);
 // The text and height of one line in a font.
 int fontLineHeight(HFONT font);
+// A window's whole text.
+std::string windowString(HWND hwnd);
 // Draws the dotted focus rectangle.
 void drawFocusRect(HDC dc, const RECT& r);
 void fillColor(HDC dc, const RECT& r, COLORREF color);

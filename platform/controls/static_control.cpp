@@ -71,10 +71,7 @@ void StaticControl::paint(HDC dc) {
     }
     FillRect(dc, &client, background);
     HGDIOBJ oldFont = SelectObject(dc, controlFont(font_));
-    int n = GetWindowTextLength(hwnd_);
-    std::string text(static_cast<std::size_t>(n) + 1, '\0');
-    GetWindowText(hwnd_, text.data(), n + 1);
-    text.resize(static_cast<std::size_t>(n));
+    std::string text = windowString(hwnd_);
     UINT format = DT_EXPANDTABS;
     if (type == SS_CENTER) format |= DT_CENTER | DT_WORDBREAK;
     else if (type == SS_RIGHT) format |= DT_RIGHT | DT_WORDBREAK;
@@ -83,7 +80,7 @@ void StaticControl::paint(HDC dc) {
     if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
     SetBkMode(dc, TRANSPARENT);
     if (!IsWindowEnabled(hwnd_)) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
-    DrawText(dc, text.c_str(), n, &client, format);
+    DrawText(dc, text.c_str(), static_cast<int>(text.size()), &client, format);
     SelectObject(dc, oldFont);
 }
 

@@ -2,6 +2,7 @@
 #include "dialog_calls.h"
 
 #include "../controls/control_classes.h"
+#include "../controls/control_support.h"
 #include "../gdi/gdi.h"
 #include "../resources/resource_set.h"
 #include "../backends/headless/headless_backend.h"
@@ -61,14 +62,6 @@ LRESULT dlgCode(HWND control, MSG* msg = nullptr) {
 
 bool isPushButton(HWND control) {
     return control && (dlgCode(control) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
-}
-
-std::string textOf(HWND hwnd) {
-    int n = GetWindowTextLength(hwnd);
-    std::string s(static_cast<std::size_t>(n) + 1, '\0');
-    int got = GetWindowText(hwnd, s.data(), n + 1);
-    s.resize(static_cast<std::size_t>(got));
-    return s;
 }
 
 // The character after the single '&' of a label, 0 when there is none.
@@ -135,7 +128,7 @@ bool mnemonic(HWND dialog, HWND focus, char c) {
         LRESULT code = dlgCode(h);
         bool isStatic = (code & DLGC_STATIC) != 0;
         if (isStatic && (styleOf(h) & SS_NOPREFIX) && !(code & DLGC_BUTTON)) continue;
-        if (mnemonicOf(textOf(h)) != wanted) continue;
+        if (mnemonicOf(controls::windowString(h)) != wanted) continue;
         if (isStatic) {
             // A label gives its mnemonic to the next control that takes the focus.
             HWND next = GetWindow(h, GW_HWNDNEXT);
