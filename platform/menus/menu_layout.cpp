@@ -88,9 +88,18 @@ std::vector<RECT> barItemRects(HDC dc, const MenuRecord& bar, int left, int top,
     int x = left;
     for (const MenuItemRecord& item : bar.items) {
         int w = isSeparator(item) ? pad : labelWidth(dc, splitText(item.text).label) + 2 * pad;
-        rects.push_back(RECT{x, top, std::min(x + w, std::max(right, x)), top + height});
+        rects.push_back(RECT{x, top, x + w, top + height});
         x += w;
     }
+    // From an MF_HELP item on, the items stand at the bar's right end, where there is room.
+    for (std::size_t i = 0; i < bar.items.size(); ++i) {
+        if (!(bar.items[i].flags & MF_HELP)) continue;
+        int shift = right - x;
+        if (shift > 0)
+            for (std::size_t k = i; k < rects.size(); ++k) OffsetRect(&rects[k], shift, 0);
+        break;
+    }
+    for (RECT& r : rects) r.right = std::min(r.right, std::max(right, r.left));
     return rects;
 }
 

@@ -563,6 +563,23 @@ TEST_F(MenuTest, NestedPopupsOpenRightAndCloseLeft) {
     EXPECT_FALSE(IsMenu(more));  // went with its parent
 }
 
+TEST_F(MenuTest, AHelpItemStandsAtTheRightEndOfTheBar) {
+    ModifyMenu(menu_, 1, MF_BYPOSITION | MF_POPUP | MF_HELP, GetSubMenu(menu_, 1).value, "&Help");
+    DrawMenuBar(main_);
+    RECT wr;
+    GetWindowRect(main_, &wr);
+    int frame = GetSystemMetrics(SM_CXFRAME);
+    RECT exit = barItem(0), help = barItem(1), other = barItem(2);
+    EXPECT_EQ(other.right, wr.right - frame);
+    EXPECT_EQ(help.right, other.left);
+    EXPECT_EQ(exit.left, wr.left + frame);
+    // Still opened where it stands.
+    driver_.click(centre(help));
+    driver_.click(popupItemUnder(1, 0));
+    driver_.runUntilIdle();
+    EXPECT_EQ(seen_.commands, std::vector<UINT>{10});
+}
+
 TEST(MenuCalls, BuildChangeAndDestroy) {
     TestDriver driver;
     addMenuResources(kMenus);
