@@ -97,7 +97,14 @@ void EditControl::scrollToCaret() {
         // Going left shows some text before the caret too.
         firstVisible_ = caret_ > 4 ? caret_ - 4 : 0;
     } else if (widthOf(firstVisible_, caret_) > width - 1) {
-        while (firstVisible_ < caret_ && widthOf(firstVisible_, caret_) > width * 2 / 3) ++firstVisible_;
+        // The first start from which the caret sits two thirds in; widths only grow leftwards.
+        std::size_t lo = firstVisible_, hi = caret_;
+        while (lo < hi) {
+            std::size_t mid = lo + (hi - lo) / 2;
+            if (widthOf(mid, caret_) > width * 2 / 3) lo = mid + 1;
+            else hi = mid;
+        }
+        firstVisible_ = lo;
     }
     if (firstVisible_ > text_.size()) firstVisible_ = text_.size();
     if (before != firstVisible_) InvalidateRect(hwnd_, nullptr, TRUE);

@@ -108,6 +108,22 @@ TEST_F(EditFixture, APasteStopsAtTheFirstLineBreak) {
     }
 }
 
+TEST_F(EditFixture, ALongPasteScrollsToItsEnd) {
+    HWND e = make(ES_AUTOHSCROLL, 120);
+    std::string text(20000, 'a');
+    putOnClipboard(parent.window(), text.c_str());
+    SendMessage(e, WM_PASTE, 0, 0);
+    driver.runUntilIdle();
+    EXPECT_EQ(GetWindowTextLength(e), 20000);
+    EXPECT_EQ(selection(e), static_cast<DWORD>(MAKELONG(20000, 20000)));
+    POINT caret;
+    GetCaretPos(&caret);
+    RECT client;
+    GetClientRect(e, &client);
+    EXPECT_GT(caret.x, client.right / 2);
+    EXPECT_LT(caret.x, client.right);
+}
+
 TEST_F(EditFixture, TheLimitCutsTypingAndPastingAndSaysSo) {
     HWND e = make();
     SendMessage(e, EM_LIMITTEXT, 5, 0);
