@@ -1,10 +1,16 @@
-// quillery_demo [screenshot.png]
+// quillery_demo [--display] [--seconds N] [screenshot.png]
 //
 // Opens a main window with 3-D frames, a label box, mnemonic text and an
-// etched line, a child panel and an owned pop-up with the progress clock,
-// types a little into the main window, runs the message loop until nothing
-// is left and saves the screen as PNG (default quillery_demo.png).
+// etched line, a child panel and an owned pop-up with the progress clock.
+// By default on the headless display: types a little into the main window,
+// runs the message loop until nothing is left and saves the screen as PNG
+// (default quillery_demo.png). With --display the windows open on the
+// display the platform chooses (X11 when $DISPLAY is set) and the loop runs
+// until the main window is closed or N seconds have passed; the windows are
+// then saved as they were drawn.
+#include "platform/gdi/display_dc.h"
 #include "platform/user/test_driver.h"
+#include "platform/user/user_state.h"
 #include "platform/win16.h"
 #include "ui/pctclock.h"
 #include "ui/rect3d.h"
@@ -12,13 +18,47 @@
 #include "ui/screen_metrics.h"
 #include "ui/window_helpers.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 namespace {
 
 std::string typed;
+std::string shotPath;   // display mode: where the windows go when the demo ends
+bool shotSaved = false;
+constexpr UINT endTimer = 99;
+
+// Our windows as drawn, back to front, cut to the part of the screen they cover.
+bool saveOwnWindows(const std::string& path) {
+    using namespace platform::user;
+    SIZE screen = display().screenSize();
+    platform::gdi::Surface canvas(screen.cx, screen.cy, 0x008080);
+    RECT covered{screen.cx, screen.cy, 0, 0};
+    const std::vector<HWND> order(state().topLevels.rbegin(), state().topLevels.rend());
+    for (HWND h : order) {
+        WindowRecord* w = find(h);
+        if (!w || !isOwnWindow(*w) || !w->surface || !reallyVisible(*w)) continue;
+        RECT r = screenWindowRect(*w);
+        canvas.copyFrom(*w->surface, w->surface->bounds(), r.left, r.top);
+        covered = RECT{std::min(covered.left, r.left), std::min(covered.top, r.top), std::max(covered.right, r.right),
+                       std::max(covered.bottom, r.bottom)};
+    }
+    covered = RECT{std::max(0, covered.left), std::max(0, covered.top), std::min<int>(screen.cx, covered.right),
+                   std::min<int>(screen.cy, covered.bottom)};
+    if (covered.right <= covered.left || covered.bottom <= covered.top) return false;
+    return platform::gdi::writePng(canvas, covered, path);
+}
+
+void endDisplayDemo(HWND hwnd) {
+    if (!shotPath.empty() && !shotSaved) {
+        shotSaved = saveOwnWindows(shotPath);
+        if (!shotSaved) std::fprintf(stderr, "quillery_demo: cannot write %s\n", shotPath.c_str());
+    }
+    DestroyWindow(hwnd);
+}
 
 LRESULT mainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -51,6 +91,10 @@ LRESULT mainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         EndPaint(hwnd, &ps);
         return 0;
     }
+    case WM_TIMER:
+        if (wParam == endTimer) endDisplayDemo(hwnd);
+        return 0;
+    case WM_CLOSE: endDisplayDemo(hwnd); return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;
     default: return DefWindowProc(hwnd, message, wParam, lParam);
     }
@@ -82,42 +126,51 @@ LRESULT panelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-}  // namespace
+struct DemoWindows {
+    HWND main;
+    HWND popup;
+    std::unique_ptr<ProgressClock> clock;
+};
 
-int main(int argc, char** argv) {
-    std::string out = argc > 1 ? argv[1] : "quillery_demo.png";
-    platform::TestDriver driver(SIZE{640, 480});
+DemoWindows openWindows() {
     MeasureScreen();
     RegisterAppClass("demomain", mainProc);
     RegisterAppClass("democlock", clockProc);
     RegisterAppClass("demopanel", panelProc);
 
-    HWND main = CreateWindow("demomain", "Quillery demo", WS_OVERLAPPED | WS_SYSMENU | WS_THICKFRAME, 20, 20, 400,
-                             260, HWND(), HMENU(), HINSTANCE(), nullptr);
-    CreateWindow("demopanel", "", WS_CHILD | WS_VISIBLE, 210, 136, 160, 40, main, HMENU(1), HINSTANCE(), nullptr);
-    ShowWindow(main, SW_SHOWNORMAL);
-    UpdateWindow(main);
+    DemoWindows d;
+    d.main = CreateWindow("demomain", "Quillery demo", WS_OVERLAPPED | WS_SYSMENU | WS_THICKFRAME, 20, 20, 400, 260,
+                          HWND(), HMENU(), HINSTANCE(), nullptr);
+    CreateWindow("demopanel", "", WS_CHILD | WS_VISIBLE, 210, 136, 160, 40, d.main, HMENU(1), HINSTANCE(), nullptr);
+    ShowWindow(d.main, SW_SHOWNORMAL);
+    UpdateWindow(d.main);
 
-    HWND popup = CreateWindow("democlock", "Copying files", WS_POPUP | WS_CAPTION | WS_VISIBLE, 360, 180, 240,
-                              240, main, HMENU(), HINSTANCE(), nullptr);
-    HDC dc = GetDC(popup);
+    d.popup = CreateWindow("democlock", "Copying files", WS_POPUP | WS_CAPTION | WS_VISIBLE, 360, 180, 240, 240,
+                           d.main, HMENU(), HINSTANCE(), nullptr);
+    HDC dc = GetDC(d.popup);
     int shadow = PointsToPixels(dc, 20);
-    ReleaseDC(popup, dc);
-    auto clock = std::make_unique<ProgressClock>(popup, CharWidth(), CharWidth(),
-                                                 static_cast<std::int16_t>(MilsToPixelsX(750)),
-                                                 static_cast<std::int16_t>(shadow), static_cast<std::int16_t>(shadow));
-    SetWindowLong(popup, 0, reinterpret_cast<LONG_PTR>(clock.get()));
-    driver.runUntilIdle();
-    clock->start(1000);
-    for (int i = 0; i < 6; ++i) clock->advance(100);
+    ReleaseDC(d.popup, dc);
+    d.clock = std::make_unique<ProgressClock>(d.popup, CharWidth(), CharWidth(),
+                                              static_cast<std::int16_t>(MilsToPixelsX(750)),
+                                              static_cast<std::int16_t>(shadow), static_cast<std::int16_t>(shadow));
+    SetWindowLong(d.popup, 0, reinterpret_cast<LONG_PTR>(d.clock.get()));
+    return d;
+}
 
-    SetActiveWindow(main);
+int runHeadless(const std::string& out) {
+    platform::TestDriver driver(SIZE{640, 480});
+    DemoWindows d = openWindows();
+    driver.runUntilIdle();
+    d.clock->start(1000);
+    for (int i = 0; i < 6; ++i) d.clock->advance(100);
+
+    SetActiveWindow(d.main);
     driver.typeText("GetDC");
     driver.runUntilIdle();
 
     bool saved = driver.saveScreenshot(out);
-    SetWindowLong(popup, 0, 0);
-    DestroyWindow(main);
+    SetWindowLong(d.popup, 0, 0);
+    DestroyWindow(d.main);
     driver.runUntilIdle();
     if (!saved) {
         std::fprintf(stderr, "quillery_demo: cannot write %s\n", out.c_str());
@@ -125,4 +178,54 @@ int main(int argc, char** argv) {
     }
     std::printf("quillery_demo: screenshot saved to %s\n", out.c_str());
     return 0;
+}
+
+int runOnDisplay(const std::string& out, int seconds) {
+    shotPath = out;
+    platform::Backend& shown = platform::user::display();
+    const std::string& note = platform::context().area<platform::user::BackendState>(platform::Area::Backend).note;
+    if (!note.empty()) std::fprintf(stderr, "quillery_demo: %s\n", note.c_str());
+    std::printf("quillery_demo: on the %s display%s\n", shown.name(),
+                seconds > 0 ? (" for " + std::to_string(seconds) + " s").c_str() : " until its main window is closed");
+    std::fflush(stdout);
+    DemoWindows d = openWindows();
+    d.clock->start(1000);
+    for (int i = 0; i < 6; ++i) d.clock->advance(100);
+    SetActiveWindow(d.main);
+    if (seconds > 0) SetTimer(d.main, endTimer, static_cast<UINT>(seconds) * 1000, nullptr);
+    MSG msg;
+    while (GetMessage(&msg, HWND(), 0, 0)) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    platform::resetContext();  // the windows go while the clock they draw still lives
+    if (!shotSaved) return 1;
+    std::printf("quillery_demo: screenshot of its windows saved to %s\n", out.c_str());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string out = "quillery_demo.png";
+    bool onDisplay = false;
+    int seconds = 0;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--display") {
+            onDisplay = true;
+        } else if (a == "--seconds" && i + 1 < argc) {
+            seconds = std::atoi(argv[++i]);
+            if (seconds <= 0) {
+                std::fprintf(stderr, "quillery_demo: --seconds needs a positive number\n");
+                return 2;
+            }
+        } else if (!a.empty() && a[0] == '-') {
+            std::fprintf(stderr, "usage: quillery_demo [--display] [--seconds N] [screenshot.png]\n");
+            return 2;
+        } else {
+            out = a;
+        }
+    }
+    return onDisplay ? runOnDisplay(out, seconds) : runHeadless(out);
 }
