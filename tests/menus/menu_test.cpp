@@ -4,6 +4,7 @@
 // build and change menus.
 #include "platform/menus/menu_frame.h"
 #include "platform/menus/menu_layout.h"
+#include "platform/gdi/display_dc.h"
 #include "platform/menus/menu_template.h"
 #include "platform/resources/resource_set.h"
 #include "platform/user/test_driver.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -578,6 +580,50 @@ TEST_F(MenuTest, AHelpItemStandsAtTheRightEndOfTheBar) {
     driver_.click(popupItemUnder(1, 0));
     driver_.runUntilIdle();
     EXPECT_EQ(seen_.commands, std::vector<UINT>{10});
+}
+
+TEST(MenuLook, AnOpenMenuMatchesItsReferencePicture) {
+    TestDriver driver(SIZE{320, 200});
+    addMenuResources(kMenus);
+    Seen quiet;
+    seen = &quiet;
+    WNDCLASS wc;
+    wc.lpfnWndProc = mainProc;
+    wc.hbrBackground = HBRUSH(static_cast<WORD>(COLOR_WINDOW + 1));
+    wc.lpszClassName = "menulook";
+    ASSERT_TRUE(RegisterClass(&wc));
+    HWND main = CreateWindow("menulook", "Quillery", WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_VISIBLE, 10, 10,
+                             220, 170, HWND(), LoadMenu(HINSTANCE(), "quilldex"), HINSTANCE(), nullptr);
+    ASSERT_TRUE(main);
+    HMENU bar = GetMenu(main);
+    ASSERT_TRUE(bar);
+    CheckMenuItem(bar, 14, MF_BYCOMMAND | MF_CHECKED);
+    EnableMenuItem(bar, 12, MF_BYCOMMAND | MF_GRAYED);
+    driver.runUntilIdle();
+    bool compared = false;
+    platform::dialogs::setModalIdleHandler([&](HWND) {
+        if (compared) {
+            driver.pressKey(VK_ESCAPE);
+            return;
+        }
+        compared = true;
+        platform::gdi::Surface shot = driver.screen();
+        std::string path = std::string(QUILL_SOURCE_DIR) + "/tests/menus/open_menu.png";
+        if (std::getenv("QUILL_UPDATE_REFERENCES")) {
+            ASSERT_TRUE(platform::gdi::writePng(shot, path));
+        } else {
+            platform::gdi::Surface reference;
+            ASSERT_TRUE(platform::gdi::readPng(path, reference)) << path;
+            EXPECT_TRUE(shot == reference) << "the open menu differs from " << path;
+        }
+        driver.pressKey(VK_ESCAPE);
+    });
+    driver.pressKey('H', TestDriver::Alt);
+    driver.pressKey(VK_DOWN);
+    driver.runUntilIdle();
+    platform::dialogs::setModalIdleHandler(nullptr);
+    EXPECT_TRUE(compared);
+    seen = nullptr;
 }
 
 TEST(MenuCalls, BuildChangeAndDestroy) {
