@@ -34,7 +34,7 @@ struct HookState : AreaState {
 HookState& hookState() { return context().area<HookState>(Area::Hooks); }
 
 x11::X11Backend* x11Display() {
-    if (std::strcmp(display().name(), "x11") != 0) return nullptr;
+    if (!hasDisplay() || std::strcmp(display().name(), "x11") != 0) return nullptr;
     return &static_cast<x11::X11Backend&>(display());
 }
 
@@ -165,6 +165,7 @@ namespace platform {
 bool registerHookKey(WORD virtualKey, unsigned modifiers, std::string& why) {
     why.clear();
     auto& keys = hookState().keys;
+    display();  // the keys are the display's: open it if no window has yet
     if (x11::X11Backend* x = x11Display()) {
         x->keyGrabber().setHook([](WORD vk, LPARAM data) { return keyboardHookTakes(vk, data); });
         if (!x->keyGrabber().grab(virtualKey, modifiers & 7, why)) return false;

@@ -13,7 +13,7 @@ namespace platform::user {
 namespace {
 
 x11::PeerChannel* channel() {
-    if (std::strcmp(display().name(), "x11") != 0) return nullptr;
+    if (!hasDisplay() || std::strcmp(display().name(), "x11") != 0) return nullptr;
     std::string why;
     return static_cast<x11::X11Backend&>(display()).peers(why);
 }
@@ -70,7 +70,7 @@ x11::PeerWindow addressOf(const WindowRecord& w) {
 
 void attachPeers() {
     UserState& s = state();
-    if (s.peersAttached) return;
+    if (s.peersAttached || !hasDisplay()) return;
     s.peersAttached = true;
     if (x11::PeerChannel* c = channel()) {
         c->setFinder(ourWindow);
@@ -81,6 +81,7 @@ void attachPeers() {
 bool isPeerWindow(const WindowRecord& w) { return !w.peerSocket.empty(); }
 
 HWND findPeerWindow(LPCSTR className, LPCSTR caption) {
+    display();  // our other programs are found through the display's sockets: open it if no window has yet
     attachPeers();
     x11::PeerChannel* c = channel();
     x11::PeerWindow found;

@@ -12,8 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -86,8 +90,13 @@ protected:
     void TearDown() override { platform::resetContext(); }
 
     // An xterm with the keyboard focus; its X id, 0 when it never came.
-    platform::ForeignId startEditor(const std::string& title) {
-        xterm_ = server_.spawn({"xterm", "-T", title, "-geometry", "40x5+10+10", "-e", "sh", "-c", "sleep 60"});
+    platform::ForeignId startEditor(const std::string& title, const std::string& writeLineTo = "") {
+        if (writeLineTo.empty())
+            xterm_ = server_.spawn({"xterm", "-T", title, "-geometry", "40x5+10+10", "-e", "sh", "-c", "sleep 60"});
+        else
+            xterm_ = server_.spawn({"xterm", "-T", title, "-geometry", "40x5+10+10", "-e", "sh", "-c",
+                                    "head -n 1 > \"$1\"", "sh", writeLineTo},
+                                   {"LC_ALL=C.UTF-8"});
         auto& desktop = backend_->x11Desktop();
         for (int i = 0; i < 1500; ++i) {
             for (platform::ForeignId id : desktop.clients()) {
@@ -146,6 +155,31 @@ TEST_F(DesktopWindows, TheEditorWithTheFocusIsAWindowHandle) {
     ::kill(xterm_, SIGTERM);
     server_.waitFor(xterm_, 5000);
     EXPECT_TRUE(pumpUntil([&] { return !IsWindow(h); }));
+}
+
+TEST_F(DesktopWindows, CharactersPostedToTheFocusedEditorAreTypedIntoIt) {
+    char templ[] = "/tmp/quillery_glue_line_XXXXXX";
+    int fd = ::mkstemp(templ);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    std::string file = templ;
+    ASSERT_NE(startEditor("typing editor", file), 0u);
+    HWND editor = GetFocus();
+    ASSERT_TRUE(editor);
+    // Latin-1 beyond ASCII too: the keymap may lack it.
+    const std::string line = "CreateWindow(\xE9t\xE9, 0);";
+    for (unsigned char c : line) EXPECT_TRUE(PostMessage(editor, WM_CHAR, c, 1));
+    PostMessage(editor, WM_KEYDOWN, VK_RETURN, 1);
+    PostMessage(editor, WM_KEYUP, VK_RETURN, 1);
+    PostMessage(editor, WM_CHAR, '\r', 1);
+    std::string got;
+    EXPECT_TRUE(pumpUntil([&] {
+        std::ifstream in(file, std::ios::binary);
+        std::getline(in, got, '\0');
+        return got.find('\n') != std::string::npos;
+    })) << "the editor got \"" << got << "\"";
+    EXPECT_EQ(got, "CreateWindow(\xC3\xA9t\xC3\xA9, 0);\n");  // the shell writes UTF-8
+    std::remove(file.c_str());
 }
 
 TEST_F(DesktopWindows, HotKeyReachesTheHookWhileTheEditorHasTheFocus) {
