@@ -2,6 +2,7 @@
 #include "menu_calls.h"
 
 #include "../user/user_state.h"
+#include "menu_frame.h"
 #include "menu_state.h"
 #include "menu_tracker.h"
 #include "system_menu.h"
@@ -73,6 +74,7 @@ BOOL AppendMenu(HMENU menu, UINT flags, UINT item, LPCSTR text) {
     MenuItemRecord record;
     if (!makeItem(menu, flags, item, text, record)) return FALSE;
     m->items.push_back(std::move(record));
+    m->barMeasured = false;
     return TRUE;
 }
 
@@ -81,6 +83,7 @@ BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT item, LPCSTR text) {
     if (!m) return FALSE;
     MenuItemRecord record;
     if (!makeItem(menu, flags, item, text, record)) return FALSE;
+    m->barMeasured = false;
     // Before the item named; a position past the end appends.
     if (flags & MF_BYPOSITION) {
         std::size_t at = position >= m->items.size() ? m->items.size() : position;
@@ -102,6 +105,7 @@ BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT item, LPCSTR text) {
     MenuItemRecord record;
     if (!makeItem(menu, flags, item, text, record)) return FALSE;
     f.menu->items[f.index] = std::move(record);
+    f.menu->barMeasured = false;
     return TRUE;
 }
 
@@ -110,6 +114,7 @@ static BOOL takeOut(HMENU menu, UINT position, UINT flags, bool destroy) {
     if (!f.menu) return FALSE;
     MenuItemRecord gone = std::move(f.menu->items[f.index]);
     f.menu->items.erase(f.menu->items.begin() + static_cast<std::ptrdiff_t>(f.index));
+    f.menu->barMeasured = false;
     if (destroy && (gone.flags & MF_POPUP)) destroyTree(gone.popup, 0);
     return TRUE;
 }
@@ -190,20 +195,29 @@ BOOL HiliteMenuItem(HWND hwnd, HMENU menu, UINT item, UINT flags) {
     return TRUE;
 }
 
-BOOL SetMenu(HWND hwnd, HMENU menu) {
+// The bar's height changed (a bar set or taken away, items wrapping to another
+// row): the client area is drawn again and the window told its new size.
+static void resizeForBar(HWND hwnd, int before) {
     platform::user::WindowRecord* w = platform::user::find(hwnd);
-    if (!w || (w->style & WS_CHILD)) return FALSE;
-    if (menu && !findMenu(menu)) return FALSE;
-    bool rowsChange = static_cast<bool>(w->menu) != static_cast<bool>(menu);
-    w->menu = menu;
-    if (rowsChange) {
-        // The client area grows or shrinks by the bar's row: it is drawn again and the window told its size.
+    if (!w) return;
+    int now = platform::menus::menuBarHeight(*w);
+    menuState().barHeights[hwnd.value] = now;
+    if (now != before) {
         platform::user::invalidateClient(*w, nullptr, true, true);
         RECT c = platform::user::screenClientRect(*w);
         platform::user::deliver(*w, WM_SIZE, SIZE_RESTORED,
                                 MAKELPARAM(static_cast<WORD>(c.right - c.left), static_cast<WORD>(c.bottom - c.top)));
     }
     if ((w = platform::user::find(hwnd))) platform::user::sendNcPaint(*w);
+}
+
+BOOL SetMenu(HWND hwnd, HMENU menu) {
+    platform::user::WindowRecord* w = platform::user::find(hwnd);
+    if (!w || (w->style & WS_CHILD)) return FALSE;
+    if (menu && !findMenu(menu)) return FALSE;
+    int before = platform::menus::menuBarHeight(*w);
+    w->menu = menu;
+    resizeForBar(hwnd, before);
     return TRUE;
 }
 
@@ -215,7 +229,10 @@ HMENU GetMenu(HWND hwnd) {
 
 void DrawMenuBar(HWND hwnd) {
     platform::user::WindowRecord* w = platform::user::find(hwnd);
-    if (w && w->menu && !(w->style & WS_CHILD)) platform::user::sendNcPaint(*w);
+    if (!w || (w->style & WS_CHILD)) return;
+    auto& heights = menuState().barHeights;
+    auto known = heights.find(hwnd.value);
+    resizeForBar(hwnd, known != heights.end() ? known->second : platform::menus::menuBarHeight(*w));
 }
 
 HMENU LoadMenu(HINSTANCE, LPCSTR name) {

@@ -7,18 +7,27 @@
 #include "menu_layout.h"
 #include "menu_tracker.h"
 
+#include <algorithm>
+
 namespace platform::menus {
 
+// The bar spans the window inside its frame, over a vertical scroll bar's place too.
+static int barWidth(const user::WindowRecord& w) {
+    int f = user::frameWidth(user::frameKind(w.style, w.exStyle));
+    return std::max(0, static_cast<int>(w.rect.right - w.rect.left) - 2 * f);
+}
+
 int menuBarHeight(const user::WindowRecord& w) {
-    if ((w.style & WS_CHILD) || !findMenu(w.menu)) return 0;
-    return GetSystemMetrics(SM_CYMENU);
+    if (w.style & WS_CHILD) return 0;
+    MenuRecord* bar = findMenu(w.menu);
+    if (!bar) return 0;
+    return barHeightForRows(barRowCount(*bar, barWidth(w)));
 }
 
 RECT barRectInWindow(const user::WindowRecord& w) {
     user::FrameInsets in = user::frameInsets(w.style, w.exStyle);
     int f = user::frameWidth(user::frameKind(w.style, w.exStyle));
-    int width = w.rect.right - w.rect.left;
-    return RECT{f, in.top, width - f, in.top + GetSystemMetrics(SM_CYMENU)};
+    return RECT{f, in.top, f + barWidth(w), in.top + menuBarHeight(w)};
 }
 
 void paintMenuBar(const user::WindowRecord& w, HDC dc) {

@@ -81,20 +81,55 @@ void drawArrow(HDC dc, int x, int midY, COLORREF color) {
 
 }  // namespace
 
-std::vector<RECT> barItemRects(HDC dc, const MenuRecord& bar, int left, int top, int right) {
+// Measured on a memory DC, whose font is the system font the frame draws with.
+static const std::vector<int>& barWidths(const MenuRecord& bar) {
+    if (bar.barMeasured && bar.barWidths.size() == bar.items.size()) return bar.barWidths;
+    bar.barWidths.clear();
+    HDC dc = CreateCompatibleDC(HDC());
+    int pad = dc ? charWidth(dc) : 8;
+    for (const MenuItemRecord& item : bar.items)
+        bar.barWidths.push_back(isSeparator(item) || !dc ? pad : labelWidth(dc, splitText(item.text).label) + 2 * pad);
+    if (dc) DeleteDC(dc);
+    bar.barMeasured = true;
+    return bar.barWidths;
+}
+
+static bool breaksBefore(const MenuItemRecord& item) { return (item.flags & (MF_MENUBREAK | MF_MENUBARBREAK)) != 0; }
+
+int barHeightForRows(int rows) { return std::max(rows, 1) * (GetSystemMetrics(SM_CYMENU) - 1) + 1; }
+
+int barRowCount(const MenuRecord& bar, int width) {
+    const std::vector<int>& widths = barWidths(bar);
+    int rows = 1, x = 0;
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        if (x > 0 && (x + widths[i] > width || breaksBefore(bar.items[i]))) {
+            ++rows;
+            x = 0;
+        }
+        x += widths[i];
+    }
+    return rows;
+}
+
+std::vector<RECT> barItemRects(HDC, const MenuRecord& bar, int left, int top, int right) {
+    const std::vector<int>& widths = barWidths(bar);
     std::vector<RECT> rects;
     int height = GetSystemMetrics(SM_CYMENU) - 1;
-    int pad = charWidth(dc);
-    int x = left;
-    for (const MenuItemRecord& item : bar.items) {
-        int w = isSeparator(item) ? pad : labelWidth(dc, splitText(item.text).label) + 2 * pad;
-        rects.push_back(RECT{x, top, x + w, top + height});
+    int x = left, y = top;
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        int w = widths[i];
+        if (x > left && (x + w > right || breaksBefore(bar.items[i]))) {
+            x = left;
+            y += height;
+        }
+        rects.push_back(RECT{x, y, x + w, y + height});
         x += w;
     }
-    // From an MF_HELP item on, the items stand at the bar's right end, where there is room.
+    // From an MF_HELP item on, the items of the last row stand at its right end, where there is room.
     for (std::size_t i = 0; i < bar.items.size(); ++i) {
         if (!(bar.items[i].flags & MF_HELP)) continue;
-        int shift = right - x;
+        if (rects[i].top != rects.back().top) break;
+        int shift = right - rects.back().right;
         if (shift > 0)
             for (std::size_t k = i; k < rects.size(); ++k) OffsetRect(&rects[k], shift, 0);
         break;

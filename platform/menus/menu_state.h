@@ -23,6 +23,10 @@ struct MenuItemRecord {
 struct MenuRecord {
     bool isPopup = false;
     std::vector<MenuItemRecord> items;
+    // The width of each item on a bar, measured once after a change: the
+    // window core asks for the bar's height on every client-area question.
+    mutable std::vector<int> barWidths;
+    mutable bool barMeasured = false;
 };
 
 class MenuTracker;
@@ -39,6 +43,7 @@ struct MenuState : AreaState {
         std::weak_ptr<const void> window;
     };
     std::map<WORD, SystemMenu> systemMenus;
+    std::map<WORD, int> barHeights;  // the bar height each window was last sized for
     ~MenuState() override = default;
 };
 

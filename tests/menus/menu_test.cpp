@@ -582,6 +582,37 @@ TEST_F(MenuTest, AHelpItemStandsAtTheRightEndOfTheBar) {
     EXPECT_EQ(seen_.commands, std::vector<UINT>{10});
 }
 
+TEST_F(MenuTest, ABarTooWideForItsWindowWrapsIntoRows) {
+    RECT wide;
+    GetClientRect(main_, &wide);
+    int row = GetSystemMetrics(SM_CYMENU) - 1;
+    // Three more items no longer fit in one row of this 300-pixel window.
+    seen_.sizes.clear();
+    AppendMenu(menu_, MF_STRING, 61, "&Tools and Options");
+    AppendMenu(menu_, MF_STRING, 62, "&Window");
+    AppendMenu(menu_, MF_STRING, 63, "&Last");
+    DrawMenuBar(main_);
+    RECT narrow;
+    GetClientRect(main_, &narrow);
+    EXPECT_EQ(wide.bottom - narrow.bottom, row);
+    ASSERT_FALSE(seen_.sizes.empty());
+    EXPECT_EQ(seen_.sizes.back(), narrow.bottom);
+    RECT first = barItem(0), tools = barItem(3), last = barItem(5);
+    EXPECT_EQ(tools.top, first.top + row);
+    EXPECT_EQ(tools.left, first.left);
+    EXPECT_EQ(last.top, tools.top);
+    // An item of the second row is clicked and reached by the keyboard as any other.
+    driver_.click(centre(barItem(5)));
+    driver_.runUntilIdle();
+    driver_.pressKey('W', TestDriver::Alt);
+    driver_.runUntilIdle();
+    EXPECT_EQ(seen_.commands, (std::vector<UINT>{63, 62}));
+    // A forced break starts a row of its own.
+    ModifyMenu(menu_, 4, MF_BYPOSITION | MF_STRING | MF_MENUBARBREAK, 62, "&Window");
+    DrawMenuBar(main_);
+    EXPECT_EQ(barItem(4).left, first.left);
+}
+
 TEST(MenuLook, AnOpenMenuMatchesItsReferencePicture) {
     TestDriver driver(SIZE{320, 200});
     addMenuResources(kMenus);
