@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -655,6 +656,25 @@ TEST(MenuLook, AnOpenMenuMatchesItsReferencePicture) {
     platform::dialogs::setModalIdleHandler(nullptr);
     EXPECT_TRUE(compared);
     seen = nullptr;
+}
+
+TEST(MenuCalls, AnUnbalancedMenuResourceStillLoadsWhatItSays) {
+    TestDriver driver;
+    // An END too many is ignored; a POPUP left open holds the rest.
+    static constexpr MenuLine lines[] = {
+        MenuItem("&One", 1), End(), Popup("&Two"), MenuItem("&Three", 3), Popup("&Four"), MenuItem("&Five", 5),
+    };
+    static constexpr MenuTemplate odd{"odd", lines};
+    static constexpr const MenuTemplate* menus[] = {&odd};
+    addMenuResources(menus);
+    HMENU bar = LoadMenu(HINSTANCE(), "ODD");
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(GetMenuItemCount(bar), 2);
+    HMENU two = GetSubMenu(bar, 1);
+    EXPECT_EQ(GetMenuItemCount(two), 2);
+    EXPECT_EQ(GetMenuItemID(GetSubMenu(two, 1), 0), 5u);
+    EXPECT_FALSE(LoadMenu(HINSTANCE(), nullptr));
+    EXPECT_FALSE(LoadMenu(HINSTANCE(), reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(7))));
 }
 
 TEST(MenuCalls, BuildChangeAndDestroy) {
