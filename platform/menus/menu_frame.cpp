@@ -71,6 +71,23 @@ bool acceleratorCommandAllowed(HWND hwnd, UINT command) {
     return !(f.menu->items[f.index].flags & (MF_GRAYED | MF_DISABLED));
 }
 
+void windowGone(HWND hwnd) {
+    if (!context().has(Area::Menus)) return;
+    MenuState& s = menuState();
+    s.barHeights.erase(hwnd.value);
+    auto system = s.systemMenus.find(hwnd.value);
+    if (system != s.systemMenus.end()) {
+        DestroyMenu(system->second.menu);
+        s.systemMenus.erase(system);
+    }
+    user::WindowRecord* w = user::find(hwnd);
+    if (w && !(w->style & WS_CHILD) && findMenu(w->menu)) {
+        HMENU bar = w->menu;
+        w->menu = HMENU();
+        DestroyMenu(bar);
+    }
+}
+
 bool defaultMenuMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     result = 0;
     MenuState& s = menuState();

@@ -25,4 +25,7 @@ bool defaultMenuMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, L
 // keeps the command back (false).
 bool acceleratorCommandAllowed(HWND hwnd, UINT command);
 
+// A window going takes its menu bar and its system menu with it.
+void windowGone(HWND hwnd);
+
 }  // namespace platform::menus

@@ -476,6 +476,17 @@ TEST_F(MenuTest, TheSystemMenuOpensFromItsBoxAndFromAltSpace) {
     EXPECT_FALSE(IsWindow(main_));
 }
 
+TEST_F(MenuTest, AWindowGoingTakesItsMenusWithIt) {
+    HMENU system = GetSystemMenu(main_, FALSE);
+    HMENU help = GetSubMenu(menu_, 1);
+    ASSERT_TRUE(system);
+    DestroyWindow(main_);
+    EXPECT_FALSE(IsMenu(menu_));
+    EXPECT_FALSE(IsMenu(help));
+    EXPECT_FALSE(IsMenu(system));
+    EXPECT_FALSE(DestroyMenu(menu_));  // a program's own DestroyMenu afterwards is harmless
+}
+
 TEST_F(MenuTest, ADoubleClickOnTheSystemBoxClosesTheWindow) {
     RECT wr;
     GetWindowRect(main_, &wr);
