@@ -216,3 +216,23 @@ HWND CheckedSetFocus(HWND hwnd) { return SetFocus(hwnd); }
 COLORREF CheckedSetPixel(HDC dc, int x, int y, COLORREF color) { return SetPixel(dc, x, y, color); }
 UINT CheckedSetTextAlign(HDC dc, UINT align) { return SetTextAlign(dc, align); }
 LONG_PTR CheckedSetWindowLong(HWND hwnd, int index, LONG_PTR value) { return SetWindowLong(hwnd, index, value); }
+
+int CheckedDialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM param) {
+    const int result = DialogBoxParam(instance, templateName, owner, proc, param);
+    return checked(result, result == -1, 75);
+}
+
+HACCEL CheckedLoadAccelerators(HINSTANCE instance, LPCSTR name) {
+    const HACCEL table = LoadAccelerators(instance, name);
+    return checked(table, !table, 159);
+}
+
+HBITMAP CheckedLoadBitmap(HINSTANCE instance, LPCSTR name) {
+    const HBITMAP bitmap = LoadBitmap(instance, name);
+    return checked(bitmap, !bitmap, 165);
+}
+
+BOOL CheckedSetMenu(HWND hwnd, HMENU menu) {
+    const BOOL ok = SetMenu(hwnd, menu);
+    return checked(ok, ok == 0, 255);
+}

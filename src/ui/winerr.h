@@ -15,9 +15,9 @@
 // LoadCursor 171, LoadIcon 177, LoadModule 183, _lread 189, _lwrite 195,
 // MakeProcInstance 201, MessageBox 207, MoveWindow 213, PostMessage 219,
 // ReleaseDC 225, SelectObject 231, SetBkColor 237, SetClipboardData 243,
-// TextOut 284, WritePrivateProfileString 296. DialogBoxParam (75),
-// LoadAccelerators (159), LoadBitmap (165) and SetMenu (255) come with the
-// calls they wrap.
+// TextOut 284, WritePrivateProfileString 296, DialogBoxParam 75 (only -1 is a
+// failure: a dialog may end with 0), LoadAccelerators 159, LoadBitmap 165,
+// SetMenu 255.
 #pragma once
 
 #include "platform/win16.h"
@@ -39,6 +39,10 @@ BOOL CheckedEmptyClipboard();
 BOOL CheckedEnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam);
 int CheckedGetClassName(HWND hwnd, LPSTR buffer, int size);
 HDC CheckedGetDC(HWND hwnd);
+int CheckedDialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM param);
+HACCEL CheckedLoadAccelerators(HINSTANCE instance, LPCSTR name);
+HBITMAP CheckedLoadBitmap(HINSTANCE instance, LPCSTR name);
+BOOL CheckedSetMenu(HWND hwnd, HMENU menu);
 int CheckedGetModuleFileName(HINSTANCE module, LPSTR buffer, int size);
 int CheckedGetObject(HGDIOBJ object, int size, void* buffer);
 HGDIOBJ CheckedGetStockObject(int index);

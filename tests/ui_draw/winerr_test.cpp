@@ -20,6 +20,21 @@ const HDC kNoDC(0x7ABC);
 
 BOOL countChild(HWND, LPARAM) { return TRUE; }
 
+// A dialog that ends at once with 0: a result, not a failure.
+constexpr platform::resources::DialogItemTemplate kZeroItems[] = {
+    platform::resources::DefPushButton("OK", IDOK, 5, 5, 40, 14),
+};
+constexpr platform::resources::DialogTemplate kZeroDialog{
+    "DLGZERO", DS_MODALFRAME | WS_POPUP | WS_CAPTION, 10, 10, 60, 30, "Zero", "MS Sans Serif", 8, kZeroItems};
+constexpr const platform::resources::DialogTemplate* kZeroDialogs[] = {&kZeroDialog};
+constexpr platform::resources::ResourceSet kZeroResources{kZeroDialogs};
+
+BOOL endsWithZero(HWND dialog, UINT message, WPARAM, LPARAM) {
+    if (message != WM_INITDIALOG) return FALSE;
+    EndDialog(dialog, 0);
+    return TRUE;
+}
+
 struct Failure {
     const char* call;
     std::function<void()> fail;
@@ -60,6 +75,10 @@ TEST_F(DrawTest, EveryWrapperReportsItsOwnLineOnFailure) {
         {"GlobalLock", [] { CheckedGlobalLock(HGLOBAL(0x7ABC)); }, 141},
         {"_lclose", [] { Checked_lclose(-1); }, 147},
         {"LineTo", [] { CheckedLineTo(kNoDC, 1, 1); }, 153},
+        {"DialogBoxParam", [] { CheckedDialogBoxParam(HINSTANCE(), "NO SUCH DIALOG", kNoWindow, nullptr, 0); }, 75},
+        {"LoadAccelerators", [] { CheckedLoadAccelerators(HINSTANCE(), "no such table"); }, 159},
+        {"LoadBitmap", [] { CheckedLoadBitmap(HINSTANCE(), "no such bitmap"); }, 165},
+        {"SetMenu", [] { CheckedSetMenu(kNoWindow, HMENU()); }, 255},
         {"LoadCursor", [] { CheckedLoadCursor(HINSTANCE(), "no such cursor"); }, 171},
         {"LoadIcon", [] { CheckedLoadIcon(HINSTANCE(), "no such icon"); }, 177},
         {"_lread", [] { Checked_lread(-1, buffer, 4); }, 189},
@@ -116,6 +135,11 @@ TEST_F(DrawTest, ResultsThatAreNotTheFailureValuePassThrough) {
     EXPECT_TRUE(CheckedTextOut(dc, 0, 0, "x", 1));
     char name[8];
     EXPECT_GT(CheckedGetModuleFileName(HINSTANCE(), name, sizeof name), 0);
+}
+
+TEST_F(DrawTest, ADialogEndingWithZeroIsASuccess) {
+    platform::resources::addResourceSet(kZeroResources);
+    EXPECT_EQ(CheckedDialogBoxParam(HINSTANCE(), "dlgzero", HWND(), endsWithZero, 0), 0);
 }
 
 TEST_F(DrawTest, ShortAndLongReadsAndWritesAreSuccess) {
