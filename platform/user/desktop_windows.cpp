@@ -57,4 +57,11 @@ void activateDesktopWindow(const WindowRecord& w) {
     x->x11Desktop().activate(w.foreignId);
 }
 
+void raiseOwnWindow(const WindowRecord& top) {
+    x11::X11Backend* x = x11Display();
+    if (!x || !isOwnWindow(top) || !top.surfaceId || !reallyVisible(top)) return;
+    if (x->x11Desktop().focusedClient() == x->windowOf(top.surfaceId)) return;
+    x->activateSurface(top.surfaceId, 0);
+}
+
 }  // namespace platform::user

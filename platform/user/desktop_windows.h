@@ -17,4 +17,9 @@ bool desktopWindowExists(const WindowRecord& w);
 // the hot key that asked for it where we saw one.
 void activateDesktopWindow(const WindowRecord& w);
 
+// The program raising its own top-level window while another program has
+// the keyboard: asks the window manager for the focus with the user's time
+// (the hot key's, as told), so focus-stealing prevention lets it through.
+void raiseOwnWindow(const WindowRecord& top);
+
 }  // namespace platform::user

@@ -396,6 +396,7 @@ HWND SetActiveWindow(HWND hwnd) {
     if (!w || (w->style & WS_CHILD)) return HWND();
     if (!isOwnWindow(*w)) activateDesktopWindow(*w);
     activate(hwnd, WA_ACTIVE);
+    if (WindowRecord* own = find(hwnd); own && isOwnWindow(*own)) raiseOwnWindow(*own);
     return previous;
 }
 

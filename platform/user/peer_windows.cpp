@@ -75,6 +75,9 @@ void attachPeers() {
     if (x11::PeerChannel* c = channel()) {
         c->setFinder(ourWindow);
         c->setReceiver(received);
+        c->setUserTimeTaker([](unsigned long time) {
+            if (std::strcmp(display().name(), "x11") == 0) static_cast<x11::X11Backend&>(display()).setUserTime(time);
+        });
     }
 }
 
@@ -102,7 +105,10 @@ HWND findPeerWindow(LPCSTR className, LPCSTR caption) {
 
 bool postToPeer(const WindowRecord& w, UINT message, WPARAM wParam, LPARAM lParam) {
     x11::PeerChannel* c = channel();
-    return c && crosses(message) && c->post(addressOf(w), message, wParam, lParam);
+    if (!c || !crosses(message)) return false;
+    // The hot key this program grabbed last lets the other one take the focus for it.
+    unsigned long hotKeyTime = static_cast<x11::X11Backend&>(display()).keyGrabber().lastTime();
+    return c->post(addressOf(w), message, wParam, lParam, hotKeyTime);
 }
 
 LRESULT peerWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -605,6 +605,7 @@ void BringWindowToTop(HWND hwnd) {
     raiseToTop(hwnd);
     if (!(w->style & WS_CHILD)) {
         if (reallyVisible(*w) && isOwnWindow(*w) && state().active != hwnd) activate(hwnd, WA_ACTIVE);
+        if (WindowRecord* own = find(hwnd); own && isOwnWindow(*own)) raiseOwnWindow(*own);
     } else if (reallyVisible(*w)) {
         w->ncUpdate = true;
         invalidateClient(*w, nullptr, true, true);

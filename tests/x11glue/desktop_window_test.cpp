@@ -143,11 +143,15 @@ TEST_F(DesktopWindows, TheEditorWithTheFocusIsAWindowHandle) {
                             nullptr);
     ShowWindow(own, SW_SHOWNORMAL);
     auto& desktop = backend_->x11Desktop();
-    ASSERT_TRUE(pumpUntil([&] {
-        if (desktop.focusedClient() != backend_->windowOf(platform::user::find(own)->surfaceId))
-            backend_->activateSurface(platform::user::find(own)->surfaceId, 0);
-        return GetFocus() == own;
-    }));
+    pump();
+    // Whoever the window manager gave the new window's focus to, the editor has it now.
+    SetFocus(h);
+    ASSERT_TRUE(pumpUntil([&] { return desktop.focusedClient() == editor; }));
+    // The program raising its own window takes the keyboard from the editor.
+    SetActiveWindow(own);
+    platform::x11::XId ownX = backend_->windowOf(platform::user::find(own)->surfaceId);
+    EXPECT_TRUE(pumpUntil([&] { return desktop.focusedClient() == ownX; }));
+    EXPECT_EQ(GetFocus(), own);
     SetFocus(h);
     EXPECT_TRUE(pumpUntil([&] { return desktop.focusedClient() == editor; }));
     EXPECT_EQ(GetFocus(), h);

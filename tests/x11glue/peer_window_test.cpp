@@ -18,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -109,6 +110,41 @@ TEST_F(PeerWindows, PointerMessagesFromAnotherProgramAreRefused) {
     EXPECT_EQ(server_.waitFor(pid_, 10000), 0);
     pid_ = -1;
     EXPECT_EQ(readFile(log_).find("settext"), std::string::npos);
+}
+
+TEST(PeerUserTime, APostCarriesTheHotKeyTimeToItsReceiverFirst) {
+    char templ[] = "/tmp/quillery_glue_time_XXXXXX";
+    ASSERT_NE(::mkdtemp(templ), nullptr);
+    ::setenv("XDG_RUNTIME_DIR", templ, 1);
+    std::string why;
+    auto receiver = platform::x11::PeerChannel::open(why, "receiver");
+    auto poster = platform::x11::PeerChannel::open(why, "poster");
+    ASSERT_TRUE(receiver && poster) << why;
+    std::vector<std::string> order;
+    receiver->setFinder([](const char*, const char*) { return std::uint32_t{5}; });
+    receiver->setUserTimeTaker([&](unsigned long t) { order.push_back("time " + std::to_string(t)); });
+    receiver->setReceiver([&](std::uint32_t, UINT message, WPARAM, LPARAM, bool) {
+        order.push_back("message " + std::to_string(message));
+        return LRESULT{0};
+    });
+    platform::x11::PeerWindow to;
+    to.socket = receiver->path();
+    to.window = 5;
+    // The post waits for its reply, so the receiver answers from another thread.
+    std::thread serving([&] {
+        for (int i = 0; i < 200 && order.size() < 3; ++i) {
+            receiver->serve();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    EXPECT_TRUE(poster->post(to, WM_USER, 0, 0, 777));
+    EXPECT_TRUE(poster->post(to, WM_USER, 0, 0));  // no time: the receiver keeps what it had
+    serving.join();
+    EXPECT_EQ(order, (std::vector<std::string>{"time 777", "message 1024", "message 1024"}));
+    receiver.reset();
+    poster.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(templ, ec);
 }
 
 }  // namespace

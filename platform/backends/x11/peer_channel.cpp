@@ -27,6 +27,7 @@ struct PeerChannel::Request {
     char caption[128] = {};
     std::uint8_t anyCaption = 0;
     std::uint8_t ok = 0;
+    std::uint64_t userTime = 0;
 };
 
 namespace {
@@ -126,6 +127,7 @@ void PeerChannel::answer(int c) {
     case kindPost:
     case kindSend:
         if (receiver_) {
+            if (r.userTime && userTimeTaker_) userTimeTaker_(static_cast<unsigned long>(r.userTime));
             // A reply to a post goes out first: the poster does not wait for the window.
             if (r.kind == kindPost) {
                 reply.ok = 1;
@@ -200,9 +202,10 @@ bool PeerChannel::find(const char* className, const char* caption, PeerWindow& o
     return false;
 }
 
-bool PeerChannel::post(const PeerWindow& to, UINT message, WPARAM wParam, LPARAM lParam) {
+bool PeerChannel::post(const PeerWindow& to, UINT message, WPARAM wParam, LPARAM lParam, unsigned long userTime) {
     Request r, reply;
     r.kind = kindPost;
+    r.userTime = userTime;
     r.window = to.window;
     r.message = message;
     r.wParam = wParam;

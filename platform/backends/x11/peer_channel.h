@@ -48,12 +48,18 @@ public:
     using Receiver = std::function<LRESULT(std::uint32_t window, UINT message, WPARAM wParam, LPARAM lParam, bool sent)>;
     void setFinder(Finder finder) { finder_ = std::move(finder); }
     void setReceiver(Receiver receiver) { receiver_ = std::move(receiver); }
+    // Told the time of the user's request (a hot key) that a peer's message
+    // carries, before the message is handed on, so a window raised for it
+    // may take the focus.
+    using UserTimeTaker = std::function<void(unsigned long time)>;
+    void setUserTimeTaker(UserTimeTaker taker) { userTimeTaker_ = std::move(taker); }
     // Handles every peer waiting now.
     void serve();
 
     // Asks every other program of ours; false when none has such a window.
     bool find(const char* className, const char* caption, PeerWindow& out);
-    bool post(const PeerWindow& to, UINT message, WPARAM wParam, LPARAM lParam);
+    // userTime: the server time of the user's request behind the message, 0 for none.
+    bool post(const PeerWindow& to, UINT message, WPARAM wParam, LPARAM lParam, unsigned long userTime = 0);
     bool send(const PeerWindow& to, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
               int timeoutMs = 5000);
 
@@ -67,6 +73,7 @@ private:
     std::string path_;
     Finder finder_;
     Receiver receiver_;
+    UserTimeTaker userTimeTaker_;
 };
 
 }  // namespace platform::x11
