@@ -186,6 +186,40 @@ TEST_F(DesktopWindows, CharactersPostedToTheFocusedEditorAreTypedIntoIt) {
     std::remove(file.c_str());
 }
 
+// Plays key events as the keyboard would and runs the loop until they are out.
+bool playKeys(const std::vector<std::pair<UINT, WORD>>& keys) {
+    toPlay.clear();
+    for (auto [message, vk] : keys) {
+        EVENTMSG e;
+        e.message = message;
+        e.paramL = vk;
+        e.paramH = 1;
+        toPlay.push_back(e);
+    }
+    playedUpTo = 0;
+    playHook = SetWindowsHookEx(WH_JOURNALPLAYBACK, playback, HINSTANCE(), HANDLE());
+    return playHook && pumpUntil([] { return playedUpTo == toPlay.size(); });
+}
+
+TEST_F(DesktopWindows, KeyStateComesFromTheServerWhileTheEditorHasTheFocus) {
+    ASSERT_NE(startEditor("key state editor"), 0u);
+    struct Case {
+        WORD vk;
+    };
+    for (Case c : {Case{VK_SHIFT}, Case{VK_CONTROL}, Case{VK_MENU}}) {
+        ASSERT_TRUE(playKeys({{WM_KEYDOWN, c.vk}}));
+        EXPECT_TRUE(pumpUntil([&] { return GetKeyState(c.vk) < 0; })) << "key " << c.vk;
+        ASSERT_TRUE(playKeys({{WM_KEYUP, c.vk}}));
+        EXPECT_TRUE(pumpUntil([&] { return GetKeyState(c.vk) >= 0; })) << "key " << c.vk;
+    }
+    // A lock key's toggle: on after one press, off again after the next.
+    int before = GetKeyState(VK_CAPITAL) & 1;
+    ASSERT_TRUE(playKeys({{WM_KEYDOWN, VK_CAPITAL}, {WM_KEYUP, VK_CAPITAL}}));
+    EXPECT_TRUE(pumpUntil([&] { return (GetKeyState(VK_CAPITAL) & 1) != before; }));
+    ASSERT_TRUE(playKeys({{WM_KEYDOWN, VK_CAPITAL}, {WM_KEYUP, VK_CAPITAL}}));
+    EXPECT_TRUE(pumpUntil([&] { return (GetKeyState(VK_CAPITAL) & 1) == before; }));
+}
+
 TEST_F(DesktopWindows, HotKeyReachesTheHookWhileTheEditorHasTheFocus) {
     platform::ForeignId editor = startEditor("hot key editor");
     ASSERT_NE(editor, 0u);
