@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -218,6 +221,58 @@ TEST_F(DesktopWindows, KeyStateComesFromTheServerWhileTheEditorHasTheFocus) {
     EXPECT_TRUE(pumpUntil([&] { return (GetKeyState(VK_CAPITAL) & 1) != before; }));
     ASSERT_TRUE(playKeys({{WM_KEYDOWN, VK_CAPITAL}, {WM_KEYUP, VK_CAPITAL}}));
     EXPECT_TRUE(pumpUntil([&] { return (GetKeyState(VK_CAPITAL) & 1) == before; }));
+}
+
+std::vector<WPARAM> charsSeen;
+
+LRESULT charProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CHAR) charsSeen.push_back(wParam);
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+TEST_F(DesktopWindows, CharactersOfOurWindowsComeFromTheLayoutInUse) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = charProc;
+    wc.lpszClassName = "glue_chars";
+    ASSERT_TRUE(RegisterClass(&wc));
+    HWND own = CreateWindow("glue_chars", "chars", WS_OVERLAPPEDWINDOW, 100, 100, 200, 120, HWND(), HMENU(),
+                            HINSTANCE(), nullptr);
+    ShowWindow(own, SW_SHOWNORMAL);
+    platform::x11::XId ownX = backend_->windowOf(platform::user::find(own)->surfaceId);
+    // Asked again while the window manager has not yet mapped it.
+    int tries = 0;
+    ASSERT_TRUE(pumpUntil([&] {
+        if (tries++ % 50 == 0) SetActiveWindow(own);
+        return backend_->x11Desktop().focusedClient() == ownX;
+    }));
+    struct Case {
+        const char* layout;
+        unsigned evdev;  // the key's place: X key code - 8
+        WPARAM character;
+    };
+    // Keys whose US table character differs from the layout's.
+    const Case cases[] = {
+        {"de", 39, 0xF6},  // o-umlaut where the US semicolon is
+        {"de", 12, 0xDF},  // sharp s on the US minus key
+        {"fr", 3, 0xE9},   // e-acute on the 2 key
+        {"fr", 16, 'a'},   // the French A where the US Q is
+    };
+    Display* d = backend_->connection().display();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.layout) + " key " + std::to_string(c.evdev));
+        std::string out;
+        ASSERT_EQ(server_.run({"setxkbmap", "-display", server_.display(), c.layout}, "", out), 0);
+        sleepMs(50);
+        pump();
+        charsSeen.clear();
+        XTestFakeKeyEvent(d, c.evdev + 8, True, CurrentTime);
+        XTestFakeKeyEvent(d, c.evdev + 8, False, CurrentTime);
+        XFlush(d);
+        EXPECT_TRUE(pumpUntil([] { return !charsSeen.empty(); }));
+        EXPECT_EQ(charsSeen, (std::vector<WPARAM>{c.character}));
+    }
+    std::string out;
+    server_.run({"setxkbmap", "-display", server_.display(), "us"}, "", out);
 }
 
 TEST_F(DesktopWindows, HotKeyReachesTheHookWhileTheEditorHasTheFocus) {
