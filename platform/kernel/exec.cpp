@@ -102,10 +102,15 @@ WORD start(const std::string& program, const std::string& commandLine, int show)
     argv.push_back(nullptr);
 
     std::string showVariable = "QUILLERY_CMDSHOW=" + std::to_string(show);
+    // A startup id this program was given is its own, never passed on.
+    std::string startupVariable;
+    if (state.startupTime) startupVariable = "DESKTOP_STARTUP_ID=quillery_TIME" + std::to_string(state.startupTime);
     std::vector<char*> envp;
     for (char** e = environ; e && *e; ++e)
-        if (std::strncmp(*e, "QUILLERY_CMDSHOW=", 17) != 0) envp.push_back(*e);
+        if (std::strncmp(*e, "QUILLERY_CMDSHOW=", 17) != 0 && std::strncmp(*e, "DESKTOP_STARTUP_ID=", 19) != 0)
+            envp.push_back(*e);
     envp.push_back(showVariable.data());
+    if (!startupVariable.empty()) envp.push_back(startupVariable.data());
     envp.push_back(nullptr);
 
     // The exit descriptor exists before the child, so its end is never missed.
@@ -188,5 +193,9 @@ int startupShowCommand(int defaultCommand) {
     if (*end != '\0' || show < 0 || show > 11) return defaultCommand;
     return static_cast<int>(show);
 }
+
+void setStartupTimeForChildren(unsigned long time) { kernelState().startupTime = time; }
+
+unsigned long startupTimeForChildren() { return kernelState().startupTime; }
 
 }  // namespace platform

@@ -4,7 +4,9 @@
 // current folder; a path with a folder is taken as it is; a name ending in
 // ".exe" also finds the program without the extension. The command line goes
 // to the program as one argument, leading blanks removed, or none when it is
-// empty. The show command reaches it in QUILLERY_CMDSHOW.
+// empty. The show command reaches it in QUILLERY_CMDSHOW, and the time of
+// the user's hot key, when there was one, in DESKTOP_STARTUP_ID as
+// "quillery_TIME<time>", so its first window may take the keyboard focus.
 //
 // The result is an instance handle of at least 32, or an error code of the
 // platform: 2 file not found, 3 path not found, 5 access denied, 8 not enough
@@ -40,4 +42,9 @@ int reapChildren();
 // The show command this program was started with (QUILLERY_CMDSHOW), or the
 // given default when it was not started by WinExec or LoadModule.
 int startupShowCommand(int defaultCommand);
+// The display's time of the user's last hot key (0: none), which programs
+// started from now on are given; the display layer sets it as the key
+// arrives, before the hook procedure runs, and the kernel needs no display.
+void setStartupTimeForChildren(unsigned long time);
+unsigned long startupTimeForChildren();
 }  // namespace platform

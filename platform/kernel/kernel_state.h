@@ -17,6 +17,7 @@ struct KernelState : AreaState {
     ModuleTable modules;
     ChildProcesses children;
     std::function<DWORD()> tickSource;  // empty: the system's monotonic clock
+    unsigned long startupTime = 0;      // the X time programs we start are given; 0: none
 };
 
 KernelState& kernelState();

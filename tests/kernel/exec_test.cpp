@@ -155,6 +155,38 @@ TEST_F(StartPrograms, FailuresAreThePlatformsErrorCodes) {
     EXPECT_EQ(GetModuleUsage(HINSTANCE(WORD(2))), 0);
 }
 
+// The hot key's time reaches a started program as its startup id, only
+// while one is set; an id this program was given itself is never passed on.
+TEST_F(StartPrograms, TheHotKeysTimeGoesToTheStartedProgramAsItsStartupId) {
+    struct Case {
+        const char* inherited;  // this program's own DESKTOP_STARTUP_ID, or none
+        unsigned long time;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {nullptr, 0, "argc=1\nshow=1\nsigpipe=default\n"},
+        {nullptr, 12345, "argc=1\nshow=1\nstartup=quillery_TIME12345\nsigpipe=default\n"},
+        {"other_TIME7", 0, "argc=1\nshow=1\nsigpipe=default\n"},
+        {"other_TIME7", 4294967295ul, "argc=1\nshow=1\nstartup=quillery_TIME4294967295\nsigpipe=default\n"},
+    };
+    for (const Case& c : cases) {
+        if (c.inherited) setenv("DESKTOP_STARTUP_ID", c.inherited, 1);
+        else unsetenv("DESKTOP_STARTUP_ID");
+        platform::setStartupTimeForChildren(c.time);
+        EXPECT_EQ(platform::startupTimeForChildren(), c.time);
+        std::filesystem::remove(dir.file("probe.out"));
+        std::filesystem::remove(dir.file("release"));
+        HINSTANCE instance = track(HINSTANCE(WORD(WinExec("kernel_probe_program", 1))));
+        ASSERT_GE(instance.value, 32);
+        EXPECT_EQ(probeOutput(), c.expected) << c.time;
+        release();
+        EXPECT_TRUE(waitUntilEnded(instance));
+    }
+    unsetenv("DESKTOP_STARTUP_ID");
+    platform::resetContext();
+    EXPECT_EQ(platform::startupTimeForChildren(), 0ul);
+}
+
 TEST(StartupShowCommand, ReadsTheStartersShowCommand) {
     unsetenv("QUILLERY_CMDSHOW");
     EXPECT_EQ(platform::startupShowCommand(1), 1);

@@ -1,5 +1,5 @@
 // A program for the start tests: writes what it was given to the file named
-// by QUILL_PROBE_OUT (ending with how it finds SIGPIPE), then waits until the file named by QUILL_PROBE_RELEASE
+// by QUILL_PROBE_OUT (its startup id only when it has one, ending with how it finds SIGPIPE), then waits until the file named by QUILL_PROBE_RELEASE
 // exists (at most ten seconds) and ends.
 #include <signal.h>
 #include <unistd.h>
@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
         file << "argc=" << argc << "\n";
         for (int i = 1; i < argc; ++i) file << "arg=" << argv[i] << "\n";
         file << "show=" << (show ? show : "(none)") << "\n";
+        if (const char* id = std::getenv("DESKTOP_STARTUP_ID")) file << "startup=" << id << "\n";
         struct sigaction pipe {};
         sigaction(SIGPIPE, nullptr, &pipe);
         file << "sigpipe=" << (pipe.sa_handler == SIG_IGN ? "ignored" : "default") << "\n";

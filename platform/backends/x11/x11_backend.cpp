@@ -1,6 +1,7 @@
 #include "x11_backend.h"
 
 #include "x11_keymap.h"
+#include "../../kernel/exec.h"
 
 // Xlib's macros take some of the platform's names (Expose, CursorShape):
 // those are named here before the X headers come in.
@@ -19,6 +20,8 @@ constexpr BackendEvent::Kind exposeKind = BackendEvent::Kind::Expose;
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace platform::x11 {
@@ -63,7 +66,28 @@ std::unique_ptr<X11Backend> X11Backend::open(std::string& why, const char* displ
     }
     b->directPixels_ = bpp == 32 && visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 &&
                        visual->blue_mask == 0xFF && ImageByteOrder(d) == LSBFirst;
+    if (const char* id = std::getenv("DESKTOP_STARTUP_ID")) {
+        unsigned long time = startupTime(id);
+        unsetenv("DESKTOP_STARTUP_ID");
+        if (time) b->setUserTime(time);
+    }
     return b;
+}
+
+unsigned long X11Backend::startupTime(const char* startupId) {
+    if (!startupId) return 0;
+    const char* mark = std::strstr(startupId, "_TIME");
+    for (const char* next = mark; next; next = std::strstr(next + 1, "_TIME")) mark = next;
+    if (!mark) return 0;
+    const char* digits = mark + 5;
+    if (!*digits) return 0;
+    unsigned long long time = 0;
+    for (const char* c = digits; *c; ++c) {
+        if (*c < '0' || *c > '9') return 0;
+        time = time * 10 + static_cast<unsigned>(*c - '0');
+        if (time > 0xFFFFFFFFull) return 0;  // X times are 32 bits
+    }
+    return static_cast<unsigned long>(time);
 }
 
 X11Backend::X11Backend(std::unique_ptr<X11Connection> connection) : connection_(std::move(connection)) {
@@ -298,7 +322,16 @@ void X11Backend::present(SurfaceId id, const PixelView& frame, const RECT& damag
 bool X11Backend::translate(XEvent& e, BackendEvent& out) {
     Display* d = connection_->display();
     if (clipboard_->handleEvent(e)) return false;
-    if (keyGrabber_->handleEvent(e)) return false;
+    if ((e.type == KeyPress || e.type == KeyRelease) && e.xkey.window == connection_->root()) {
+        // A hot key: a program its hook procedure starts gets its time, so
+        // the window manager lets that program's window take the focus.
+        unsigned long before = platform::startupTimeForChildren();
+        platform::setStartupTimeForChildren(e.xkey.time);
+        if (keyGrabber_->handleEvent(e)) return false;
+        platform::setStartupTimeForChildren(before);
+    } else if (keyGrabber_->handleEvent(e)) {
+        return false;
+    }
     out = BackendEvent{};
     switch (e.type) {
     case KeyPress:

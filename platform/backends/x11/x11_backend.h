@@ -26,7 +26,12 @@ class X11Backend : public Backend {
 public:
     // Null with the reason when the display named by $DISPLAY (or `display`)
     // cannot be opened or cannot show our pixels.
+    // A program started with DESKTOP_STARTUP_ID takes the time in it as its
+    // user time and removes the variable, so it goes no further.
     static std::unique_ptr<X11Backend> open(std::string& why, const char* display = nullptr);
+    // The X time in a startup id ("<anything>_TIME<digits>"), 0 when it has
+    // none or it is not a 32-bit number.
+    static unsigned long startupTime(const char* startupId);
     ~X11Backend() override;
     X11Backend(const X11Backend&) = delete;
     X11Backend& operator=(const X11Backend&) = delete;
