@@ -1,7 +1,8 @@
 #!/bin/bash
 # Builds the programs and runs the main job: for now it turns the sample text
 # export into a database with encanter, lists the database's keys, writes it
-# back out with decanter and shows the export, then starts the platform demo.
+# back out with decanter and shows the export, builds two calls from the
+# shipped database, then starts the platform demo.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
@@ -22,6 +23,15 @@ if ! { [ -x "$build/bin/adbtool" ] && "$build/bin/adbtool" keys "$work/sample.ad
 fi
 echo "== text export written back by decanter"
 cat "$work/sample.txt"
+
+# The shipped database, built from data/win31.txt at build time.
+db="$build/bin/win31.adb"
+echo "== the shipped database $db: $("$build/bin/adbtool" keys "$db" | wc -l) functions"
+echo "-- a call to ShowWindow with its second slot chosen from the offered values:"
+"$build/bin/adbtool" call "$db" ShowWindow --slot 2 --choose SW_SHOWNORMAL
+echo "-- a call to MessageBox with its fail test, and the include statements it needs:"
+"$build/bin/adbtool" call "$db" MessageBox --test
+"$build/bin/adbtool" includes "$db" MessageBox
 
 # The platform demo on the user's display until its main window is closed
 # (QUILL_DEMO_SECONDS ends it sooner); with no display, on a private Xvfb for
