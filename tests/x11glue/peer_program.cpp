@@ -3,10 +3,11 @@
 // Another program of ours for the tests: a top-level window of class
 // "quilldex" that answers WM_USER+1 with three times its wParam, notes every
 // message that reaches it in the log, and ends on WM_USER (the raise message)
-// or after twenty seconds.
+// or after twenty seconds; it notes a startup id its display left behind.
 #include "platform/win16.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -51,6 +52,8 @@ int main(int argc, char** argv) {
     if (!w) return 4;
     ShowWindow(w, SW_SHOWNORMAL);
     SetTimer(w, 1, 20000, nullptr);
+    // The display took the starter's startup id and removed it.
+    if (std::getenv("DESKTOP_STARTUP_ID")) note("startup id kept", 0, 0);
     note("ready", 0, 0);
     MSG msg;
     while (GetMessage(&msg, HWND(), 0, 0)) {

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -52,6 +55,9 @@ protected:
     HWND startPeer() {
         pid_ = server_.spawn({QUILL_BIN_DIR "/x11glue_peer_program", log_});
         if (pid_ <= 0) return HWND();
+        return waitForPeer();
+    }
+    HWND waitForPeer() {
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
         while (std::chrono::steady_clock::now() < until) {
             if (readFile(log_).find("ready") != std::string::npos)
@@ -86,6 +92,63 @@ TEST_F(PeerWindows, FoundByClassAndCaptionAndReachedBySendAndPost) {
     // Its program is gone: nothing more reaches it, and it is found no more.
     EXPECT_FALSE(PostMessage(other, WM_USER, 0, 1));
     EXPECT_FALSE(FindWindow("quilldex", nullptr));
+}
+
+// The _NET_WM_USER_TIME of the other program's window "Quillery", or -1
+// when the window has none (-2: no such window).
+long userTimeOfPeerWindow(const std::string& display) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) return -2;
+    long result = -2;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    Atom userTime = XInternAtom(d, "_NET_WM_USER_TIME", False);
+    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && result == -2; ++i) {
+            char* name = nullptr;
+            if (!XFetchName(d, children[i], &name) || !name) continue;
+            bool peer = std::string(name) == "Quillery";
+            XFree(name);
+            if (!peer) continue;
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* data = nullptr;
+            result = -1;
+            if (XGetWindowProperty(d, children[i], userTime, 0, 1, False, AnyPropertyType, &type, &format, &items,
+                                   &after, &data) == Success &&
+                data && format == 32 && items == 1)
+                result = *reinterpret_cast<long*>(data);
+            if (data) XFree(data);
+        }
+        if (children) XFree(children);
+    }
+    XCloseDisplay(d);
+    return result;
+}
+
+// A program started while the hot key's time is known makes its window with
+// that time as its user time and passes the startup id no further; one
+// started without it gives its window none.
+TEST_F(PeerWindows, AProgramStartedWithTheHotKeysTimeGivesItToItsWindow) {
+    for (unsigned long time : {0ul, 98765ul}) {
+        std::filesystem::remove(log_);
+        platform::setStartupTimeForChildren(time);
+        UINT started = WinExec(("x11glue_peer_program " + log_).c_str(), SW_SHOWNORMAL);
+        ASSERT_GE(started, 32u) << time;
+        HWND other = waitForPeer();
+        ASSERT_TRUE(other) << time;
+        EXPECT_EQ(userTimeOfPeerWindow(server_.display()), time ? static_cast<long>(time) : -1);
+        EXPECT_TRUE(PostMessage(other, WM_USER, 0, 0));
+        HINSTANCE instance(static_cast<WORD>(started));
+        for (int i = 0; i < 100 && GetModuleUsage(instance) != 0; ++i) {
+            pollfd fd{platform::childExitFd(), POLLIN, 0};
+            if (poll(&fd, 1, 100) > 0) platform::reapChildren();
+        }
+        EXPECT_EQ(GetModuleUsage(instance), 0) << time;
+        EXPECT_EQ(readFile(log_).find("startup id kept"), std::string::npos) << time;
+    }
 }
 
 TEST_F(PeerWindows, PointerMessagesFromAnotherProgramAreRefused) {
