@@ -166,3 +166,47 @@ TEST_F(ListFixture, AHundredThousandEntriesScrollWithTheThumbScaled) {
 }
 
 }  // namespace
+
+namespace {
+
+// The owner colours a list box through WM_CTLCOLOR, as the program's coloured
+// lookup and alternatives lists do.
+WNDPROC plainParentProc = nullptr;
+HBRUSH ownerBrush;
+
+LRESULT CALLBACK colouringParent(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CTLCOLOR && HIWORD(static_cast<DWORD>(lParam)) == CTLCOLOR_LISTBOX) {
+        const HDC dc(wParam);
+        SetTextColor(dc, RGB(0, 0, 128));
+        SetBkColor(dc, RGB(0, 255, 255));
+        return ownerBrush.value;
+    }
+    return CallWindowProc(plainParentProc, hwnd, message, wParam, lParam);
+}
+
+TEST_F(ListFixture, TheOwnerColoursTheListThroughWmCtlColor) {
+    ownerBrush = CreateSolidBrush(RGB(0, 255, 255));
+    plainParentProc = reinterpret_cast<WNDPROC>(
+        SetWindowLong(parent.window(), GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&colouringParent)));
+    HWND l = make(LBS_NOTIFY, 60);
+    add(l, "WWWWWWWW");
+    add(l, "second");
+    InvalidateRect(l, nullptr, TRUE);
+    UpdateWindow(l);
+    driver.runUntilIdle();
+    RECT client;
+    GetClientRect(l, &client);
+    const HDC dc = GetDC(l);
+    // Below the two rows the list shows only the owner's brush.
+    EXPECT_EQ(GetPixel(dc, 5, client.bottom - 3), RGB(0, 255, 255));
+    // An unselected row's text is drawn in the owner's text colour.
+    bool ownerText = false;
+    for (int y = 0; y < 16 && !ownerText; ++y)
+        for (int x = 0; x < 60 && !ownerText; ++x) ownerText = GetPixel(dc, x, y) == RGB(0, 0, 128);
+    EXPECT_TRUE(ownerText);
+    ReleaseDC(l, dc);
+    SetWindowLong(parent.window(), GWL_WNDPROC, reinterpret_cast<LONG_PTR>(plainParentProc));
+    DeleteObject(ownerBrush);
+}
+
+}  // namespace
