@@ -26,6 +26,15 @@ WindowBars& barsOf(HWND hwnd) {
     return static_cast<WindowBars&>(*slot);
 }
 
+}  // namespace
+
+void windowBarsGone(HWND hwnd) {
+    if (!context().has(Area::Dialogs)) return;
+    dialogs::dialogState().windowBars.erase(hwnd.value);
+}
+
+namespace {
+
 ScrollBarControl* control(HWND hwnd) {
     char name[16] = {};
     GetClassName(hwnd, name, sizeof name);

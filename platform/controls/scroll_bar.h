@@ -44,4 +44,8 @@ private:
     bool clicked_ = false;
 };
 
+// Forgets the ranges of a window's own bars when the window goes, so a later
+// window given the same handle starts with fresh bars.
+void windowBarsGone(HWND hwnd);
+
 }  // namespace platform::controls

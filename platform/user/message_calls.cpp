@@ -2,6 +2,7 @@
 
 #include "../gdi/display_dc.h"
 #include "../kernel/exec.h"
+#include "../controls/scroll_bar.h"
 #include "../menus/menu_frame.h"
 #include "foreign_window.h"
 #include "hooks.h"
@@ -162,6 +163,7 @@ void pumpDisplay() {
 
 void windowGone(HWND hwnd) {
     menus::windowGone(hwnd);
+    controls::windowBarsGone(hwnd);
     UserState& s = state();
     s.posted.erase(std::remove_if(s.posted.begin(), s.posted.end(), [&](const MSG& m) { return m.hwnd == hwnd; }),
                    s.posted.end());

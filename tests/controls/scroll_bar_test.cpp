@@ -118,3 +118,21 @@ TEST_F(ScrollFixture, AScrollBarControlTellsItsParentAndPlacesItsThumbByPosition
 }
 
 }  // namespace
+
+#include "platform/dialogs/dialog_state.h"
+
+namespace {
+
+TEST_F(ScrollFixture, AWindowsBarsAreForgottenWhenItGoes) {
+    HWND w = CreateWindow("scrolled", "", WS_OVERLAPPED | WS_VSCROLL | WS_VISIBLE, 0, 0, 200, 100, HWND(), HMENU(),
+                          HINSTANCE(), nullptr);
+    SetScrollRange(w, SB_VERT, 0, 50, FALSE);
+    SetScrollPos(w, SB_VERT, 20, FALSE);
+    auto& bars = platform::dialogs::dialogState().windowBars;
+    EXPECT_EQ(bars.count(w.value), 1u);
+    DestroyWindow(w);
+    // A later window given the same handle must not inherit the range.
+    EXPECT_EQ(bars.count(w.value), 0u);
+}
+
+}  // namespace
