@@ -1,4 +1,4 @@
-#include "argument_spec.h"
+#include "argument.h"
 
 #include <algorithm>
 

@@ -19,7 +19,7 @@
 // back as itself.
 #pragma once
 
-#include "argument_spec.h"
+#include "argument.h"
 
 #include "platform/win16_types.h"
 
