@@ -449,14 +449,14 @@ void MenuTracker::run() {
     }
 }
 
-void MenuTracker::trackBarMouse(HWND owner, POINT pressAt) {
+void MenuTracker::trackBar(HWND owner, const std::function<void(MenuTracker&)>& start) {
     user::WindowRecord* w = user::find(owner);
     if (!w || menuState().tracker || !findMenu(w->menu)) return;
     HMENU bar = w->menu;
     SendMessage(owner, WM_INITMENU, bar.value, 0);
     if (!IsWindow(owner) || !findMenu(bar)) return;
     MenuTracker t(owner, bar, true);
-    t.mouse(WM_LBUTTONDOWN, pressAt);
+    start(t);
     if (!t.done_) t.run();
     bool chosen = t.chosen_;
     UINT command = t.command_;
@@ -465,26 +465,20 @@ void MenuTracker::trackBarMouse(HWND owner, POINT pressAt) {
     if (chosen) PostMessage(owner, WM_COMMAND, command, 0);
 }
 
+void MenuTracker::trackBarMouse(HWND owner, POINT pressAt) {
+    trackBar(owner, [&](MenuTracker& t) { t.mouse(WM_LBUTTONDOWN, pressAt); });
+}
+
 void MenuTracker::trackBarKeyboard(HWND owner, char letter) {
-    user::WindowRecord* w = user::find(owner);
-    if (!w || menuState().tracker || !findMenu(w->menu)) return;
-    HMENU bar = w->menu;
-    SendMessage(owner, WM_INITMENU, bar.value, 0);
-    if (!IsWindow(owner) || !findMenu(bar)) return;
-    MenuTracker t(owner, bar, true);
-    if (letter) {
-        // Alt with a letter no bar item has only beeps; the menu does not stay open.
-        t.character(letter);
-        if (t.levels_[0].selected < 0) t.done_ = true;
-    } else {
-        t.moveOnBar(1);
-    }
-    if (!t.done_) t.run();
-    bool chosen = t.chosen_;
-    UINT command = t.command_;
-    t.closeAbove(0);
-    SendMessage(owner, WM_MENUSELECT, 0, MAKELPARAM(0xFFFF, 0));
-    if (chosen) PostMessage(owner, WM_COMMAND, command, 0);
+    trackBar(owner, [&](MenuTracker& t) {
+        if (letter) {
+            // Alt with a letter no bar item has only beeps; the menu does not stay open.
+            t.character(letter);
+            if (t.levels_[0].selected < 0) t.done_ = true;
+        } else {
+            t.moveOnBar(1);
+        }
+    });
 }
 
 void MenuTracker::trackSystemMenu(HWND owner, bool byMouse) {

@@ -7,6 +7,7 @@
 
 #include "menu_state.h"
 
+#include <functional>
 #include <vector>
 
 namespace platform::menus {
@@ -30,6 +31,10 @@ public:
     static int barSelection(HWND owner);
 
 private:
+    // Opens the owner's bar, lets `start` make the first move, runs the menu
+    // and posts the command chosen.
+    static void trackBar(HWND owner, const std::function<void(MenuTracker&)>& start);
+
     struct Level {
         HMENU menu;
         HWND window;              // the pop-up's window; 0 for the bar
