@@ -1,5 +1,5 @@
 // Typing into another program on a real X server under a window manager.
-#include "x_server.h"
+#include "managed_display_test.h"
 
 #include "platform/backends/x11/x11_backend.h"
 #include "platform/user/foreign_window.h"
@@ -33,20 +33,8 @@ std::string readFile(const std::string& path) {
     return s.str();
 }
 
-class X11Desktop : public ::testing::Test {
+class X11Desktop : public quilltest::ManagedDisplayTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(server_.start()) << "the X11 tests need a private X server: " << server_.why();
-        ASSERT_TRUE(server_.startWindowManager()) << server_.why();
-        platform::resetContext();
-        std::string why;
-        auto b = X11Backend::open(why, server_.display().c_str());
-        ASSERT_TRUE(b) << why;
-        backend_ = b.get();
-        platform::user::installDisplay(std::move(b));
-    }
-    void TearDown() override { platform::resetContext(); }
-
     // An xterm whose shell writes the first line it reads to `file`.
     platform::ForeignId startXterm(const std::string& file, const std::string& title) {
         std::remove(file.c_str());
@@ -77,8 +65,6 @@ protected:
         return false;
     }
 
-    quilltest::XServer server_;
-    X11Backend* backend_ = nullptr;
     pid_t xterm_ = -1;
 };
 

@@ -3,7 +3,7 @@
 // and class are read, SetFocus gives it the keyboard back, IsWindow sees it
 // go; a registered hot key reaches our keyboard hook while it has the focus,
 // pressed by a journal-playback hook as real key events.
-#include "../x11/x_server.h"
+#include "../x11/managed_display_test.h"
 
 #include "platform/backends/x11/x11_backend.h"
 #include "platform/user/user_state.h"
@@ -78,20 +78,8 @@ LRESULT ownProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-class DesktopWindows : public ::testing::Test {
+class DesktopWindows : public quilltest::ManagedDisplayTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(server_.start()) << "the X11 tests need a private X server: " << server_.why();
-        ASSERT_TRUE(server_.startWindowManager()) << server_.why();
-        platform::resetContext();
-        std::string why;
-        auto b = X11Backend::open(why, server_.display().c_str());
-        ASSERT_TRUE(b) << why;
-        backend_ = b.get();
-        platform::user::installDisplay(std::move(b));
-    }
-    void TearDown() override { platform::resetContext(); }
-
     // An xterm with the keyboard focus; its X id, 0 when it never came.
     platform::ForeignId startEditor(const std::string& title, const std::string& writeLineTo = "") {
         if (writeLineTo.empty())
@@ -118,8 +106,6 @@ protected:
         return 0;
     }
 
-    quilltest::XServer server_;
-    X11Backend* backend_ = nullptr;
     pid_t xterm_ = -1;
 };
 
