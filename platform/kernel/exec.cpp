@@ -55,8 +55,8 @@ Resolved resolveProgram(const std::string& name) {
         if (!isFolder(folder)) return {{}, kPathNotFound};
         candidates = withAndWithoutExe(name);
     } else {
-        for (const std::string& c : withAndWithoutExe(platform::programDirectory() + "/" + name)) candidates.push_back(c);
-        for (const std::string& c : withAndWithoutExe("./" + name)) candidates.push_back(c);
+        // Only beside the running program: a program in whatever folder is current could be anyone's.
+        candidates = withAndWithoutExe(platform::programDirectory() + "/" + name);
     }
     for (const std::string& c : candidates) {
         if (!isFile(c)) continue;

@@ -54,8 +54,8 @@ std::string findLibrary(const std::string& requested) {
     if (slash != std::string::npos) {
         candidates = libraryCandidates(requested.substr(0, slash), requested.substr(slash + 1));
     } else {
+        // Only beside the running program: a library in whatever folder is current could be anyone's.
         candidates = libraryCandidates(platform::programDirectory(), requested);
-        for (std::string& c : libraryCandidates("", requested)) candidates.push_back("./" + c);
     }
     for (const std::string& c : candidates)
         if (isFile(c)) return c;

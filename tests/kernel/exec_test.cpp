@@ -155,6 +155,22 @@ TEST_F(StartPrograms, FailuresAreThePlatformsErrorCodes) {
     EXPECT_EQ(GetModuleUsage(HINSTANCE(WORD(2))), 0);
 }
 
+// A bare name is never taken from the current folder, where anyone may have
+// put a program of that name; a path naming the folder is taken as given.
+TEST_F(StartPrograms, ABareNameIsNotLookedForInTheCurrentFolder) {
+    std::filesystem::copy_file(std::string(QUILL_BIN_DIR) + "/kernel_probe_program", dir.file("planted"));
+    const std::filesystem::path saved = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    EXPECT_EQ(WinExec("planted /b", 1), 2u);
+    EXPECT_EQ(LoadModule("planted", nullptr).value, 2);
+    EXPECT_EQ(LoadLibrary("planted").value, 2);
+    UINT result = WinExec("./planted /b", 1);
+    std::filesystem::current_path(saved);
+    ASSERT_GE(result, 32u);
+    release();
+    EXPECT_TRUE(waitUntilEnded(track(HINSTANCE(static_cast<WORD>(result)))));
+}
+
 // The hot key's time reaches a started program as its startup id, only
 // while one is set; an id this program was given itself is never passed on.
 TEST_F(StartPrograms, TheHotKeysTimeGoesToTheStartedProgramAsItsStartupId) {
