@@ -587,8 +587,9 @@ void TextLineWindow::onButtonDown(int x, int y) {
     case CallLine::Mode::Edit: {
         bool onlyPosition = false;
         if (line_.mode() == CallLine::Mode::Build && list_) {
+            // The click that dismisses the list does nothing else.
             closeList();
-            onlyPosition = true;
+            break;
         }
         if (line_.mode() == CallLine::Mode::Edit && dialog_) {
             SendMessage(dialog_->window(), WM_CLOSE, 0, 0);
@@ -610,7 +611,8 @@ void TextLineWindow::onButtonDown(int x, int y) {
             SetCapture(window_);
             break;
         }
-        if (index > line_.slotEnd(slot)) break;  // on a pad or a separator
+        // On a pad or a separator; an empty slot is reached on its separator.
+        if (index >= line_.slotEnd(slot) && line_.slotEnd(slot) > line_.start(slot)) break;
         if (slot != line_.currentSlot())
             line_.selectSlot(slot);
         else
@@ -763,6 +765,14 @@ void TextLineWindow::alternativesEdited() {
         if (line_.start(k) == scrollStart_) scrollSlot = k;
     FunctionDescription& d = owner_.lineDescription();
     line_.writeNames(d);
+    if (!offers) {
+        // The slot lost its alternatives: the spaces of its old pad are no part of its name.
+        std::string name = line_.slotText(cur);
+        const std::size_t pad = static_cast<std::size_t>(line_.padWidth());
+        if (name.size() >= pad && name.find_first_not_of(' ', name.size() - pad) == std::string::npos)
+            name.resize(name.size() - pad);
+        d.setArgumentName(cur, std::move(name));
+    }
     line_.build(d, CallLine::Mode::Edit);
     line_.selectSlot(cur);
     scrollStart_ = line_.start(std::min(scrollSlot, cur));
