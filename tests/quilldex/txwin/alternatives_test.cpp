@@ -1,6 +1,7 @@
 // The alternatives of a parameter: the list under (or above) the line, the
 // values chosen from it, and the dialog that edits them in edit mode.
 #include "alternatives_dialog.h"
+#include "choice_text.h"
 #include "txwin_fixture.h"
 
 #include "ui/screen_metrics.h"
@@ -338,6 +339,39 @@ TEST_F(AlternativesTest, TheDialogCleansUpWhenTheLineGoesFirst) {
     EXPECT_EQ(host.modelessDialog, HWND());
     EXPECT_EQ(host.buttonsEnabled, (std::vector<bool>{false, true}));
     host.line = nullptr;
+}
+
+TEST_F(AlternativesTest, AListOfLongEntriesIsNeverWiderThanTheScreen) {
+    const std::string value(60, 'W');
+    open("[@Key]f\n[@Arg]int@@r\n[@Arg]int@x@x\n[@Or]" + value + " " + std::string(300, 'd') + "\n");
+    key(VK_DOWN, TestDriver::Alt);
+    ASSERT_NE(list(), nullptr);
+    RECT holder;
+    GetWindowRect(list()->window(), &holder);
+    EXPECT_EQ(holder.left, 0);
+    EXPECT_EQ(holder.right, ScreenWidth());
+    // The entry keeps the whole value and as much description as 299 characters hold.
+    const std::vector<std::string> texts = listTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].size(), choice_text::kMaxEntry);
+    EXPECT_EQ(texts[0].rfind(value + ",  d", 0), 0u);
+}
+
+TEST_F(AlternativesTest, MoreThanTwentyChosenValuesAreAllJoined) {
+    std::string record = "[@Key]f\n[@Arg]int@@r\n[@Arg]int@x@x\n";
+    std::string expected;
+    for (char c = 'a'; c < 'a' + 25; ++c) {
+        record += std::string("[@Or]") + c + " letter\n";
+        expected += std::string(expected.empty() ? "" : "|") + c;
+    }
+    open(record, Mode::Build, RECT{0, 0, 2000, 300});
+    key(VK_DOWN, TestDriver::Alt);
+    ASSERT_NE(list(), nullptr);
+    HWND box = list()->listBox();
+    SendMessage(box, LB_SETSEL, TRUE, -1);
+    SendMessage(list()->window(), WM_COMMAND, 1, MAKELPARAM(box.value, LBN_SELCHANGE));
+    driver.runUntilIdle();
+    EXPECT_EQ(call().slotText(1), expected);
 }
 
 }  // namespace

@@ -311,4 +311,42 @@ TEST_F(TextLineTest, EditModeDropsCharactersThatCannotBeTypedFromTheNamesAndRefu
     EXPECT_NE(host.sent[0].find("[@Arg]UINT@type@sound\n"), std::string::npos);
 }
 
+TEST_F(TextLineTest, ADoubleClickSelectsTheSlotWholeExceptTheNameInBuildMode) {
+    open(kThreeParameters);
+    click(charPoint(call().start(1) + 1));
+    EXPECT_FALSE(call().wholeSlot());
+    driver.doubleClick(charPoint(call().start(1) + 1));
+    driver.runUntilIdle();
+    EXPECT_TRUE(call().wholeSlot());
+    EXPECT_EQ(call().caret(), call().slotEnd(1));
+
+    driver.advanceTime(GetDoubleClickTime() + 10);
+    key(VK_TAB, TestDriver::Shift);
+    click(charPoint(2));
+    EXPECT_EQ(call().currentSlot(), 0);
+    EXPECT_FALSE(call().wholeSlot());
+    driver.doubleClick(charPoint(2));
+    driver.runUntilIdle();
+    EXPECT_FALSE(call().wholeSlot());
+}
+
+TEST_F(TextLineTest, EditModeTabOnTheLastSlotAddsAParameterAndDeleteOnAnEmptyOneRemovesIt) {
+    LineHost& host = open("[@Key]f\n[@Arg]int@@r\n[@Arg]int@a@a\n", Mode::Edit);
+    answers = {true};
+    key(VK_TAB);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"TXWIN-9"}));
+    EXPECT_EQ(host.description.argumentCount(), 3);
+    EXPECT_EQ(call().currentSlot(), 2);
+    type("b");
+    EXPECT_EQ(call().finalText(), "f(a,b);");
+
+    key(VK_BACK);
+    EXPECT_EQ(call().slotText(2), "");
+    answers = {true};
+    key(VK_DELETE);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"TXWIN-9", "TXWIN-8"}));
+    EXPECT_EQ(host.description.argumentCount(), 2);
+    EXPECT_EQ(call().finalText(), "f(a);");
+}
+
 }  // namespace
