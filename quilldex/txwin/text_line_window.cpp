@@ -348,14 +348,16 @@ void TextLineWindow::invalidateButton() {
 // --- painting ---------------------------------------------------------------
 
 void TextLineWindow::placeCaretNow() {
-    if (!window_ || line_.currentSlot() < 0) return;
+    // The caret is the focus window's: another one's is left where it is.
+    if (!window_ || line_.currentSlot() < 0 || GetFocus() != window_) return;
     const int x = extentOnDisplay(scrollStart_, line_.caret()) + CharWidth() - 1;
     SetCaretPos(x, kTextTop);
 }
 
 void TextLineWindow::paint(HDC dc) {
     if (line_.mode() == CallLine::Mode::Recolour) line_.setWholeSlot(false);
-    HideCaret(window_);
+    const bool ownsCaret = GetFocus() == window_;
+    if (ownsCaret) HideCaret(window_);
     RECT client{};
     GetClientRect(window_, &client);
     HBRUSH background = CheckedCreateSolidBrush(owner_.colour(kBackgroundColour));
@@ -391,7 +393,7 @@ void TextLineWindow::paint(HDC dc) {
     }
     draw(slotEnd, line_.length());
 
-    SetCaretPos(extent(dc, scrollStart_, line_.caret()) + CharWidth() - 1, kTextTop);
+    if (ownsCaret) SetCaretPos(extent(dc, scrollStart_, line_.caret()) + CharWidth() - 1, kTextTop);
 
     HDC memory = CheckedCreateCompatibleDC(dc);
     HGDIOBJ before = HGDIOBJ();
@@ -409,7 +411,7 @@ void TextLineWindow::paint(HDC dc) {
     }
     if (before) CheckedSelectObject(memory, before);
     CheckedDeleteDC(memory);
-    ShowCaret(window_);
+    if (ownsCaret) ShowCaret(window_);
 }
 
 // --- messages ---------------------------------------------------------------

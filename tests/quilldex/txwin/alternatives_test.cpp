@@ -187,6 +187,11 @@ TEST_F(AlternativesTest, TheDialogAddsChangesAndDeletesValuesAndTheRecordKeepsTh
     ASSERT_NE(list(), nullptr);
     EXPECT_EQ(listTexts(), (std::vector<std::string>{"A,  first", "B,  second"}));
     EXPECT_EQ(GetFocus(), GetDlgItem(dialog(), AlternativesDialog::kValueField));
+    // The line's repaints leave the field's caret where the field put it.
+    line().repaint();
+    POINT caret{};
+    GetCaretPos(&caret);
+    EXPECT_LT(caret.x, 8);
     ASSERT_FALSE(host.tips.empty());
     EXPECT_EQ(host.tips.back().topic, 9);
 
