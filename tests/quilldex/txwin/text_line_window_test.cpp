@@ -3,7 +3,10 @@
 // and the fit test, recolouring, and the characters it lets into a call.
 #include "txwin_fixture.h"
 
+#include "ui/edit_text_dialog.h"
 #include "ui/screen_metrics.h"
+
+#include "modal_script.h"
 
 #include <algorithm>
 
@@ -347,6 +350,25 @@ TEST_F(TextLineTest, EditModeTabOnTheLastSlotAddsAParameterAndDeleteOnAnEmptyOne
     EXPECT_EQ(boxes, (std::vector<std::string>{"TXWIN-9", "TXWIN-8"}));
     EXPECT_EQ(host.description.argumentCount(), 2);
     EXPECT_EQ(call().finalText(), "f(a);");
+}
+
+TEST_F(TextLineTest, EditModeTestTakesAFailTestOnlyWhenItCanBeTyped) {
+    LineHost& host = open("[@Key]f\n[@Failtest]0 ==\n[@Arg]int@@r\n[@Arg]int@a@a\n", Mode::Edit);
+    auto answer = [&](const char* text) {
+        ModalScript script(driver, {[text](HWND dialog) {
+            SetDlgItemText(dialog, kEditTextField, text);
+            SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        }});
+        line().toggleFailTest();
+        EXPECT_TRUE(script.finished());
+    };
+    answer("NULL ==\x01");
+    EXPECT_EQ(boxes, (std::vector<std::string>{"TXWIN-13"}));
+    EXPECT_EQ(host.description.failTest(), "0 ==");
+    answer("NULL ==");
+    EXPECT_EQ(host.description.failTest(), "NULL ==");
+    EXPECT_EQ(call().text().find("if("), std::string::npos);  // the edit-mode line does not change
+    EXPECT_EQ(GetFocus(), line().window());
 }
 
 }  // namespace
