@@ -19,6 +19,7 @@
 namespace {
 
 constexpr const char* kSource = "txwin";
+constexpr int kLineNoObjectOnFocus = 37;
 constexpr int kLineNotCreated = 288;
 constexpr int kLineNoScrollSlot = 370;
 constexpr int kLineNoCurrentSlot = 373;
@@ -415,6 +416,11 @@ void TextLineWindow::paint(HDC dc) {
 }
 
 // --- messages ---------------------------------------------------------------
+
+LRESULT CALLBACK TextLineWindow::procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SETFOCUS && !AppWindow::fromWindow(hwnd)) reportInternalError(kSource, kLineNoObjectOnFocus);
+    return AppWindow::procedure(hwnd, message, wParam, lParam);
+}
 
 LRESULT TextLineWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {

@@ -34,6 +34,11 @@ public:
     TextLineWindow(TextLineOwner& owner, RECT area);
     ~TextLineWindow() override;
 
+    // The class's window procedure ("textlinewin" is registered with it):
+    // the framework's, and a window taking the focus without its object is
+    // an internal error.
+    static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
     void paint(HDC dc) override;
 
     // The function window's buttons.

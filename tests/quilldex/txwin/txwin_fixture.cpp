@@ -10,7 +10,7 @@ TxwinTest::TxwinTest() : catalog(std::string(QUILL_SOURCE_DIR) + "/tests/quillde
     resetUiContext();
     MeasureScreen();
     RegisterAppClass(LineHost::kClassName, AppWindow::procedure);
-    RegisterAppClass(TextLineWindow::kClassName, AppWindow::procedure);
+    RegisterAppClass(TextLineWindow::kClassName, TextLineWindow::procedure);
     RegisterAppClass(ListHolder::kClassName, AppWindow::procedure);
     platform::setMessageBoxHandler([this](HWND, const char* text, const char*, UINT type) {
         boxes.push_back(text ? text : "");
