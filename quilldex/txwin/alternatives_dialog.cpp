@@ -112,8 +112,8 @@ void AlternativesDialog::deleteSelected() {
     const std::string value = chosen->value;
     line_.closeList();
     FunctionDescription& description = line_.owner().lineDescription();
-    const ArgumentSpec* arg = description.argument(argument_);
-    if (arg && arg->alternativeCount() > 0) {
+    ArgumentSpec* arg = description.argument(argument_);
+    if (arg && arg->findAlternative(value)) {
         description.editAlternative(argument_, value, std::nullopt, {}, false);
         line_.alternativesEdited();
     }
