@@ -300,6 +300,7 @@ TEST_F(AlternativesTest, EraseListEmptiesTheParameterAndClosesTheDialog) {
 TEST_F(AlternativesTest, TheFirstValueOfAParameterTurnsItsMarkIntoAButtonAndKeepsItsName) {
     LineHost& host = open(kFlags, Mode::Edit);  // on "hwnd"
     EXPECT_TRUE(call().hasTemporaryPad());
+    EXPECT_EQ(buttonPixels(1), bitmapPixels("SLOT"));
     // The mark is a button too: pressed and let go, it opens the dialog.
     const POINT mark = buttonPoint(1);
     press(mark);
@@ -310,6 +311,7 @@ TEST_F(AlternativesTest, TheFirstValueOfAParameterTurnsItsMarkIntoAButtonAndKeep
     clickControl(IDCANCEL);
     EXPECT_FALSE(call().hasTemporaryPad());
     EXPECT_TRUE(call().hasPad(1));
+    EXPECT_EQ(buttonPixels(1), bitmapPixels("COMBO"));
     EXPECT_EQ(call().slotText(1), "hwnd");
     key(VK_TAB);
     key(VK_TAB, TestDriver::Shift);

@@ -159,21 +159,15 @@ TEST_F(TextLineTest, ClicksBesideSlotsChangeNothingAndClicksInSlotsSelectOrPlace
 TEST_F(TextLineTest, TheButtonShowsPressedAndOpensTheListOnlyWhenReleasedOverIt) {
     open(kThreeParameters);
     const POINT button = buttonPoint(2);
-    RECT r = *line().buttonRect(2);
-    POINT tl = lineToScreen(POINT{r.left, r.top});
-    auto shot = [&] {
-        const platform::gdi::Surface screen = driver.screen();
-        std::vector<platform::gdi::Pixel> pixels;
-        for (int y = 0; y < TextLineWindow::kButtonSize; ++y)
-            for (int x = 0; x < TextLineWindow::kButtonSize; ++x) pixels.push_back(screen.row(tl.y + y)[tl.x + x]);
-        return pixels;
-    };
+    auto shot = [&] { return buttonPixels(2); };
     const std::vector<platform::gdi::Pixel> up = shot();
+    EXPECT_EQ(up, bitmapPixels("COMBO"));
 
     press(button);
     EXPECT_EQ(call().currentSlot(), 2);
     EXPECT_FALSE(line().buttonUp());
     const std::vector<platform::gdi::Pixel> down = shot();
+    EXPECT_EQ(down, bitmapPixels("COMBOD"));
     EXPECT_NE(down, up);
     EXPECT_EQ(GetCapture(), line().window());
 

@@ -123,3 +123,28 @@ void TxwinTest::clickEntry(const std::string& value) {
     }
     ADD_FAILURE() << "no entry for " << value;
 }
+
+std::vector<platform::gdi::Pixel> TxwinTest::buttonPixels(int slot) {
+    std::vector<platform::gdi::Pixel> pixels;
+    std::optional<RECT> r = line().buttonRect(slot);
+    if (!r) return pixels;
+    const POINT at = lineToScreen(POINT{r->left, r->top});
+    const platform::gdi::Surface screen = driver.screen();
+    for (int y = 0; y < TextLineWindow::kButtonSize; ++y)
+        for (int x = 0; x < TextLineWindow::kButtonSize; ++x) pixels.push_back(screen.row(at.y + y)[at.x + x]);
+    return pixels;
+}
+
+std::vector<platform::gdi::Pixel> TxwinTest::bitmapPixels(const char* name) {
+    std::vector<platform::gdi::Pixel> pixels;
+    HBITMAP bitmap = LoadBitmap(GetModuleHandle(nullptr), name);
+    HDC memory = CreateCompatibleDC(HDC());
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    for (int y = 0; y < TextLineWindow::kButtonSize; ++y)
+        for (int x = 0; x < TextLineWindow::kButtonSize; ++x)
+            pixels.push_back(platform::gdi::pixelFromColor(GetPixel(memory, x, y)));
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(bitmap);
+    return pixels;
+}

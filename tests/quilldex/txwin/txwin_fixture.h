@@ -42,6 +42,10 @@ protected:
     void key(WORD vk, unsigned modifiers = platform::TestDriver::None);
     void type(const std::string& text);
 
+    // The 16 x 16 pixels of a slot's button on the screen, and of a bitmap.
+    std::vector<platform::gdi::Pixel> buttonPixels(int slot);
+    static std::vector<platform::gdi::Pixel> bitmapPixels(const char* name);
+
     ListHolder* list() { return host_->line->listHolder(); }
     std::vector<std::string> listTexts();
     // Clicks the list entry whose text begins with `value` + ",".
