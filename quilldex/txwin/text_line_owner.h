@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/call_line.h"
+#include "core/config.h"
 #include "core/function_description.h"
 #include "platform/win16.h"
 
@@ -31,12 +32,10 @@ public:
     // alternatives dialog is open.
     virtual void enableDialogBlockedButtons(bool enable) = 0;
 
-    // Colours of the settings by number (9 the line's text, 10 its background).
-    virtual COLORREF colour(int index) const = 0;
-    // Recolour mode: the text and background colours the colour window offers,
-    // and taking them as colours 9 and 10.
+    // The settings: colour 9 is the line's text, colour 10 its background.
+    virtual Config& config() = 0;
+    // Recolour mode: the text and background colours the colour window offers.
     virtual void offeredColours(COLORREF& text, COLORREF& background) const = 0;
-    virtual void setLineColours(COLORREF text, COLORREF background) = 0;
 
     // The tutor's tip for a topic over a window, when it is still due.
     virtual void offerTip(int topic, HWND over) = 0;

@@ -361,11 +361,11 @@ void TextLineWindow::paint(HDC dc) {
     if (ownsCaret) HideCaret(window_);
     RECT client{};
     GetClientRect(window_, &client);
-    HBRUSH background = CheckedCreateSolidBrush(owner_.colour(kBackgroundColour));
+    HBRUSH background = CheckedCreateSolidBrush(owner_.config().colour(kBackgroundColour));
     FillRect(dc, &client, background);
     CheckedDeleteObject(background);
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, owner_.colour(kTextColour));
+    SetTextColor(dc, owner_.config().colour(kTextColour));
 
     const int cur = line_.currentSlot();
     if (cur < 0) reportInternalError(kSource, kLineNoCurrentSlot);
@@ -388,7 +388,7 @@ void TextLineWindow::paint(HDC dc) {
         SetTextColor(dc, kHighlightText);
         draw(slotStart, slotEnd);
         SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, owner_.colour(kTextColour));
+        SetTextColor(dc, owner_.config().colour(kTextColour));
     } else {
         draw(slotStart, slotEnd);
     }
@@ -673,7 +673,10 @@ void TextLineWindow::recolour() {
     COLORREF text = 0, background = 0;
     owner_.offeredColours(text, background);
     if (text == background && owner_.catalog().show(messageOwner(), kModule, kMsgSameColours) != 1) return;
-    owner_.setLineColours(text, background);
+    Config& config = owner_.config();
+    config.colours[kTextColour - 1] = text;
+    config.colours[kBackgroundColour - 1] = background;
+    InvalidateRect(window_, nullptr, FALSE);
 }
 
 // --- alternatives -----------------------------------------------------------

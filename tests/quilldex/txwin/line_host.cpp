@@ -1,7 +1,8 @@
 #include "line_host.h"
 
-LineHost::LineHost(const std::string& record, CallLine::Mode mode, MessageCatalog& catalog, RECT where)
-    : description(record), mode_(mode), catalog_(catalog) {
+LineHost::LineHost(const std::string& record, CallLine::Mode mode, MessageCatalog& catalog, Config& config,
+                   RECT where)
+    : description(record), mode_(mode), catalog_(catalog), config_(config) {
     createWindow(kClassName, "Host", WS_POPUP | WS_VISIBLE, where.left, where.top, where.right - where.left,
                  where.bottom - where.top, HWND());
     line = new TextLineWindow(*this, RECT{0, 30, where.right - where.left, where.bottom - where.top});
@@ -27,9 +28,4 @@ bool LineHost::lineAccelerator(char letter) {
     if (std::string("CDEHILMPT").find(letter) == std::string::npos) return false;
     accelerators += letter;
     return true;
-}
-
-COLORREF LineHost::colour(int index) const {
-    auto it = colours.find(index);
-    return it == colours.end() ? RGB(0, 0, 0) : it->second;
 }

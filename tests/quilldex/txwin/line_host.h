@@ -5,10 +5,10 @@
 #include "text_line_window.h"
 
 #include "core/function_description.h"
+#include "core/config.h"
 #include "core/message_catalog.h"
 #include "ui/app_window.h"
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -16,7 +16,7 @@ class LineHost : public AppWindow, public TextLineOwner {
 public:
     static constexpr const char* kClassName = "linehost";
 
-    LineHost(const std::string& record, CallLine::Mode mode, MessageCatalog& catalog, RECT where);
+    LineHost(const std::string& record, CallLine::Mode mode, MessageCatalog& catalog, Config& config, RECT where);
 
     void paint(HDC dc) override;
 
@@ -30,14 +30,10 @@ public:
     bool lineAccelerator(char letter) override;
     void currentArgumentChanged() override { ++argumentNotices; }
     void enableDialogBlockedButtons(bool enable) override { buttonsEnabled.push_back(enable); }
-    COLORREF colour(int index) const override;
+    Config& config() override { return config_; }
     void offeredColours(COLORREF& text, COLORREF& background) const override {
         text = offeredText;
         background = offeredBackground;
-    }
-    void setLineColours(COLORREF text, COLORREF background) override {
-        colours[9] = text;
-        colours[10] = background;
     }
     void offerTip(int topic, HWND over) override { tips.push_back({topic, over}); }
     void setModelessDialog(HWND dialog) override { modelessDialog = dialog; }
@@ -50,7 +46,6 @@ public:
     int argumentNotices = 0;
     std::string accelerators;
     std::vector<bool> buttonsEnabled;
-    std::map<int, COLORREF> colours{{9, RGB(0, 0, 128)}, {10, RGB(255, 255, 192)}};
     COLORREF offeredText = RGB(128, 0, 0);
     COLORREF offeredBackground = RGB(192, 255, 192);
     struct Tip {
@@ -63,4 +58,5 @@ public:
 private:
     CallLine::Mode mode_;
     MessageCatalog& catalog_;
+    Config& config_;
 };

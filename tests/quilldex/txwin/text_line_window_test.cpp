@@ -53,11 +53,12 @@ TEST_F(TextLineTest, TheCallIsDrawnInTheLineColoursWithTheCurrentSlotHighlighted
     RECT window;
     GetWindowRect(line().window(), &window);
     // The line's whole background is colour 10 where no text is drawn.
-    EXPECT_EQ(driver.screenPixel(window.right - 3, window.bottom - 3), host.colours[10]);
+    ASSERT_EQ(config->colour(10), RGB(255, 255, 192));
+    EXPECT_EQ(driver.screenPixel(window.right - 3, window.bottom - 3), config->colour(10));
     // The current slot stands white on teal; the rest of the text is colour 9.
     EXPECT_GT(countColour(driver, slotRect(1), kTeal), 20);
     EXPECT_EQ(countColour(driver, slotRect(3), kTeal), 0);
-    EXPECT_GT(countColour(driver, slotRect(3), host.colours[9]), 10);
+    EXPECT_GT(countColour(driver, slotRect(3), config->colour(9)), 10);
 
     // Moving on takes the highlight with it.
     key(VK_TAB);
@@ -264,8 +265,8 @@ TEST_F(TextLineTest, RecolourModeNeverHighlightsAndAClickTakesTheOfferedColours)
     EXPECT_EQ(countColour(driver, window, kTeal), 0);
 
     click(charPoint(call().start(3)));
-    EXPECT_EQ(host.colours[9], host.offeredText);
-    EXPECT_EQ(host.colours[10], host.offeredBackground);
+    EXPECT_EQ(config->colour(9), host.offeredText);
+    EXPECT_EQ(config->colour(10), host.offeredBackground);
     EXPECT_EQ(driver.screenPixel(window.right - 3, window.bottom - 3), host.offeredBackground);
 
     // The same colour for both asks first; No keeps what there was.
@@ -273,10 +274,10 @@ TEST_F(TextLineTest, RecolourModeNeverHighlightsAndAClickTakesTheOfferedColours)
     answers = {false};
     click(charPoint(call().start(3)));
     EXPECT_EQ(boxes, (std::vector<std::string>{"TXWIN-10"}));
-    EXPECT_NE(host.colours[9], RGB(10, 20, 30));
+    EXPECT_NE(config->colour(9), RGB(10, 20, 30));
     answers = {true};
     click(charPoint(call().start(3)));
-    EXPECT_EQ(host.colours[9], RGB(10, 20, 30));
+    EXPECT_EQ(config->colour(9), RGB(10, 20, 30));
     EXPECT_EQ(countColour(driver, window, kTeal), 0);
 }
 

@@ -19,17 +19,23 @@ TxwinTest::TxwinTest() : catalog(std::string(QUILL_SOURCE_DIR) + "/tests/quillde
         if (!answers.empty()) answers.pop_front();
         return yes ? IDYES : IDNO;
     });
+    const std::string ini = folder.write("quilldex.ini",
+                                         "[main]\nadb=" + folder.file("win31.adb") +
+                                             "\nfkey=F12\nxmit=CLIP\n[colors]\ncolor9=RGB(0,0,128)\n"
+                                             "color10=RGB(255,255,192)\n");
+    config = std::make_unique<Config>(ini, catalog);
 }
 
 TxwinTest::~TxwinTest() {
     // The objects go with their windows, which the driver's end would drop unseen.
     if (host_ && IsWindow(hostWindow_)) DestroyWindow(hostWindow_);
+    config.reset();
     platform::setMessageBoxHandler(nullptr);
     resetUiContext();
 }
 
 LineHost& TxwinTest::open(const std::string& record, CallLine::Mode mode, RECT where) {
-    host_ = new LineHost(record, mode, catalog, where);
+    host_ = new LineHost(record, mode, catalog, *config, where);
     hostWindow_ = host_->window();
     driver.runUntilIdle();
     return *host_;

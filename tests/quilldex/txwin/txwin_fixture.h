@@ -8,9 +8,12 @@
 
 #include "platform/user/test_driver.h"
 
+#include "../../msg/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,6 +59,9 @@ protected:
     std::deque<bool> answers;
     platform::TestDriver driver;
     MessageCatalog catalog;
+    TempFolder folder;
+    // quilldex.ini in the scratch folder, the line's colours 9 and 10 set.
+    std::unique_ptr<Config> config;
 
 private:
     LineHost* host_ = nullptr;
