@@ -381,4 +381,27 @@ TEST_F(AlternativesTest, MoreThanTwentyChosenValuesAreAllJoined) {
     EXPECT_EQ(call().slotText(1), expected);
 }
 
+TEST_F(AlternativesTest, TheListClosesOnAltArrowsAndOnADoubleClick) {
+    open(kFlags);
+    key(VK_END, TestDriver::Control);
+    for (WORD arrow : {VK_UP, VK_DOWN}) {
+        key(VK_DOWN, TestDriver::Alt);
+        ASSERT_NE(list(), nullptr);
+        key(arrow, TestDriver::Alt);  // typed in the list, which has the focus
+        EXPECT_EQ(list(), nullptr) << arrow;
+        EXPECT_EQ(GetFocus(), line().window());
+    }
+    key(VK_DOWN, TestDriver::Alt);
+    ASSERT_NE(list(), nullptr);
+    HWND box = list()->listBox();
+    RECT r{};
+    SendMessage(box, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r));
+    POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(box, &p);
+    driver.doubleClick(p);
+    driver.runUntilIdle();
+    EXPECT_EQ(list(), nullptr);
+    EXPECT_TRUE(line().buttonUp());
+}
+
 }  // namespace
