@@ -249,7 +249,8 @@ TEST(Converters, RecordsTooLongToStoreAreSkippedAndNamed) {
 // Each failure ends the run with a message and a non-zero status, leaves
 // the old database as it was and no other file behind.
 TEST(Converters, EncanterFailuresLeaveTheOldDatabaseAlone) {
-    const std::string internalRs = messageStart("MSG", 4) + "rs, line ";
+    // What is wrong and where: the file and its line, never an internal error.
+    const std::string where = "/old.txt, line ";
     struct Case {
         const char* name;
         std::optional<std::string> text;  // none: no text file at all
@@ -258,8 +259,11 @@ TEST(Converters, EncanterFailuresLeaveTheOldDatabaseAlone) {
         {"no text file", std::nullopt, messageStart("RS", 1)},
         {"empty text file", std::string(), messageStart("RS", 2)},
         {"no end line", record("a") + record("b"), messageStart("RS", 3)},
-        {"first line is no marker", "hello\n" + record("a") + "[@EOF]\n", internalRs + "32"},
-        {"NUL in a record", record("a") + std::string("x\0y\n", 4) + "[@EOF]\n", internalRs + "60"},
+        {"first line is no marker", "hello\n" + record("a") + "[@EOF]\n", where + "1: a text export begins with"},
+        {"first line is no marker, CR line ends", "\r\r[@Key]a\r[@EOF]\r", where + "1: a text export begins with"},
+        {"NUL in a record", record("a") + std::string("x\0y\n", 4) + "[@EOF]\n", where + "3 holds a NUL"},
+        {"NUL in a key line", record("b") + std::string("[@Key]a\0\n", 9) + "[@EOF]\n", where + "3 holds a NUL"},
+        {"NUL after CR line ends", "[@Key]a\r\r" + std::string("\0\r", 2) + "[@EOF]\r", where + "3 holds a NUL"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -287,7 +291,8 @@ TEST(Converters, EncanterCannotReplaceWhatIsNoFile) {
     fs::create_directory(folder.at("odd.adb"));  // rename cannot put a file there
     Outcome failed = run("encanter", {folder.at("odd.adb")});
     EXPECT_EQ(failed.status, 1);
-    EXPECT_NE(failed.errors.find(messageStart("MAKEADB", 3)), std::string::npos) << failed.errors;
+    EXPECT_NE(failed.errors.find(folder.at("odd.adb") + " is a folder, so it was not replaced"), std::string::npos)
+        << failed.errors;
     EXPECT_TRUE(fs::is_directory(folder.at("odd.adb")));
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"odd.adb", "odd.txt"}));
 }
@@ -315,6 +320,9 @@ TEST(Converters, EncanterRefusedWriteLeavesTheOldDatabaseAlone) {
 
     EXPECT_NE(failed.status, 0);
     EXPECT_NE(failed.status, -1) << "killed rather than ended";
+    // Says which file and why, in the system's words.
+    EXPECT_NE(failed.errors.find(folder.at("big.adb") + " could not be written (File too large)"), std::string::npos)
+        << failed.errors;
     EXPECT_EQ(contents(folder.at("big.adb")), before);
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"big.adb", "big.txt"}));
 }
@@ -367,9 +375,81 @@ TEST(Converters, DecanterOverwritesTheExportOnlyWhenItCanBeWritten) {
     fs::create_directory(folder.at("db.txt"));
     Outcome failed = run("decanter", {folder.at("db.adb")});
     EXPECT_EQ(failed.status, 1);
-    EXPECT_NE(failed.errors.find(messageStart("UNDOADB", 3)), std::string::npos) << failed.errors;
+    EXPECT_NE(failed.errors.find(folder.at("db.txt") + " is a folder, so it was not replaced"), std::string::npos)
+        << failed.errors;
     EXPECT_TRUE(fs::is_directory(folder.at("db.txt")));
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"db.adb", "db.txt"}));
+}
+
+// A FIFO, a device or a folder where a file is read or written is refused
+// with a message naming it: never read (a FIFO would hang the reader), never
+// replaced, nothing made beside it.
+TEST(Converters, SpecialFilesAreNeitherReadNorReplaced) {
+    struct Case {
+        const char* name;
+        const char* program;
+        const char* special;  // which of the two files is special
+        const char* kind;     // "fifo", "device" (a link to /dev/null) or "folder"
+        std::string message;  // after the special file's path
+    } cases[] = {
+        {"FIFO as the database", "encanter", "x.adb", "fifo", " is a FIFO, so it was not replaced"},
+        {"device as the database", "encanter", "x.adb", "device", " is a device, so it was not replaced"},
+        {"FIFO as the text", "encanter", "x.txt", "fifo", " is a FIFO, so it was not read"},
+        {"device as the text", "encanter", "x.txt", "device", " is a device, so it was not read"},
+        {"folder as the text", "encanter", "x.txt", "folder", " is a folder, so it was not read"},
+        {"FIFO as the export", "decanter", "x.txt", "fifo", " is a FIFO, so it was not replaced"},
+        {"device as the export", "decanter", "x.txt", "device", " is a device, so it was not replaced"},
+        {"FIFO as the database to export", "decanter", "x.adb", "fifo", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder folder;
+        write(folder.at("x.txt"), record("a") + "[@EOF]\n");
+        ASSERT_EQ(run("encanter", {folder.at("x.adb")}).status, 0);
+        const std::string special = folder.at(c.special);
+        fs::remove(special);
+        if (std::string(c.kind) == "fifo") ASSERT_EQ(::mkfifo(special.c_str(), 0600), 0);
+        if (std::string(c.kind) == "device") fs::create_symlink("/dev/null", special);
+        if (std::string(c.kind) == "folder") fs::create_directory(special);
+        const std::string other = folder.at(std::string(c.special) == "x.adb" ? "x.txt" : "x.adb");
+        const std::string otherBefore = contents(other);
+        const std::vector<std::string> namesBefore = folder.names();
+        Outcome failed = run(c.program, {folder.at("x.adb")});
+        EXPECT_EQ(failed.status, 1) << failed.errors;
+        if (!c.message.empty()) EXPECT_NE(failed.errors.find(special + c.message), std::string::npos) << failed.errors;
+        EXPECT_EQ(folder.names(), namesBefore);
+        EXPECT_EQ(contents(other), otherBefore);
+        struct stat info {};
+        ASSERT_EQ(::stat(special.c_str(), &info), 0);
+        EXPECT_FALSE(S_ISREG(info.st_mode));
+    }
+    struct stat null {};
+    ASSERT_EQ(::stat("/dev/null", &null), 0);
+    EXPECT_TRUE(S_ISCHR(null.st_mode));
+}
+
+// Line ends of every kind, even mixed, are line ends; the records are the same.
+TEST(Converters, EncanterReadsLfCrLfAndCrLineEndsAlike) {
+    const std::string lf = record("Beta", "[@Arg]int@@x\n\n") + record("Alpha") + "[@EOF]\n";
+    auto replaced = [&](const std::string& end) {
+        std::string out;
+        for (char ch : lf) out += ch == '\n' ? end : std::string(1, ch);
+        return out;
+    };
+    Folder folder;
+    write(folder.at("lf.txt"), lf);
+    ASSERT_EQ(run("encanter", {folder.at("lf.adb")}).status, 0);
+    const auto expected = entriesOf(folder.at("lf.adb"));
+    ASSERT_EQ(expected.size(), 2u);
+    std::string mixed = replaced("\r");
+    mixed.replace(mixed.find('\r'), 1, "\r\n");
+    for (const std::string& text : {replaced("\r\n"), replaced("\r"), mixed}) {
+        write(folder.at("other.txt"), text);
+        Outcome made = run("encanter", {folder.at("other.adb")});
+        ASSERT_EQ(made.status, 0) << made.errors;
+        EXPECT_EQ(entriesOf(folder.at("other.adb")), expected);
+        EXPECT_EQ(contents(folder.at("other.adb")), contents(folder.at("lf.adb")));
+    }
 }
 
 TEST(Converters, WithoutOneArgumentBothSayHowToCallThem) {
