@@ -17,7 +17,7 @@ void pause(int ms) {
 
 }  // namespace
 
-FileLock::Status FileLock::open(const std::string& path, int flags, Kind kind) {
+FileLock::Status FileLock::open(const std::string& path, int flags, Kind kind, int waitMs) {
     close();
     // Each replacement seen is another writer's finished work; there can
     // only be so many of those while one lock is waited for.
@@ -34,7 +34,7 @@ FileLock::Status FileLock::open(const std::string& path, int flags, Kind kind) {
             return Status::NotRegular;
         }
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        const Status status = lock(kind);
+        const Status status = lock(kind, waitMs);
         if (status != Status::Ok) {
             close();
             return status;
@@ -46,7 +46,7 @@ FileLock::Status FileLock::open(const std::string& path, int flags, Kind kind) {
     return Status::Busy;
 }
 
-FileLock::Status FileLock::lock(Kind kind) {
+FileLock::Status FileLock::lock(Kind kind, int waitMs) {
     if (!fd_) return Status::CannotOpen;
     const int operation = (kind == Kind::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB;
     // Polled rather than blocking, so that a lock this process itself holds
@@ -61,7 +61,7 @@ FileLock::Status FileLock::lock(Kind kind) {
             error_ = errno;
             return Status::CannotOpen;
         }
-        if (waited >= waitLimitMs) {
+        if (waited >= waitMs) {
             error_ = EWOULDBLOCK;
             return Status::Busy;
         }
