@@ -237,20 +237,36 @@ int call(const std::string& path, const std::string& key, const std::vector<std:
     return writeOut(line.finalText() + "\n") ? kDone : fail(kFailed, "cannot write the output");
 }
 
-// What put stores: the record as given, ended by a line feed, so the text
-// shown and exported is the text stored and a record never runs into the
-// next one in an export. Empty when it is fine, else why it is refused.
+// What put stores: the record with every line end made a line feed (CR LF
+// and a CR alone, as the text export is read back) and a line feed after
+// its last line, so the text shown and exported is the text stored and a
+// record never runs into the next one in an export. Empty when it is fine,
+// else why it is refused.
 std::string checkRecord(std::string& record) {
     if (record.find('\0') != std::string::npos) return "the record holds a NUL";
-    if (!record.empty() && record.back() != '\n') record.push_back('\n');
+    std::string lines;
+    lines.reserve(record.size() + 1);
+    for (std::size_t i = 0; i < record.size(); ++i) {
+        if (record[i] != '\r') {
+            lines.push_back(record[i]);
+            continue;
+        }
+        lines.push_back('\n');
+        if (i + 1 < record.size() && record[i + 1] == '\n') ++i;
+    }
+    if (!lines.empty() && lines.back() != '\n') lines.push_back('\n');
+    record.swap(lines);
+    if (record.compare(0, 6, "[@Key]") != 0) return "the record does not begin with its [@Key] line";
     // Read back from an export, a record ends at the next line opening with
     // a marker; such a line inside it would split it or end the export.
+    int line = 1;
     for (std::size_t at = record.find('\n'); at != std::string::npos && at + 1 < record.size();
          at = record.find('\n', at + 1)) {
-        const std::string_view line = std::string_view(record).substr(at + 1, 6);
-        if (line == "[@Key]") return "the record has a second [@Key] line (line " +
-                                     std::to_string(std::count(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(at) + 1, '\n') + 1) + ")";
-        if (line == "[@EOF]") return "the record has an [@EOF] line, which would end the text export";
+        ++line;
+        const std::string_view start = std::string_view(record).substr(at + 1, 6);
+        if (start == "[@Key]") return "the record has a second [@Key] line (line " + std::to_string(line) + ")";
+        if (start == "[@EOF]")
+            return "the record has an [@EOF] line (line " + std::to_string(line) + "), which would end the text export";
     }
     if (record.size() > RecordStream::kMaxRecordLength)
         return "the record is " + std::to_string(record.size()) + " characters long; the limit is " +
@@ -286,19 +302,24 @@ int put(const std::string& path) {
     std::string record;
     char buffer[8192];
     std::size_t n = 0;
-    // Read with a limit: a record over it is refused whatever follows.
+    // Read with a limit: a record over it is refused whatever follows (CR LF
+    // line ends, which become one character each, may double its length).
     while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
         record.append(buffer, n);
-        if (record.size() > RecordStream::kMaxRecordLength + 1)
+        if (record.size() > 2 * RecordStream::kMaxRecordLength + 2)
             return fail(kFailed, "the record is longer than the limit of " +
                                      std::to_string(RecordStream::kMaxRecordLength) + " characters");
     }
     if (std::ferror(stdin)) return fail(kFailed, "cannot read the record from standard input");
 
+    if (record.empty() || record.find("[@Key]") == std::string::npos)
+        return fail(kFailed, "the record has no [@Key] line");
+    const std::string problem = checkRecord(record);
+    if (!problem.empty()) return fail(kFailed, problem);
+
     FunctionDescription description(record);
     const auto& parsed = description.parseStatus();
     if (!parsed.hasKey) return fail(kFailed, "the record has no [@Key] line");
-    if (record.compare(0, 6, "[@Key]") != 0) return fail(kFailed, "the record does not begin with its [@Key] line");
     if (!parsed.ok()) {
         const auto& tag = parsed.unknownTags.front();
         return fail(kFailed, "the record does not parse: unknown tag [@" + tag.name + "] on line " +
@@ -308,19 +329,20 @@ int put(const std::string& path) {
         return fail(kFailed, "the record has more than " + std::to_string(FunctionDescription::kMaxArguments) +
                                  " [@Arg] lines");
     if (description.key().empty()) return fail(kFailed, "the record's [@Key] line is empty");
-    const std::string problem = checkRecord(record);
-    if (!problem.empty()) return fail(kFailed, problem);
+    // The key is its line's text, as the text export is read back.
+    const std::string key = record.substr(6, record.find('\n') - 6);
+    if (key != description.key()) return fail(kFailed, "the record's key runs on past its [@Key] line");
 
     IndexFile db;
     int status = kDone;
     if (!beginChange(db, path, status)) return status;
-    IndexFile::PutStatus stored = db.put(description.key(), record);
+    IndexFile::PutStatus stored = db.put(key, record);
     if (stored != IndexFile::PutStatus::Ok) {
         db.endUpdate();
         if (stored == IndexFile::PutStatus::Damaged) return damaged(db, path);
         if (stored == IndexFile::PutStatus::WriteFailed)
             return fail(kFailed, path + ": " + putProblem(stored) + ": " + systemError(db.writeError()));
-        return fail(kFailed, description.key() + ": " + putProblem(stored));
+        return fail(kFailed, key + ": " + putProblem(stored));
     }
     return endChange(db, path);
 }

@@ -111,8 +111,36 @@ IndexBuilder::AddStatus IndexBuilder::add(std::string_view key, const char* text
     const std::size_t slot = slotFor(sortForm, hash);
     if (slots_[slot].entry != 0) {
         if (duplicates_ == Duplicates::KeepFirst) return AddStatus::Dropped;
-        if (fileLength_ + length + geometry_.blockSize > maxOffset) return AddStatus::TooLarge;
-        entries_[slots_[slot].entry - 1].span = {static_cast<std::int32_t>(fileLength_), length};
+        Entry& stored = entries_[slots_[slot].entry - 1];
+        // As IndexFile::put: a key equal only by its sort form takes the
+        // entry over under its own text, sized as a new key's text is.
+        const bool retext = keyOf(stored) != key;
+        IndexGeometry sized = geometry_;
+        bool grows = false;
+        if (retext) {
+            grows = geometry_.needsGrowth(key.size());
+            if (grows) {
+                const std::optional<IndexGeometry> grown = geometry_.grownFor(key.size());
+                if (!grown) return AddStatus::TooLarge;
+                sized = *grown;
+            }
+            if (!sized.afterInsert(key.size())) return AddStatus::TooLarge;
+        }
+        if (fileLength_ + length + sized.blockSize > maxOffset) return AddStatus::TooLarge;
+        if (retext) {
+            stored.keyOffset = static_cast<std::int32_t>(keyTexts_.size());
+            stored.keyLength = static_cast<std::uint16_t>(key.size());
+            keyTexts_.append(key);
+            keyTexts_.push_back('\0');
+            orderForms_.resize(stored.keyOffset);
+            unsigned char folded[EntryKey::maxLength + 16];
+            orderForms_.append(reinterpret_cast<const char*>(folded), writeOrderForm(sortForm, folded));
+            orderForms_.resize(keyTexts_.size(), '\0');
+            sized.stringsEnd += static_cast<std::int32_t>(key.size()) + 1;
+            geometry_ = sized;
+            grown_ = grown_ || grows;
+        }
+        stored.span = {static_cast<std::int32_t>(fileLength_), length};
         appendBody(text, length);
         dirty_ = true;
         return AddStatus::Replaced;

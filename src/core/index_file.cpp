@@ -380,9 +380,18 @@ IndexFile::PutStatus IndexFile::put(std::string_view key, const char* text, std:
     // written, so a refusal leaves the file as it was.
     const Lookup where = lookup(key);
     if (where.damaged) return PutStatus::Damaged;
+    // A key equal to a stored one only by its sort form (CWnd:Create and
+    // CWnd::Create) takes over the entry under its own text, so the key
+    // stored is the one in the record's [@Key] line.
+    bool retext = false;
+    if (where.found) {
+        std::string_view stored;
+        if (!keyOfEntry(where.position, stored)) return PutStatus::Damaged;
+        retext = stored != key;
+    }
     IndexGeometry sized = geometry_;
     bool grows = false;
-    if (!where.found) {
+    if (!where.found || retext) {
         if (geometry_.needsGrowth(key.size())) {
             const std::optional<IndexGeometry> grown = geometry_.grownFor(key.size());
             if (!grown) return PutStatus::TooLarge;
@@ -404,14 +413,21 @@ IndexFile::PutStatus IndexFile::put(std::string_view key, const char* text, std:
     fileLength_ = std::max<std::int64_t>(fileLength_, static_cast<std::int64_t>(end) + length);
     const RecordSpan span{static_cast<std::int32_t>(end), length};
 
+    if (grows) growTo(sized);
     if (where.found) {
         unsigned char* e = entryAt(where.position);
+        if (retext) {
+            G::store32(e + 8, geometry_.stringsEnd - geometry_.stringsStart);
+            std::memcpy(block_.get() + geometry_.stringsEnd, key.data(), key.size());
+            geometry_.stringsEnd += static_cast<std::int32_t>(key.size()) + 1;
+            block_[static_cast<std::size_t>(geometry_.stringsEnd) - 1] = 0;
+            block_[static_cast<std::size_t>(geometry_.stringsEnd)] = 0;
+        }
         G::store32(e, span.offset);
         G::store32(e + 4, span.length);
         dirty_ = true;
         return PutStatus::Ok;
     }
-    if (grows) growTo(sized);
 
     const std::int32_t p = where.position;
     const std::int32_t count = geometry_.entryCount;
