@@ -83,6 +83,13 @@ TEST_F(LzExpandTest, HandMadeFilesExpandToTheirBytes) {
         {"a plain file", "hello, world\n", "hello, world\n"},
         {"a plain file shorter than a header", "SZ", "SZ"},
         {"a plain empty file", "", ""},
+        // One last byte that cannot make a complete token is padding: the
+        // empty file some compressors write holds a control byte for nothing.
+        {"an empty file with a control byte for nothing", header(0) + bytes({0x00}), ""},
+        {"an empty file with a stray byte", header(0) + bytes({0xA5}), ""},
+        {"a control byte for nothing after a full one", header(8) + bytes({0xFF}) + "ABCDEFGH" + bytes({0x00}),
+         "ABCDEFGH"},
+        {"the first half of a copy after the last literal", header(1) + bytes({0x01}) + "a" + bytes({0x10}), "a"},
     };
     for (const Case& c : cases) {
         std::string output;
@@ -103,6 +110,9 @@ TEST_F(LzExpandTest, DamagedFilesAreErrors) {
         {"a copy cut after its first byte", header(3) + bytes({0x00, 0x10}), LZERROR_READ},
         {"a copy running past the stated size", header(4) + bytes({0x00, 0x00, 0x0F}), LZERROR_READ},
         {"bytes after the stated size", header(1) + bytes({0x03}) + "ab", LZERROR_READ},
+        {"a literal after the stated size of 0", header(0) + bytes({0x01}) + "a", LZERROR_READ},
+        {"two stray bytes after the stated size of 0", header(0) + bytes({0x00, 0x00}), LZERROR_READ},
+        {"a whole copy after the stated size", header(1) + bytes({0x01}) + "a" + bytes({0x00, 0x0F}), LZERROR_READ},
         {"a huge stated size", header(0xFFFFFFFFu) + bytes({0xFF}) + "abcdefgh", LZERROR_READ},
         {"a header cut short", header(4).substr(0, 11), LZERROR_READ},
         {"an unknown method", header(1, 'B') + bytes({0x01}) + "a", LZERROR_UNKNOWNALG},
