@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -376,6 +378,25 @@ TEST_F(AdbTool, ExportThenImportGivesBackWhatPutMade) {
     EXPECT_EQ(after, before);
     ASSERT_EQ(runProgram("decanter", {copy}).status, 0);
     EXPECT_EQ(slurp(text), firstExport);
+}
+
+// A put whose write is refused part way (a file size limit stands in for a
+// full disk) says why and leaves the database as it was, to the byte.
+TEST_F(AdbTool, PutOnAFullDiskKeepsTheDatabase) {
+    const std::string before = slurp(db_);
+    struct rlimit saved {};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    struct rlimit small = saved;
+    small.rlim_cur = before.size() + 100;
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    Result r = run({"put", db_}, "[@Key]Big\n[@Function]" + std::string(1000, 'b') + "\n");
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(r.status, 2);
+    expectOneLine(r);
+    EXPECT_NE(r.err.find("cannot be written: File too large"), std::string::npos) << r.err;
+    EXPECT_EQ(slurp(db_), before);
 }
 
 TEST_F(AdbTool, MissingAndDamagedDatabases) {

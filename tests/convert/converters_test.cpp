@@ -452,6 +452,59 @@ TEST(Converters, EncanterReadsLfCrLfAndCrLineEndsAlike) {
     }
 }
 
+// A writer that holds the database open while a converter replaces it
+// notices at its next update: it locks and changes the new file, not the old
+// one that no name leads to any more.
+TEST(Converters, AnUpdateAfterEncanterGoesIntoTheNewDatabase) {
+    Folder folder;
+    write(folder.at("api.txt"), record("Old") + "[@EOF]\n");
+    ASSERT_EQ(run("encanter", {folder.at("api.adb")}).status, 0);
+    IndexFile held;
+    ASSERT_TRUE(held.open(folder.at("api.adb")));
+    ASSERT_TRUE(held.read("Old").has_value());
+
+    write(folder.at("api.txt"), record("New") + record("Other") + "[@EOF]\n");
+    ASSERT_EQ(run("encanter", {folder.at("api.adb")}).status, 0);
+    ASSERT_EQ(held.beginUpdate(), IndexFile::OpenStatus::Ok);
+    EXPECT_FALSE(held.find("Old").found());
+    ASSERT_EQ(held.put("Mine", "[@Key]Mine\n"), IndexFile::PutStatus::Ok);
+    ASSERT_TRUE(held.endUpdate());
+    held.close();
+
+    std::vector<std::string> keys;
+    for (const auto& entry : entriesOf(folder.at("api.adb"))) keys.push_back(entry.first);
+    EXPECT_EQ(keys, (std::vector<std::string>{"Mine", "New", "Other"}));
+}
+
+// The export is written whole or not at all: a write refused part way (a
+// file size limit stands in for a full disk) keeps the old export and says why.
+TEST(Converters, DecanterRefusedWriteKeepsTheOldExport) {
+    Folder folder;
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += record("F" + std::to_string(i), std::string(300, 'd') + "\n");
+    write(folder.at("big.txt"), text + "[@EOF]\n");
+    ASSERT_EQ(run("encanter", {folder.at("big.adb")}).status, 0);
+    write(folder.at("big.txt"), "an earlier export\n");
+    const std::string database = contents(folder.at("big.adb"));
+
+    struct rlimit saved {};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    struct rlimit small = saved;
+    small.rlim_cur = 20000;
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    Outcome failed = run("decanter", {folder.at("big.adb")});
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_NE(failed.errors.find(folder.at("big.txt") + " could not be written (File too large)"), std::string::npos)
+        << failed.errors;
+    EXPECT_EQ(contents(folder.at("big.txt")), "an earlier export\n");
+    EXPECT_EQ(contents(folder.at("big.adb")), database);
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"big.adb", "big.txt"}));
+}
+
 TEST(Converters, WithoutOneArgumentBothSayHowToCallThem) {
     struct Case {
         const char* program;
