@@ -192,7 +192,9 @@ TEST(Converters, DatabaseIsTheOneKeyByKeyInsertionGives) {
         for (const std::string& key : keys) {
             std::string body = record(key, "[@Arg]int@n@number " + std::to_string(n++) + "\n");
             text += body;
-            if (!expected.find(key).found()) ASSERT_EQ(expected.put(key, body), IndexFile::PutStatus::Ok);
+            if (!expected.find(key).found()) {
+                ASSERT_EQ(expected.put(key, body), IndexFile::PutStatus::Ok);
+            }
         }
         expected.close();
     }
@@ -408,7 +410,9 @@ TEST(Converters, SpecialFilesAreNeitherReadNorReplaced) {
         ASSERT_EQ(run("encanter", {folder.at("x.adb")}).status, 0);
         const std::string special = folder.at(c.special);
         fs::remove(special);
-        if (std::string(c.kind) == "fifo") ASSERT_EQ(::mkfifo(special.c_str(), 0600), 0);
+        if (std::string(c.kind) == "fifo") {
+            ASSERT_EQ(::mkfifo(special.c_str(), 0600), 0);
+        }
         if (std::string(c.kind) == "device") fs::create_symlink("/dev/null", special);
         if (std::string(c.kind) == "folder") fs::create_directory(special);
         const std::string other = folder.at(std::string(c.special) == "x.adb" ? "x.txt" : "x.adb");
@@ -416,7 +420,9 @@ TEST(Converters, SpecialFilesAreNeitherReadNorReplaced) {
         const std::vector<std::string> namesBefore = folder.names();
         Outcome failed = run(c.program, {folder.at("x.adb")});
         EXPECT_EQ(failed.status, 1) << failed.errors;
-        if (!c.message.empty()) EXPECT_NE(failed.errors.find(special + c.message), std::string::npos) << failed.errors;
+        if (!c.message.empty()) {
+            EXPECT_NE(failed.errors.find(special + c.message), std::string::npos) << failed.errors;
+        }
         EXPECT_EQ(folder.names(), namesBefore);
         EXPECT_EQ(contents(other), otherBefore);
         struct stat info {};

@@ -129,8 +129,9 @@ TEST(IndexFileDamage, RefusesEveryPatchedField) {
                 ASSERT_TRUE(index.open(path, mode)) << p.what;
                 EXPECT_EQ(readEverything(index), p.status) << p.what;
                 // Once damage is seen nothing more is stored, and the file is kept.
-                if (mode == IndexFile::Mode::ReadWrite)
+                if (mode == IndexFile::Mode::ReadWrite) {
                     EXPECT_EQ(index.put("Zeta", "[@Key]Zeta\n"), IndexFile::PutStatus::Damaged) << p.what;
+                }
                 index.close();
                 // A single look-up either finds sound entries or names the damage; it
                 // never hands out a record from outside the file.
