@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,7 @@
 #include <random>
 #include <spawn.h>
 #include <sstream>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -509,6 +512,56 @@ TEST(Converters, DecanterRefusedWriteKeepsTheOldExport) {
     EXPECT_EQ(contents(folder.at("big.txt")), "an earlier export\n");
     EXPECT_EQ(contents(folder.at("big.adb")), database);
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"big.adb", "big.txt"}));
+}
+
+// A real full disk: a small tmpfs, where the system allows mounting one.
+// Each program says the disk is full and keeps what was there.
+TEST(Converters, AFullDiskKeepsTheOldFilesAndSaysSo) {
+    Folder folder;
+    const std::string disk = folder.at("disk");
+    fs::create_directory(disk);
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here (" << std::strerror(errno) << ")";
+    struct Unmount {
+        std::string at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{disk};
+    const std::string db = disk + "/api.adb";
+    const std::string txt = disk + "/api.txt";
+    write(txt, record("Kept") + "[@EOF]\n");
+    ASSERT_EQ(run("encanter", {db}).status, 0);
+    const std::string database = contents(db);
+
+    // encanter: a text bigger than the room left, given through a link so the
+    // text itself need not fit.
+    std::string big;
+    for (int i = 0; i < 400; ++i) big += record("F" + std::to_string(i), std::string(300, 'd') + "\n");
+    write(folder.at("big.txt"), big + "[@EOF]\n");
+    fs::remove(txt);
+    fs::create_symlink(folder.at("big.txt"), txt);
+    Outcome made = run("encanter", {db});
+    EXPECT_EQ(made.status, 1);
+    EXPECT_NE(made.errors.find(db + " could not be written (No space left on device)"), std::string::npos)
+        << made.errors;
+    EXPECT_EQ(contents(db), database);
+
+    // decanter: the export of a database (kept off the small disk) that
+    // fills it. Nothing is left there but the two files.
+    fs::remove(txt);
+    const std::string bigDb = folder.at("big.adb");
+    ASSERT_EQ(run("encanter", {bigDb}).status, 0);
+    write(txt, "an earlier export\n");
+    fs::remove(db);
+    fs::create_symlink(bigDb, db);
+    Outcome exported = run("decanter", {db});
+    EXPECT_EQ(exported.status, 1);
+    EXPECT_NE(exported.errors.find(txt + " could not be written (No space left on device)"), std::string::npos)
+        << exported.errors;
+    EXPECT_EQ(contents(txt), "an earlier export\n");
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(disk)) left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"api.adb", "api.txt"}));
 }
 
 TEST(Converters, WithoutOneArgumentBothSayHowToCallThem) {
