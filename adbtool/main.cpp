@@ -19,6 +19,7 @@
 #include "core/message_catalog.h"
 
 #include "core/record_stream.h"
+#include "core/replacement_file.h"
 
 #include <sys/stat.h>
 
@@ -108,6 +109,20 @@ bool exists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
+// Why open gave false, for the one line: what stands at the path when it is
+// no regular file, the system's reason, or the damage found.
+std::string whyNotOpened(const IndexFile& db, const std::string& path) {
+    if (!exists(path)) return "no such database";
+    if (db.openStatus() == IndexFile::OpenStatus::CannotOpen) {
+        const std::string kind = ReplacementFile::notAFile(path);
+        if (!kind.empty()) return kind + ", not a database";
+        if (db.openError() != 0) return "cannot be opened: " + systemError(db.openError());
+    }
+    if (db.openStatus() == IndexFile::OpenStatus::WriteFailed)
+        return "cannot be written: " + systemError(db.writeError());
+    return openProblem(db.openStatus());
+}
+
 // Opens the database; a command that only reads never creates one.
 bool openDatabase(IndexFile& db, const std::string& path, IndexFile::Mode mode, int& status) {
     if (mode == IndexFile::Mode::ReadWrite && !exists(path)) {
@@ -115,7 +130,7 @@ bool openDatabase(IndexFile& db, const std::string& path, IndexFile::Mode mode, 
         return false;
     }
     if (!db.open(path, mode)) {
-        status = fail(kFailed, path + ": " + (exists(path) ? openProblem(db.openStatus()) : "no such database"));
+        status = fail(kFailed, path + ": " + whyNotOpened(db, path));
         return false;
     }
     return true;
@@ -278,9 +293,7 @@ std::string checkRecord(std::string& record) {
 // again under the lock, so another program's change is never overwritten.
 bool beginChange(IndexFile& db, const std::string& path, int& status) {
     if (!db.open(path, IndexFile::Mode::ReadWrite)) {
-        status = fail(kFailed, path + ": " + (db.openStatus() == IndexFile::OpenStatus::WriteFailed
-                                                  ? "cannot be written: " + systemError(db.writeError())
-                                                  : openProblem(db.openStatus())));
+        status = fail(kFailed, path + ": " + whyNotOpened(db, path));
         return false;
     }
     const IndexFile::OpenStatus locked = db.beginUpdate();

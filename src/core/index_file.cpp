@@ -43,9 +43,11 @@ bool IndexFile::open(const std::string& path, Mode mode) {
                                                write ? FileLock::Kind::Exclusive : FileLock::Kind::Shared);
     if (locked != FileLock::Status::Ok) {
         openStatus_ = fromLock(locked);
+        openError_ = locked == FileLock::Status::CannotOpen ? file_.error() : 0;
         forget();
         return false;
     }
+    openError_ = 0;
     struct stat info {};
     if (::fstat(file_.fd(), &info) != 0) {
         openStatus_ = OpenStatus::CannotOpen;
@@ -116,7 +118,9 @@ IndexFile::OpenStatus IndexFile::load(std::int64_t fileLength, bool whole) {
     blockBytes_ = static_cast<std::size_t>(length);
     block_.reset(new unsigned char[blockBytes_]);
     pageLoaded_.assign((blockBytes_ + pageSize - 1) / pageSize, 0);
-    if (!(whole ? ensureAll() : ensure(0, G::entriesStart))) return OpenStatus::ReadFailed;
+    // The block header first: a block whose fields make no sense is refused
+    // before anything more of it is read.
+    if (!ensure(0, G::entriesStart)) return OpenStatus::ReadFailed;
 
     const unsigned char* b = block_.get();
     const std::int64_t entriesStart = G::load32(b + G::fieldEntriesStart);
@@ -129,6 +133,7 @@ IndexFile::OpenStatus IndexFile::load(std::int64_t fileLength, bool whole) {
         entriesEnd > stringsStart || stringsStart > stringsEnd || stringsEnd >= blockSize || blockSize != length)
         return OpenStatus::BadBlockHeader;
 
+    if (whole && !ensureAll()) return OpenStatus::ReadFailed;
     geometry_.entryCount = static_cast<std::int32_t>(count);
     geometry_.stringsStart = static_cast<std::int32_t>(stringsStart);
     geometry_.stringsEnd = static_cast<std::int32_t>(stringsEnd);

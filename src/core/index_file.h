@@ -109,6 +109,9 @@ public:
     OpenStatus damage() const { return damage_; }
     // The errno of the last write that failed.
     int writeError() const { return writeError_; }
+    // The errno of an open that gave CannotOpen (0 when the file was there
+    // but is no regular file).
+    int openError() const { return openError_; }
 
     // Flushes, frees the index and closes the file. Does nothing when closed.
     void close();
@@ -189,6 +192,7 @@ private:
     OpenStatus openStatus_ = OpenStatus::CannotOpen;
     mutable OpenStatus damage_ = OpenStatus::Ok;
     int writeError_ = 0;
+    int openError_ = 0;
     // The live index block. A read-only object reads it page by page as it
     // is touched (its shared lock keeps it from changing); a read-write one
     // reads it whole, as it may be changed between its updates.

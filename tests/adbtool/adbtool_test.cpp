@@ -6,6 +6,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -419,6 +420,34 @@ TEST_F(AdbTool, MissingAndDamagedDatabases) {
     }
     EXPECT_FALSE(fs::exists(missing));
     EXPECT_EQ(fs::file_size(damaged), 12u);
+}
+
+// A folder, FIFO or device named as the database is refused by every
+// command in one line saying what it is; nothing waits, nothing is made.
+TEST_F(AdbTool, SpecialFilesAreNoDatabase) {
+    const std::string folder = (dir_ / "folder.adb").string();
+    const std::string fifo = (dir_ / "fifo.adb").string();
+    const std::string device = (dir_ / "null.adb").string();
+    fs::create_directory(folder);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink("/dev/null", device);
+    const std::pair<std::string, std::string> specials[] = {
+        {folder, "is a folder"}, {fifo, "is a FIFO"}, {device, "is a device"}};
+    for (const auto& [path, kind] : specials) {
+        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+                 {"keys", path}, {"show", path, "Create"}, {"put", path}, {"rm", path, "Create"}}) {
+            SCOPED_TRACE(args[0] + " " + path);
+            Result r = run(args, "[@Key]Create\n");
+            EXPECT_EQ(r.status, 2);
+            expectOneLine(r);
+            EXPECT_NE(r.err.find(path + ": " + kind + ", not a database"), std::string::npos) << r.err;
+        }
+    }
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_TRUE(fs::is_empty(folder));
+    struct stat null {};
+    ASSERT_EQ(::stat("/dev/null", &null), 0);
+    EXPECT_TRUE(S_ISCHR(null.st_mode));
 }
 
 TEST_F(AdbTool, UsageErrors) {
