@@ -106,8 +106,8 @@ TEST(ManImportPages, EachPageGivesItsRecords) {
           {"restrictDropped", 1}, {"arraysAdjusted", 1}, {"withDescribedParameter", 2},
           {"onPagesListingConstants", 2}, {"withAlternatives", 1}}},
         {"oddities.3", "oddities(3)", "oddities.expected",
-         {{"functionsDeclared", 5}, {"functionsImported", 2}, {"functionLikeDefines", 1}, {"untypedMacros", 1},
-          {"complexDeclarators", 1}, {"notFunctions", 3}}},
+         {{"functionsDeclared", 6}, {"functionsImported", 3}, {"functionLikeDefines", 1}, {"untypedMacros", 1},
+          {"complexDeclarators", 1}, {"notFunctions", 4}}},
         {"table.2", "table(2)", "table.expected",
          {{"functionsImported", 1}, {"unnamedParameters", 1}, {"onPagesListingConstants", 1},
           {"withAlternatives", 1}}},
@@ -191,7 +191,25 @@ TEST(ManImportPrototypes, AreReadOrRefusedNeverMisread) {
         {"[[noreturn]] void abort(void);", PrototypeStatus::Ok, "void", "abort", {}},
         {"extern _Noreturn void exit(int status); /* ends the process */", PrototypeStatus::Ok, "void", "exit",
          {{"int", "status"}}},
-        {"void (*signal(int sig, void (*func)(int)))(int);", PrototypeStatus::ComplexDeclarator, "", "", {}},
+        {"void (*signal(int sig, void (*func)(int)))(int);", PrototypeStatus::Ok, "void (*)(int)", "signal",
+         {{"int", "sig"}, {"void (*)(int)", "func"}}},
+        {"int (*rows(void))[3];", PrototypeStatus::ComplexDeclarator, "", "", {}},
+        {"void (*volatile __free_hook)(void *ptr, const void *caller);", PrototypeStatus::NotAFunction, "", "", {}},
+        {"void qsort(void base[.size * .nmemb], size_t nmemb, size_t size,\n"
+         " int (*compar)(const void [.size], const void [.size]));",
+         PrototypeStatus::Ok, "void", "qsort",
+         {{"void *", "base"}, {"size_t", "nmemb"}, {"size_t", "size"}, {"int (*)(const void *, const void *)", "compar"}}},
+        {"void *lfind(const void key[.size], const void base[.size * *.nmemb], size_t *nmemb, size_t size,\n"
+         " int(*compar)(const void [.size], const void [.size]));",
+         PrototypeStatus::Ok, "void *", "lfind",
+         {{"const void *", "key"}, {"const void *", "base"}, {"size_t *", "nmemb"}, {"size_t", "size"},
+          {"int (*)(const void *, const void *)", "compar"}}},
+        {"void qsort_r(void base[.size * .nmemb], size_t nmemb, size_t size,\n"
+         " int (*compar)(const void [.size], const void [.size], void *), void *arg);",
+         PrototypeStatus::Ok, "void", "qsort_r",
+         {{"void *", "base"}, {"size_t", "nmemb"}, {"size_t", "size"},
+          {"int (*)(const void *, const void *, void *)", "compar"}, {"void *", "arg"}}},
+        {"int f(void (*cb)(int a[.n], int n));", PrototypeStatus::Ok, "int", "f", {{"void (*)(int *a, int n)", "cb"}}},
         {"int f(int (*rows)[3]);", PrototypeStatus::ComplexDeclarator, "", "", {}},
         {"size_t offsetof(type, member);", PrototypeStatus::UntypedArguments, "", "", {}},
         {"long syscall(SYS_frob, int x);", PrototypeStatus::FixedArgument, "", "", {}},
@@ -261,7 +279,8 @@ TEST(ManImportFields, VersionKeepsOnlyWhatAVersionMayHold) {
         {"open(), creat() SVr4, 4.3BSD, POSIX.1-2001.", "SVr4"},
         {"C11, POSIX.1-2008.", "C11"},
         {"Linux.", "Linux"},
-        {"glibc 2.3 and later", "2.3"},
+        // A library's version is no standard.
+        {"glibc 2.3 and later", ""},
         {"", ""},
     };
     for (const auto& [text, version] : cases) {
@@ -369,7 +388,7 @@ TEST(ManImportProgram, ItsExportBecomesADatabase) {
     std::string key;
     db.rewind();
     while (db.next(key)) keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"frob", "frobv", "odd_none", "odd_pairs", "tabulate"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"frob", "frobv", "odd_handler", "odd_none", "odd_pairs", "tabulate"}));
     auto body = db.read("tabulate");
     ASSERT_TRUE(body.has_value());
     EXPECT_EQ(*body, readFile(kFixtures / "table.expected"));
