@@ -160,7 +160,7 @@ const std::vector<std::string>& knownStandards() {
         "SUSv1", "SUSv2", "SUSv3", "SUSv4", "XPG2", "XPG3", "XPG4", "XPG4.2",
         "4.1BSD", "4.2BSD", "4.3BSD", "4.3BSD-Reno", "4.4BSD", "BSD",
         "SVr1", "SVr2", "SVr3", "SVr4", "SVID", "SVID3", "V6", "V7",
-        "GNU", "Linux", "FreeBSD", "NetBSD", "OpenBSD", "Solaris", "HP-UX", "AIX", "IRIX", "macOS",
+        "GNU", "Linux",
     };
     return names;
 }
@@ -216,17 +216,21 @@ std::vector<std::string> wordsOf(const std::string& text) {
     return words;
 }
 
-// The first standard a text names, leaving out those a clause denies
-// ("Not in POSIX.1").
+// The first standard a text names, leaving out those a sentence denies
+// ("Not in POSIX.1", "POSIX.1-1996 did not accept it"): in such a sentence
+// only what follows a "but" after the denial counts.
 std::string firstStandard(const std::string& text) {
-    bool denied = false;
-    for (const auto& w : wordsOf(text)) {
-        if (isNegation(w)) denied = true;
-        std::string found = denied ? "" : standardOfWord(w);
-        if (!found.empty()) return found;
-        // A clause ends at a sentence end or a ';', and so does a denial.
-        char last = w.back();
-        if (last == ';' || (last == '.' && standardOfWord(w).empty()) || last == ':') denied = false;
+    for (const auto& sentence : sentencesOf(text)) {
+        std::vector<std::string> words = wordsOf(sentence);
+        bool denied = std::any_of(words.begin(), words.end(), isNegation);
+        bool afterDenial = false;
+        for (const auto& w : words) {
+            if (isNegation(w)) afterDenial = true;
+            if (afterDenial && (lower(w) == "but" || lower(w) == "however,")) denied = false;
+            if (denied) continue;
+            std::string found = standardOfWord(w);
+            if (!found.empty()) return found;
+        }
     }
     return "";
 }
@@ -576,7 +580,9 @@ std::vector<PageFunction> importPage(const RoffDocument& page, const std::string
                             inline_.push_back(w);
                     if (inline_.size() < 2) continue;
                     Join join = joinOfLeadIn(sentences[k]);
-                    for (const auto& c : inline_) offer(parameter, c, oneLine(sentences[k]), join);
+                    std::string what = oneLine(sentences[k].substr(oneOf));
+                    while (!what.empty() && (what.back() == ':' || what.back() == '.')) what.pop_back();
+                    for (const auto& c : inline_) offer(parameter, c, what, join);
                     listed += static_cast<int>(inline_.size());
                 }
                 // The parameter named last is the one closest to the list.

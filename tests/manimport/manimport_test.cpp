@@ -16,7 +16,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -24,7 +28,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
+#include <tuple>
 
 extern char** environ;
 
@@ -276,6 +282,15 @@ TEST(ManImportRoff, LinesJoinAndMacrosAlternateFonts) {
 TEST(ManImportFields, VersionKeepsOnlyWhatAVersionMayHold) {
     const std::pair<const char*, const char*> cases[] = {
         {"POSIX.1-2008.", "POSIX.1.2008"},
+        // Prose names a standard, or none: never a word of it.
+        {"These functions are GNU extensions.", "GNU"},
+        {"The readahead() system call is Linux-specific.", "Linux"},
+        {"Not in POSIX.1. Present on the BSDs.", ""},
+        {"POSIX.1-1996 did not accept clearenv(), but C99 did.", "C99"},
+        {"Various UNIX variants (DG/UX, HP-UX, QNX, ...).", ""},
+        {"These functions are nonstandard; similar ones are present on NetBSD.", ""},
+        {"None.", ""},
+        {"SUSv2, XPG4.2, 4.4BSD.", "SUSv2"},
         {"open(), creat() SVr4, 4.3BSD, POSIX.1-2001.", "SVr4"},
         {"C11, POSIX.1-2008.", "C11"},
         {"Linux.", "Linux"},
@@ -285,11 +300,127 @@ TEST(ManImportFields, VersionKeepsOnlyWhatAVersionMayHold) {
     };
     for (const auto& [text, version] : cases) {
         EXPECT_EQ(versionFromStandards(text), version) << text;
+        // Whatever a version holds comes from the table of standards.
+        if (*version) {
+            bool known = false;
+            for (const auto& standard : knownStandards()) known = known || versionFromStandards(standard) == version;
+            EXPECT_TRUE(known) << version;
+        }
         FunctionDescription d("[@Key]x\n");
         if (*version) {
             EXPECT_TRUE(d.setVersion(version)) << version;
         }
     }
+}
+
+// What a user reads in the function window, for pages of the kinds that
+// once gave it wrong: an overview page beside a function's own, two
+// functions told apart in one page, an example of code, values listed in a
+// sentence or joined with '|', a page's own strings and quotes.
+TEST(ManImportPages, FieldsComeFromThePageThatDocumentsTheFunction) {
+    struct Case {
+        std::vector<const char*> pages;  // imported in this order
+        const char* key;
+        std::vector<std::pair<std::string, std::string>> fields;
+    };
+    const Case cases[] = {
+        {{"bytes.3", "memcopy.3"}, "memcopy",
+         {{"notes", "memcopy(3)"}, {"function", "copy memory area"}, {"version", "C11"},
+          {"type 1", "void *"}, {"desc 0", "The memcopy() function returns a pointer to dest."},
+          {"desc 3", "The memcopy() function copies n bytes from memory area src to memory area dest."}}},
+        {{"memcopy.3", "bytes.3"}, "memcopy", {{"notes", "memcopy(3)"}, {"function", "copy memory area"}}},
+        // Without a page of its own a function keeps the overview's.
+        {{"bytes.3", "memcopy.3"}, "memfill", {{"notes", "bytes(3)"}, {"type 1", "void *"}}},
+        {{"padcopy.3"}, "padcopy",
+         {{"desc 0", "padcopy() returns dst."}, {"version", "C99"}, {"type 1", "char *"},
+          {"desc 1", "These functions copy the string pointed to by src into a null-padded character sequence at "
+                     "the buffer pointed to by dst."},
+          // Only the example names sz: no description rather than a line of code.
+          {"desc 3", ""}}},
+        {{"padcopy.3"}, "padcopy_end",
+         {{"desc 0", "padcopy_end() returns a pointer to one after the last character copied."},
+          {"version", "POSIX.1.2008"}}},
+        {{"opener.2"}, "opener",
+         {{"values 1", ""},
+          {"values 2", "Xor O_RDONLY, Xor O_WRONLY, Xor O_RDWR, Or O_APPEND, Or O_CREAT"},
+          {"value 2 O_RDONLY", "one of the following access modes"},
+          {"values 3", "Or S_IRUSR, Or S_IWUSR"},
+          {"version", "POSIX.1.2001"}, {"failtest", "-1 == "}}},
+        {{"warp.3"}, "Warp",
+         {{"function", "move a device's pointer."},
+          {"desc 2", "The deviceid is the device's number, named \"warp\" by the server, \"quoted\"."},
+          {"desc 1", "The display was opened by the nroff reader's program."},
+          {"version", ""}}},
+    };
+    auto field = [](const FunctionDescription& d, const std::string& name) -> std::string {
+        std::istringstream words(name);
+        std::string what;
+        int index = 0;
+        words >> what >> index;
+        if (what == "notes") return d.notes();
+        if (what == "function") return d.function();
+        if (what == "version") return d.version();
+        if (what == "failtest") return d.failTest();
+        const ArgumentSpec* a = d.argument(index);
+        if (!a) return "(no argument " + std::to_string(index) + ")";
+        if (what == "type") return a->type();
+        if (what == "desc") return a->description();
+        std::string value, out;
+        words >> value;
+        for (const auto& alt : a->alternatives()) {
+            if (what == "value" && alt.value == value) return alt.description;
+            if (what == "values") out += (out.empty() ? "" : ", ") + std::string(alt.isXor ? "Xor " : "Or ") + alt.value;
+        }
+        return out;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.pages.front()) + " " + c.key);
+        ManImport run;
+        for (const char* page : c.pages)
+            run.addPageText(readFile(kFixtures / page), ManImport::pageNameOf((kFixtures / page).string()));
+        std::string text = run.exportText();
+        RecordStream stream;
+        ASSERT_EQ(stream.openBytes(text), RecordStream::OpenStatus::Ok);
+        RecordStream::Record r;
+        std::optional<FunctionDescription> found;
+        while (stream.next(r) == RecordStream::Next::Record) {
+            FunctionDescription d(r.body);
+            EXPECT_TRUE(d.parseStatus().ok()) << r.key;
+            EXPECT_EQ(d.serialise(), r.body);
+            if (r.key == c.key) found.emplace(d);
+        }
+        ASSERT_TRUE(found.has_value());
+        for (const auto& [name, expected] : c.fields) EXPECT_EQ(field(*found, name), expected) << name;
+    }
+}
+
+// A page of very many prototypes is read whole (its time is the bench's business).
+TEST(ManImportPages, APageOfManyPrototypesIsReadWhole) {
+    const int n = 3000;
+    std::string page = ".TH many 3\n.SH NAME\nmany \\- many functions\n.SH SYNOPSIS\n.nf\n.B #include <many.h>\n";
+    for (int i = 0; i < n; ++i)
+        page += ".BI \"int many" + std::to_string(i) + "(int \" p" + std::to_string(i) + " );\n";
+    page += ".fi\n.SH DESCRIPTION\n";
+    for (int i = 0; i < n; ++i) page += ".PP\nThe\n.I p" + std::to_string(i) + "\nargument is a number.\n";
+    ManImport run;
+    run.addPageText(page, "many(3)");
+    EXPECT_EQ(run.counts().functionsImported, n);
+    EXPECT_EQ(run.counts().withAllParametersDescribed, n);
+}
+
+// Pages that speak of their functions one by one give each its own standard.
+TEST(ManImportFields, EachFunctionGetsTheStandardsNamedForIt) {
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"open(), creat() SVr4, 4.3BSD, POSIX.1-2001. openat(): POSIX.1-2008.", "creat", "SVr4"},
+        {"open(), creat() SVr4, 4.3BSD, POSIX.1-2001. openat(): POSIX.1-2008.", "openat", "POSIX.1.2008"},
+        {"stpncpy() POSIX.1-2008. strncpy() POSIX.1-2001, C99, SVr4.", "strncpy", "POSIX.1.2001"},
+        // Named for others only: not theirs.
+        {"stpncpy() POSIX.1-2008.", "strncpy", ""},
+        // Said of all of them.
+        {"C11, POSIX.1-2008.", "memcpy", "C11"},
+    };
+    for (const auto& [text, function, version] : cases)
+        EXPECT_EQ(versionFromStandards(text, function), version) << text << " / " << function;
 }
 
 TEST(ManImportFiles, UnreadablePagesAreReportedAndSkipped) {
@@ -320,6 +451,31 @@ TEST(ManImportFiles, UnreadablePagesAreReportedAndSkipped) {
     EXPECT_EQ(run.exportText(), readFile(kFixtures / "frob.expected") + "[@EOF]\n");
 }
 
+// Debian's file list of a package says which pages are its own.
+TEST(ManImportFiles, APackagesPagesComeFromItsFileList) {
+    TempFolder info;
+    writeFile(info.path() / "libfrob-dev:amd64.list",
+              "/.\n/usr/share/man/man3\n/usr/share/man/man3/frob.3.gz\n/usr/share/man/man3/sub/inner.3.gz\n"
+              "/usr/share/man/man1/frobtool.1.gz\n/usr/share/man/de/man3/frob.3.gz\n/usr/share/man/man2/frob.2.gz\r\n"
+              "/usr/include/frob.h\n");
+    ManImport::PackagePages pages = ManImport::packagePages("libfrob-dev", info.path().string());
+    EXPECT_EQ(pages.problem, "");
+    EXPECT_EQ(pages.files, (std::vector<std::string>{"/usr/share/man/man3/frob.3.gz", "/usr/share/man/man2/frob.2.gz"}));
+
+    writeFile(info.path() / "frob-doc.list", "/usr/share/doc/frob\n");
+    const std::pair<const char*, const char*> refused[] = {
+        {"frob-doc", "installs no pages in sections 2 and 3"},
+        {"missing", "is not installed"},
+        {"../../etc/passwd", "is not a Debian package name"},
+        {"Frob", "is not a Debian package name"},
+    };
+    for (const auto& [name, problem] : refused) {
+        ManImport::PackagePages none = ManImport::packagePages(name, info.path().string());
+        EXPECT_TRUE(none.files.empty()) << name;
+        EXPECT_NE(none.problem.find(problem), std::string::npos) << name << ": " << none.problem;
+    }
+}
+
 TEST(ManImportFiles, PageNamesComeFromFileNames) {
     const std::pair<const char*, const char*> cases[] = {
         {"/usr/share/man/man2/open.2.gz", "open(2)"},
@@ -344,11 +500,20 @@ ProgramRun runProgram(std::vector<std::string> args, const fs::path& errorFile, 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
     if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+        // A program that hangs (on a FIFO, say) fails the test instead of stopping the run.
         int status = 0;
-        waitpid(pid, &status, 0);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        pid_t done = 0;
+        for (int waited = 0; (done = waitpid(pid, &status, WNOHANG)) == 0 && waited < 6000; ++waited) usleep(10000);
+        if (done == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            result.status = -2;
+        } else {
+            result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
     }
     posix_spawn_file_actions_destroy(&actions);
     return result;
@@ -388,7 +553,8 @@ TEST(ManImportProgram, ItsExportBecomesADatabase) {
     std::string key;
     db.rewind();
     while (db.next(key)) keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"frob", "frobv", "odd_handler", "odd_none", "odd_pairs", "tabulate"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"bcmp", "frob", "frobv", "memcopy", "memfill", "odd_handler", "odd_none",
+                                              "odd_pairs", "opener", "padcopy", "padcopy_end", "tabulate", "Warp"}));
     auto body = db.read("tabulate");
     ASSERT_TRUE(body.has_value());
     EXPECT_EQ(*body, readFile(kFixtures / "table.expected"));
