@@ -29,6 +29,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <tuple>
 
@@ -540,6 +541,86 @@ TEST(ManImportProgram, WritesTheExportOrSaysWhyNot) {
     EXPECT_EQ(unknown.status, 2);
 }
 
+int lineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+// The export replaces a regular file (or the file a link leads to) and
+// nothing else; a run that fails says why in one line and leaves every
+// earlier file as it was; a FIFO as a page is refused, never waited on.
+TEST(ManImportProgram, ReplacesOnlyRegularFilesAndNothingOnFailure) {
+    TempFolder folder;
+    const fs::path errors = folder.path() / "stderr.txt";
+    const std::string page = (kFixtures / "frob.3").string();
+    auto entries = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder.path())) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+
+    // Targets that are no regular file: refused before anything is made.
+    ASSERT_EQ(mkfifo((folder.path() / "fifo").c_str(), 0600), 0);
+    fs::create_directory(folder.path() / "folder");
+    int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::string socketPath = (folder.path() / "socket").string();
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    fs::create_symlink("fifo", folder.path() / "link-to-fifo");
+    writeFile(errors, "");
+    const std::vector<std::string> before = entries();
+    for (const char* target : {"fifo", "folder", "socket", "link-to-fifo"}) {
+        SCOPED_TRACE(target);
+        EXPECT_EQ(runProgram({"-o", (folder.path() / target).string(), page}, errors).status, 1);
+        std::string said = readFile(errors);
+        EXPECT_NE(said.find("not replaced"), std::string::npos) << said;
+        EXPECT_EQ(lineCount(said), 1) << said;
+        EXPECT_EQ(entries(), before);
+    }
+    EXPECT_TRUE(fs::is_fifo(folder.path() / "fifo"));
+    EXPECT_TRUE(fs::is_directory(folder.path() / "folder"));
+    EXPECT_TRUE(fs::is_socket(folder.path() / "socket"));
+    close(sock);
+
+    // A link to a regular file: the file it names is replaced, the link stays.
+    writeFile(folder.path() / "real.txt", "earlier export\n");
+    fs::create_symlink("real.txt", folder.path() / "link.txt");
+    ASSERT_EQ(runProgram({"-o", (folder.path() / "link.txt").string(), page}, errors).status, 0) << readFile(errors);
+    EXPECT_TRUE(fs::is_symlink(folder.path() / "link.txt"));
+    EXPECT_EQ(readFile(folder.path() / "real.txt"), readFile(kFixtures / "frob.expected") + "[@EOF]\n");
+
+    // A link planted where a fixed temporary name would be is not written through.
+    writeFile(folder.path() / "victim", "victim\n");
+    fs::path out = folder.path() / "out.txt";
+    fs::create_symlink("victim", out.string() + ".part");
+    ASSERT_EQ(runProgram({"-o", out.string(), page}, errors).status, 0) << readFile(errors);
+    EXPECT_EQ(readFile(folder.path() / "victim"), "victim\n");
+    EXPECT_EQ(readFile(out), readFile(kFixtures / "frob.expected") + "[@EOF]\n");
+
+    // Failed runs: the earlier export stays, one line says why.
+    writeFile(out, "earlier export\n");
+    ASSERT_EQ(mkfifo((folder.path() / "page.3").c_str(), 0600), 0);
+    fs::create_directory(folder.path() / "empty");
+    const std::vector<std::vector<std::string>> failing = {
+        {page, (folder.path() / "missing.3").string()},
+        {(folder.path() / "page.3").string()},  // a FIFO: refused unopened, not waited on
+        {(folder.path() / "empty").string()},
+        {"--package", "no-such-package-here"},
+        {"--package", "../etc"},
+    };
+    for (auto args : failing) {
+        SCOPED_TRACE(args.back());
+        args.insert(args.begin(), {"-o", out.string()});
+        EXPECT_EQ(runProgram(args, errors).status, 1);
+        std::string said = readFile(errors);
+        EXPECT_EQ(lineCount(said), 1) << said;
+        EXPECT_EQ(said.rfind("manimport: ", 0), 0u) << said;
+        EXPECT_EQ(readFile(out), "earlier export\n");
+    }
+}
+
 // The README's two steps: the export, then encanter beside it.
 TEST(ManImportProgram, ItsExportBecomesADatabase) {
     if (!fs::exists(std::string(QUILL_BIN_DIR) + "/encanter")) GTEST_SKIP() << "encanter is not built";
@@ -575,6 +656,8 @@ TEST(ManImportInstalled, TheSystemPagesMakeAGoodDatabase) {
     EXPECT_GE(c.withDescribedParameter * 100, c.withParameters * 80);
 
     std::string text = run.exportText();
+    std::set<std::string> standards;  // as a version holds them
+    for (const auto& name : knownStandards()) standards.insert(versionFromStandards(name));
     RecordStream stream;
     ASSERT_EQ(stream.openBytes(text), RecordStream::OpenStatus::Ok);
     RecordStream::Record r;
@@ -590,6 +673,11 @@ TEST(ManImportInstalled, TheSystemPagesMakeAGoodDatabase) {
         if (!includes.empty()) faults.push_back(r.key + ": includes " + includes);
         FunctionDescription copy = d;
         if (!d.version().empty() && !copy.setVersion(d.version())) faults.push_back(r.key + ": version " + d.version());
+        if (!d.version().empty() && !standards.count(d.version())) faults.push_back(r.key + ": version " + d.version());
+        for (int i = 0; i < d.argumentCount(); ++i) {
+            const std::string& type = d.argument(i)->type();
+            if (type.find_first_of("[\\") != std::string::npos) faults.push_back(r.key + ": type " + type);
+        }
         if (!previous.empty() && compareKeys(previous, r.key) >= 0) faults.push_back(r.key + ": out of order");
         previous = r.key;
         if (r.key == "open" || r.key == "read" || r.key == "mmap" || r.key == "printf" || r.key == "socket")
@@ -633,6 +721,60 @@ TEST(ManImportInstalled, TheSystemPagesMakeAGoodDatabase) {
             EXPECT_TRUE(found) << value;
         }
     }
+}
+
+// libc.adb's export: the C library's own pages only, with the functions a
+// user looks up first right.
+TEST(ManImportInstalled, TheCLibraryComesFromItsOwnPages) {
+    ManImport::PackagePages pages = ManImport::packagePages(ManImport::kCLibraryPackage);
+    if (!pages.problem.empty() || !fs::exists("/usr/share/man/man2/open.2.gz")) GTEST_SKIP() << pages.problem;
+    std::set<std::string> ownPages;
+    for (const auto& f : pages.files) {
+        ownPages.insert(ManImport::pageNameOf(f));
+        std::error_code e;
+        if (fs::is_symlink(f, e)) ownPages.insert(ManImport::pageNameOf(fs::canonical(f, e).string()));
+    }
+    ManImport run;
+    run.addFiles(pages.files);
+    EXPECT_GE(run.counts().functionsImported * 100, run.counts().functionsDeclared * 93);
+    std::string text = run.exportText();
+    RecordStream stream;
+    ASSERT_EQ(stream.openBytes(text), RecordStream::OpenStatus::Ok);
+    RecordStream::Record r;
+    std::map<std::string, FunctionDescription> known;
+    std::vector<std::string> strangers;
+    while (stream.next(r) == RecordStream::Next::Record) {
+        FunctionDescription d(r.body);
+        if (!ownPages.count(d.notes())) strangers.push_back(r.key + " from " + d.notes());
+        known.emplace(r.key, d);
+    }
+    EXPECT_TRUE(strangers.empty()) << strangers.size() << ", first " << strangers.front();
+    auto value = [&](const char* key, int index, const char* name) -> std::optional<bool> {
+        auto it = known.find(key);
+        if (it == known.end() || !it->second.argument(index)) return std::nullopt;
+        for (const auto& alt : it->second.argument(index)->alternatives())
+            if (alt.value == name) return alt.isXor;
+        return std::nullopt;
+    };
+    EXPECT_EQ(value("open", 2, "O_RDONLY"), std::optional<bool>(true));
+    EXPECT_EQ(value("open", 2, "O_RDWR"), std::optional<bool>(true));
+    EXPECT_EQ(value("open", 2, "O_APPEND"), std::optional<bool>(false));
+    EXPECT_EQ(value("open", 3, "S_IRUSR"), std::optional<bool>(false));
+    EXPECT_EQ(value("chmod", 2, "S_IWGRP"), std::optional<bool>(false));
+    EXPECT_EQ(value("open", 3, "O_APPEND"), std::nullopt);
+    ASSERT_TRUE(known.count("memcpy"));
+    EXPECT_EQ(known.at("memcpy").notes(), "memcpy(3)");
+    EXPECT_FALSE(known.at("memcpy").argument(1)->description().empty());
+    for (const char* key : {"qsort", "qsort_r", "bsearch", "lfind", "lsearch"}) {
+        ASSERT_TRUE(known.count(key)) << key;
+        const FunctionDescription& d = known.at(key);
+        EXPECT_EQ(d.argument(d.argumentCount() - (std::string(key) == "qsort_r" ? 2 : 1))->type().rfind(
+                      "int (*)(const void *, const void *", 0),
+                  0u)
+            << key;
+    }
+    ASSERT_TRUE(known.count("strncpy"));
+    EXPECT_EQ(known.at("strncpy").argument(0)->description().find("stpncpy"), std::string::npos);
 }
 
 }  // namespace
