@@ -195,6 +195,7 @@ std::string standardOfWord(std::string w) {
 }
 
 bool isNegation(const std::string& w) {
+    if (w.size() > 8) return false;
     std::string l = lower(w);
     while (!l.empty() && !std::isalpha(static_cast<unsigned char>(l.back()))) l.pop_back();
     return l == "not" || l == "no" || l == "none" || l == "never" || l == "neither" || l == "nor" ||
@@ -237,37 +238,57 @@ std::string firstStandard(const std::string& text) {
 
 }  // namespace
 
-std::string textAboutFunction(const std::vector<std::string>& pieces, const std::string& function) {
-    // Each piece (a paragraph, with its tags in front) opens a sentence.
+namespace {
+
+// A text cut where its sentences open with function names, once; then the
+// part about each function is a lookup.
+class FunctionTexts {
+public:
+    explicit FunctionTexts(const std::vector<std::string>& pieces) {
+        // Each piece (a paragraph, with its tags in front) opens a sentence.
+        segments_.emplace_back();
+        for (const auto& piece : pieces) {
+            bool sentenceStart = true;
+            bool inLabels = false;
+            for (const auto& w : wordsOf(piece)) {
+                std::string name = labelName(w);
+                bool connector = inLabels && (w == "and" || w == "or");
+                if (!name.empty() && (sentenceStart || inLabels)) {
+                    if (!inLabels) segments_.emplace_back();
+                    inLabels = true;
+                    segments_.back().names.insert(name);
+                } else if (!connector) {
+                    inLabels = false;
+                }
+                std::string& text = segments_.back().text;
+                text += (text.empty() ? "" : " ") + w;
+                char last = w.back();
+                sentenceStart = !inLabels && (last == '.' || last == '!' || last == '?' || last == ':');
+                if (inLabels && last == ':') inLabels = false, sentenceStart = false;
+            }
+        }
+    }
+
+    // The sentences before the first name speak of every function.
+    std::string about(const std::string& function) const {
+        std::string out = segments_[0].text;
+        for (std::size_t i = 1; i < segments_.size(); ++i)
+            if (segments_[i].names.count(function)) out += (out.empty() ? "" : " ") + segments_[i].text;
+        return out;
+    }
+
+private:
     struct Segment {
         std::set<std::string> names;
         std::string text;
     };
-    std::vector<Segment> segments(1);
-    for (const auto& piece : pieces) {
-        bool sentenceStart = true;
-        bool inLabels = false;
-        for (const auto& w : wordsOf(piece)) {
-            std::string name = labelName(w);
-            bool connector = inLabels && (w == "and" || w == "or");
-            if (!name.empty() && (sentenceStart || inLabels)) {
-                if (!inLabels) segments.push_back({});
-                inLabels = true;
-                segments.back().names.insert(name);
-            } else if (!connector) {
-                inLabels = false;
-            }
-            std::string& text = segments.back().text;
-            text += (text.empty() ? "" : " ") + w;
-            char last = w.back();
-            sentenceStart = !inLabels && (last == '.' || last == '!' || last == '?' || last == ':');
-            if (inLabels && last == ':') inLabels = false, sentenceStart = false;
-        }
-    }
-    std::string out = segments[0].text;
-    for (std::size_t i = 1; i < segments.size(); ++i)
-        if (segments[i].names.count(function)) out += (out.empty() ? "" : " ") + segments[i].text;
-    return out;
+    std::vector<Segment> segments_;
+};
+
+}  // namespace
+
+std::string textAboutFunction(const std::vector<std::string>& pieces, const std::string& function) {
+    return FunctionTexts(pieces).about(function);
 }
 
 std::string versionFromStandards(const std::string& text, const std::string& function) {
@@ -352,9 +373,10 @@ bool decideXor(Join join, const std::string& value) {
 // Sentences of prose only: a line of an example copied into a sentence is
 // no description.
 bool looksLikeCode(const std::string& sentence) {
-    for (const char* mark : {"{", "}", ");", "/*", "*/", "#include", "#define"})
+    for (const char* mark : {"{", "}", "/*", "*/", "#include", "#define"})
         if (sentence.find(mark) != std::string::npos) return true;
-    return false;
+    // "kill(getpid(), sig);" is a statement; prose ends otherwise.
+    return !sentence.empty() && sentence.back() == ';';
 }
 
 // The pieces of a section for textAboutFunction: each paragraph with its tags in front.
@@ -477,24 +499,46 @@ std::vector<PageFunction> importPage(const RoffDocument& page, const std::string
     // italics; a plain mention counts only in DESCRIPTION, when no italic
     // one exists. One pass over the paragraphs for all names.
     std::map<std::string, std::string> described;  // parameter name -> sentence
-    auto paragraphSentences = [](const RoffParagraph& p) {
-        std::string text = p.text();
-        if (!p.tags.empty()) {
-            std::string tagText;
-            for (const auto& t : p.tags) tagText += t + " ";
-            text = tagText + text;
+    // Some pages list the parameters under the prototypes, each name on a
+    // line of its own with its description indented below it.
+    for (const auto& p : synopsisSection->paragraphs) {
+        if (p.lines.size() < 2) continue;
+        std::string name = trimmed(p.lines[0]);
+        if (!parameterNames.count(name) || described.count(name)) continue;
+        std::string rest;
+        bool indented = true;
+        for (std::size_t k = 1; k < p.lines.size(); ++k) {
+            if (p.lines[k].empty()) continue;
+            indented = indented && isBlank(p.lines[k][0]);
+            rest += " " + p.lines[k];
         }
-        return sentencesOf(text);
+        std::vector<std::string> sentences = sentencesOf(trimmed(rest));
+        if (indented && !sentences.empty() && !looksLikeCode(sentences[0])) described[name] = oneLine(sentences[0]);
+    }
+    // Each paragraph is cut into sentences once, when first needed.
+    std::vector<std::optional<std::vector<std::string>>> sentenceCache(paragraphs.size());
+    auto paragraphSentences = [&](std::size_t i) -> const std::vector<std::string>& {
+        if (!sentenceCache[i]) {
+            const RoffParagraph& p = *paragraphs[i].paragraph;
+            std::string text = p.text();
+            if (!p.tags.empty()) {
+                std::string tagText;
+                for (const auto& t : p.tags) tagText += t + " ";
+                text = tagText + text;
+            }
+            sentenceCache[i] = sentencesOf(text);
+        }
+        return *sentenceCache[i];
     };
-    for (const auto& para : paragraphs) {
-        const RoffParagraph& p = *para.paragraph;
+    for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+        const RoffParagraph& p = *paragraphs[i].paragraph;
         std::vector<std::string> wanted;
         for (const auto& w : p.italicWords)
             if (parameterNames.count(w) && !described.count(w) &&
                 std::find(wanted.begin(), wanted.end(), w) == wanted.end())
                 wanted.push_back(w);
         if (wanted.empty()) continue;
-        std::vector<std::string> sentences = paragraphSentences(p);
+        const std::vector<std::string>& sentences = paragraphSentences(i);
         for (const auto& name : wanted) {
             for (const auto& sentence : sentences) {
                 if (!looksLikeCode(sentence) && hasWord(sentence, name)) {
@@ -505,9 +549,9 @@ std::vector<PageFunction> importPage(const RoffDocument& page, const std::string
         }
     }
     if (described.size() < parameterNames.size()) {
-        for (const auto& para : paragraphs) {
-            if (!para.description) continue;
-            for (const auto& sentence : paragraphSentences(*para.paragraph)) {
+        for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+            if (!paragraphs[i].description) continue;
+            for (const auto& sentence : paragraphSentences(i)) {
                 if (looksLikeCode(sentence)) continue;
                 std::string word;
                 auto take = [&] {
@@ -560,7 +604,12 @@ std::vector<PageFunction> importPage(const RoffDocument& page, const std::string
                 if (!p.tags.empty()) continue;  // a tagged paragraph of other things
                 // "flags must include one of the following access modes:
                 // O_RDONLY, O_WRONLY, or O_RDWR."
-                std::vector<std::string> sentences = sentencesOf(p.text());
+                int boldConstants = 0;
+                for (const auto& w : p.boldWords) boldConstants += isConstantName(w);
+                bool namesParameter = std::any_of(p.italicWords.begin(), p.italicWords.end(),
+                                                  [&](const std::string& w) { return parameterNames.count(w) > 0; });
+                std::vector<std::string> sentences;
+                if (boldConstants >= 2 && namesParameter) sentences = sentencesOf(p.text());
                 for (std::size_t k = 0; k < sentences.size(); ++k) {
                     std::string l = lower(sentences[k]);
                     std::size_t oneOf = l.find("one of");
@@ -610,27 +659,38 @@ std::vector<PageFunction> importPage(const RoffDocument& page, const std::string
         listsConstants = listed >= 2;
     }
 
+    // Most functions of a page share these texts: each is read once.
+    FunctionTexts standardsText(standards), returnText(returnPieces);
+    std::map<std::string, std::string> versionOf, returnSentenceOf;
     for (const auto& p : prototypes) {
         PageFunction out{FunctionDescription("[@Key]" + p.name + "\n"), 0, {}};
         FunctionDescription& d = out.description;
         bool own = lower(p.name) == pageBase || lower(p.name) == title;
         out.rank = (own ? 0 : 1000) + std::min(namesOnPage, 999);
         d.setFunction(summary);
-        std::string version;
-        if (!standards.empty()) version = versionFromStandards(textAboutFunction(standards, p.name));
-        if (!version.empty()) d.setVersion(version);
-        std::string returnValue = textAboutFunction(returnPieces, p.name);
+        std::string standardsAbout = standardsText.about(p.name);
+        auto version = versionOf.find(standardsAbout);
+        if (version == versionOf.end())
+            version = versionOf.emplace(standardsAbout, versionFromStandards(standardsAbout)).first;
+        if (!version->second.empty()) d.setVersion(version->second);
+        std::string returnValue = returnText.about(p.name);
         d.setFailTest(failTestFor(p.returnType, returnValue));
         d.setSeeAlso(seeAlso);
         d.setNotes(pageName);
         d.setIncludes(includes);
         d.setReturnType(oneLine(p.returnType));
         if (p.returnType != "void") {
-            for (const auto& sentence : sentencesOf(returnValue)) {
-                if (looksLikeCode(sentence)) continue;
-                d.setReturnDescription(oneLine(sentence));
-                break;
+            auto sentence = returnSentenceOf.find(returnValue);
+            if (sentence == returnSentenceOf.end()) {
+                std::string first;
+                for (const auto& s : sentencesOf(returnValue)) {
+                    if (looksLikeCode(s)) continue;
+                    first = oneLine(s);
+                    break;
+                }
+                sentence = returnSentenceOf.emplace(returnValue, first).first;
             }
+            d.setReturnDescription(sentence->second);
         }
         bool anyDescribed = false;
         bool allDescribed = true;

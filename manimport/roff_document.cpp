@@ -138,6 +138,7 @@ private:
     std::string& included_;
     std::vector<RoffSection>& sections_;
     bool noFill_ = false;
+    bool example_ = false;       // inside .EX/.EE
     bool open_ = false;          // a paragraph is being filled
     int tagLinesWanted_ = 0;     // .TP/.TQ: the next text line is a tag
     std::string fillLine_;       // fill mode: the output line being built
@@ -176,7 +177,7 @@ RoffParagraph& Builder::paragraph() {
         paragraphs.back().tags = std::move(pendingTags_);
         paragraphs.back().depth = depth_;
         paragraphs.back().continuation = nextContinuation_ && paragraphs.back().tags.empty();
-        paragraphs.back().code = noFill_;
+        paragraphs.back().code = example_;
         pendingTags_.clear();
         nextContinuation_ = false;
         open_ = true;
@@ -222,7 +223,8 @@ void Builder::controlLine(std::string_view line) {
         for (std::size_t k = 0; k < args.size(); ++k) out += (k ? std::string(sep) : "") + args[k];
         return out;
     };
-    if (name == "ie" || name == "if" || name == "el") {
+    bool conditional = name.size() == 2 && (name == "ie" || name == "if" || name == "el");
+    if (conditional) {
         // Only one-line bodies that are requests themselves (".ds Aq \(aq")
         // matter here; blocks in \{ \} and text bodies are left out.
         std::size_t a = 0;
@@ -247,7 +249,7 @@ void Builder::controlLine(std::string_view line) {
         }
         return;
     }
-    if (name == "ds" || name == "ds1") {
+    if (name[0] == 'd' && (name == "ds" || name == "ds1")) {
         std::size_t a = 0;
         while (a < rest.size() && (rest[a] == ' ' || rest[a] == '\t')) ++a;
         std::size_t b = a;
@@ -316,9 +318,11 @@ void Builder::controlLine(std::string_view line) {
     } else if (name == "nf" || name == "EX") {
         breakParagraph();
         noFill_ = true;
+        example_ = name == "EX";
     } else if (name == "fi" || name == "EE") {
         breakParagraph();
         noFill_ = false;
+        example_ = false;
     } else if (name == "TS") {
         breakParagraph();
         inTable_ = true;

@@ -19,7 +19,7 @@ struct RoffParagraph {
     std::vector<std::string> boldWords;     // words set in bold, in order (where pages put constants)
     int depth = 0;                          // .RS nesting it stands in
     bool continuation = false;              // an untagged .IP: more of the item before it
-    bool code = false;                      // a no-fill block (.nf, .EX): an example, not prose
+    bool code = false;                      // an example (.EX): code, not prose
     std::string text() const;               // the lines joined by blanks
 };
 
