@@ -332,7 +332,8 @@ std::optional<bool> groupIsXor(const std::string& value) {
     static const Group groups[] = {
         // open's access modes, then its flags.
         {"O_RDONLY", true}, {"O_WRONLY", true}, {"O_RDWR", true}, {"O_EXEC", true}, {"O_SEARCH", true},
-        {"O_*", false}, {"S_I*", false},
+        {"O_*", false}, {"S_I*", false}, {"FAN_MARK_ADD", true}, {"FAN_MARK_REMOVE", true},
+        {"FAN_MARK_FLUSH", true}, {"FAN_CLASS_*", true},
         {"MAP_SHARED", true}, {"MAP_PRIVATE", true}, {"MAP_SHARED_VALIDATE", true}, {"MAP_*", false},
         {"PROT_*", false}, {"MS_*", false}, {"MSG_*", false}, {"CLONE_*", false}, {"AT_FDCWD", true},
         {"AT_*", false}, {"F_OK", true}, {"R_OK", false}, {"W_OK", false}, {"X_OK", false},
@@ -343,6 +344,7 @@ std::optional<bool> groupIsXor(const std::string& value) {
         {"RWF_*", false}, {"SPLICE_F_*", false}, {"FAN_*", false}, {"STATX_*", false}, {"MREMAP_*", false},
         {"MLOCK_*", false}, {"MCL_*", false}, {"RENAME_*", false}, {"FD_CLOEXEC", false}, {"LOCK_NB", false},
         {"LOCK_*", true}, {"IPC_CREAT", false}, {"IPC_EXCL", false}, {"IPC_NOWAIT", false}, {"IPC_*", true},
+        {"SHM_*", false},
         {"GLOB_*", false}, {"FNM_*", false}, {"WRDE_*", false}, {"RTLD_LAZY", true}, {"RTLD_NOW", true},
         {"RTLD_*", false}, {"LC_*_MASK", false}, {"LC_*", true}, {"SEEK_*", true}, {"AF_*", true},
         {"PF_*", true}, {"SIG_*", true}, {"FUTEX_PRIVATE_FLAG", false}, {"FUTEX_CLOCK_REALTIME", false},
@@ -590,6 +592,7 @@ std::vector<PageFunction> importPage(const RoffDocument& page, const std::string
         struct Target {
             std::string name;
             Join join = Join::Unsaid;
+            bool none = false;  // the list is for something that is no parameter
         };
         std::vector<Target> leadIn(1), current(1);
         auto at = [](std::vector<Target>& v, int depth) -> Target& {
@@ -634,14 +637,33 @@ std::vector<PageFunction> importPage(const RoffDocument& page, const std::string
                     for (const auto& c : inline_) offer(parameter, c, what, join);
                     listed += static_cast<int>(inline_.size());
                 }
+                // More text of a list item introduces only a list nested in it.
+                int depth = p.continuation ? p.depth + 1 : p.depth;
+                auto lead = [&](Target t) {
+                    at(leadIn, depth) = std::move(t);
+                    leadIn.resize(depth + 1);
+                    if (static_cast<int>(current.size()) > depth) current.resize(depth);
+                };
+                std::string text = trimmed(p.text());
+                // A lead-in ending in ':' whose word closest to the list is
+                // no parameter ("the value returned in d_type:", "The
+                // typeflag argument passed to fn() is one of:") introduces
+                // values of something else.
+                if (!text.empty() && text.back() == ':') {
+                    std::string closest;
+                    // Header names and function mentions are no such word.
+                    for (auto w = p.italicWords.rbegin(); w != p.italicWords.rend() && closest.empty(); ++w)
+                        if (std::all_of(w->begin(), w->end(), isWordChar) && text.find(*w + "()") == std::string::npos)
+                            closest = *w;
+                    if (!closest.empty() && !parameterNames.count(closest)) {
+                        lead({"", Join::Unsaid, true});
+                        continue;
+                    }
+                }
                 // The parameter named last is the one closest to the list.
                 for (auto w = p.italicWords.rbegin(); w != p.italicWords.rend(); ++w) {
                     if (!parameterNames.count(*w)) continue;
-                    // More text of a list item introduces only a list nested in it.
-                    int depth = p.continuation ? p.depth + 1 : p.depth;
-                    at(leadIn, depth) = {*w, joinOfLeadIn(p.text())};
-                    leadIn.resize(depth + 1);
-                    if (static_cast<int>(current.size()) > depth) current.resize(depth);
+                    lead({*w, joinOfLeadIn(text)});
                     break;
                 }
                 continue;
@@ -649,7 +671,7 @@ std::vector<PageFunction> importPage(const RoffDocument& page, const std::string
             listed += static_cast<int>(constants.size());
             Target& target = at(current, p.depth);
             // A list indented under its lead-in (.RS) takes the lead-in above it.
-            for (int d = p.depth; target.name.empty() && d >= 0; --d) target = at(leadIn, d);
+            for (int d = p.depth; target.name.empty() && !target.none && d >= 0; --d) target = at(leadIn, d);
             if (target.name.empty()) continue;
             std::vector<std::string> body = sentencesOf(p.text());
             std::string description = body.empty() ? "" : oneLine(body[0]);
