@@ -202,11 +202,13 @@ bool isNegation(const std::string& w) {
            l == "unlike";
 }
 
-std::vector<std::string> wordsOf(const std::string& text) {
+// The words of a text between blanks (and, with `slash`, between '/' too:
+// "POSIX.1-2001/SUSv3").
+std::vector<std::string> wordsOf(const std::string& text, bool slash = false) {
     std::vector<std::string> words;
     std::string word;
     for (char c : text) {
-        if (c == ' ' || c == '\t' || c == '/') {
+        if (c == ' ' || c == '\t' || (slash && c == '/')) {
             if (!word.empty()) words.push_back(std::move(word));
             word.clear();
         } else {
@@ -222,7 +224,7 @@ std::vector<std::string> wordsOf(const std::string& text) {
 // only what follows a "but" after the denial counts.
 std::string firstStandard(const std::string& text) {
     for (const auto& sentence : sentencesOf(text)) {
-        std::vector<std::string> words = wordsOf(sentence);
+        std::vector<std::string> words = wordsOf(sentence, true);
         bool denied = std::any_of(words.begin(), words.end(), isNegation);
         bool afterDenial = false;
         for (const auto& w : words) {
@@ -250,22 +252,41 @@ public:
         for (const auto& piece : pieces) {
             bool sentenceStart = true;
             bool inLabels = false;
+            std::string labels;  // the names opening a sentence, held until it is clear they are part of it
             for (const auto& w : wordsOf(piece)) {
                 std::string name = labelName(w);
                 bool connector = inLabels && (w == "and" || w == "or");
+                std::string& text = segments_.back().text;
                 if (!name.empty() && (sentenceStart || inLabels)) {
                     if (!inLabels) segments_.emplace_back();
                     inLabels = true;
                     segments_.back().names.insert(name);
-                } else if (!connector) {
+                    std::string& own = segments_.back().text;
+                    labels += (labels.empty() && own.empty() ? "" : " ") + w;
+                    if (w.back() == ':') {
+                        own += labels;
+                        labels.clear();
+                        inLabels = false;
+                        sentenceStart = false;
+                    }
+                    continue;
+                }
+                if (connector) {
+                    labels += " " + w;
+                    continue;
+                }
+                if (inLabels) {
+                    // Names set as a heading ("strcpy() strcat()" over "These
+                    // functions return dst.") are no part of the sentence.
+                    if (!std::isupper(static_cast<unsigned char>(w[0]))) text += labels;
+                    labels.clear();
                     inLabels = false;
                 }
-                std::string& text = segments_.back().text;
                 text += (text.empty() ? "" : " ") + w;
                 char last = w.back();
-                sentenceStart = !inLabels && (last == '.' || last == '!' || last == '?' || last == ':');
-                if (inLabels && last == ':') inLabels = false, sentenceStart = false;
+                sentenceStart = last == '.' || last == '!' || last == '?' || last == ':';
             }
+            segments_.back().text += labels;
         }
     }
 

@@ -424,6 +424,33 @@ TEST(ManImportFields, EachFunctionGetsTheStandardsNamedForIt) {
         EXPECT_EQ(versionFromStandards(text, function), version) << text << " / " << function;
 }
 
+// RETURN VALUE and STANDARDS texts cut where their sentences open with
+// function names: each function gets what is said of it and of all.
+TEST(ManImportFields, EachFunctionGetsTheTextAboutIt) {
+    struct Case {
+        std::vector<std::string> pieces;  // paragraphs, tags in front
+        const char* function;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{"stpncpy() returns a pointer to the end.", "strncpy() returns dst."}, "strncpy", "strncpy() returns dst."},
+        // Names set as a heading over the sentence.
+        {{"strcpy() strcat() These functions return dst.", "stpcpy() This returns the end."}, "strcat",
+         "These functions return dst."},
+        {{"wait(): on success, returns the PID. waitid(): returns 0 on success."}, "waitid",
+         "waitid(): returns 0 on success."},
+        // Names inside a sentence, or a list of them opening one, do not cut it.
+        {{"On success, open(), openat(), and creat() return the new file descriptor."}, "creat",
+         "On success, open(), openat(), and creat() return the new file descriptor."},
+        {{"fopen(), fdopen(), and freopen() return a FILE pointer. Otherwise, NULL is returned with I/O errors."},
+         "fdopen", "fopen(), fdopen(), and freopen() return a FILE pointer. Otherwise, NULL is returned with I/O errors."},
+        // What is said of all, and nothing said of another function.
+        {{"These return 0 on success.", "foo() returns 1."}, "bar", "These return 0 on success."},
+        {{"foo() returns 1."}, "bar", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(textAboutFunction(c.pieces, c.function), c.text) << c.function;
+}
+
 TEST(ManImportFiles, UnreadablePagesAreReportedAndSkipped) {
     TempFolder folder;
     ASSERT_FALSE(folder.path().empty());
