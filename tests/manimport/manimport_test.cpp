@@ -20,6 +20,7 @@
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -596,9 +597,12 @@ TEST(ManImportProgram, ReplacesOnlyRegularFilesAndNothingOnFailure) {
     std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
     ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     fs::create_symlink("fifo", folder.path() / "link-to-fifo");
+    std::vector<std::string> targets = {"fifo", "folder", "socket", "link-to-fifo"};
+    // As root, a device like /dev/null, made here so that a fault cannot harm the real one.
+    if (mknod((folder.path() / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) targets.push_back("null");
     writeFile(errors, "");
     const std::vector<std::string> before = entries();
-    for (const char* target : {"fifo", "folder", "socket", "link-to-fifo"}) {
+    for (const auto& target : targets) {
         SCOPED_TRACE(target);
         EXPECT_EQ(runProgram({"-o", (folder.path() / target).string(), page}, errors).status, 1);
         std::string said = readFile(errors);
@@ -609,6 +613,7 @@ TEST(ManImportProgram, ReplacesOnlyRegularFilesAndNothingOnFailure) {
     EXPECT_TRUE(fs::is_fifo(folder.path() / "fifo"));
     EXPECT_TRUE(fs::is_directory(folder.path() / "folder"));
     EXPECT_TRUE(fs::is_socket(folder.path() / "socket"));
+    if (targets.back() == "null") EXPECT_TRUE(fs::is_character_file(folder.path() / "null"));
     close(sock);
 
     // A link to a regular file: the file it names is replaced, the link stays.
