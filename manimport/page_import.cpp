@@ -260,7 +260,8 @@ public:
                 if (!name.empty() && (sentenceStart || inLabels)) {
                     if (!inLabels) segments_.emplace_back();
                     inLabels = true;
-                    segments_.back().names.insert(name);
+                    std::vector<std::size_t>& of = segmentsOf_[name];
+                    if (of.empty() || of.back() != segments_.size() - 1) of.push_back(segments_.size() - 1);
                     std::string& own = segments_.back().text;
                     labels += (labels.empty() && own.empty() ? "" : " ") + w;
                     if (w.back() == ':') {
@@ -293,17 +294,18 @@ public:
     // The sentences before the first name speak of every function.
     std::string about(const std::string& function) const {
         std::string out = segments_[0].text;
-        for (std::size_t i = 1; i < segments_.size(); ++i)
-            if (segments_[i].names.count(function)) out += (out.empty() ? "" : " ") + segments_[i].text;
+        auto of = segmentsOf_.find(function);
+        if (of != segmentsOf_.end())
+            for (std::size_t i : of->second) out += (out.empty() ? "" : " ") + segments_[i].text;
         return out;
     }
 
 private:
     struct Segment {
-        std::set<std::string> names;
         std::string text;
     };
     std::vector<Segment> segments_;
+    std::map<std::string, std::vector<std::size_t>> segmentsOf_;  // function -> its segments, in order
 };
 
 }  // namespace
@@ -556,10 +558,9 @@ std::vector<PageFunction> importPage(const RoffDocument& page, const std::string
     for (std::size_t i = 0; i < paragraphs.size(); ++i) {
         const RoffParagraph& p = *paragraphs[i].paragraph;
         std::vector<std::string> wanted;
+        std::set<std::string> seen;
         for (const auto& w : p.italicWords)
-            if (parameterNames.count(w) && !described.count(w) &&
-                std::find(wanted.begin(), wanted.end(), w) == wanted.end())
-                wanted.push_back(w);
+            if (parameterNames.count(w) && !described.count(w) && seen.insert(w).second) wanted.push_back(w);
         if (wanted.empty()) continue;
         const std::vector<std::string>& sentences = paragraphSentences(i);
         for (const auto& name : wanted) {
@@ -647,10 +648,12 @@ std::vector<PageFunction> importPage(const RoffDocument& page, const std::string
                     if (!listText.empty() && listText.back() == ':' && k + 1 < sentences.size())
                         listText += " " + sentences[k + 1];
                     std::vector<std::string> inline_;
+                    std::set<std::string> seen;
                     for (const auto& w : p.boldWords)
-                        if (isConstantName(w) && hasWord(listText, w) &&
-                            std::find(inline_.begin(), inline_.end(), w) == inline_.end())
+                        if (isConstantName(w) && !seen.count(w) && hasWord(listText, w)) {
+                            seen.insert(w);
                             inline_.push_back(w);
+                        }
                     if (inline_.size() < 2) continue;
                     Join join = joinOfLeadIn(sentences[k]);
                     std::string what = oneLine(sentences[k].substr(oneOf));

@@ -68,7 +68,12 @@ std::string pageOfPrototypes(int n) {
         page += ".PP\nThe\n.I p" + k + "\nargument of\n.BR many" + k + " ()\nis a number.\n.TP\n.B MANY_" + k +
                 "\nA value for\n.IR q" + k + " .\n";
     }
-    return page + ".SH RETURN VALUE\nThey return 0 on success and \\-1 on error.\n";
+    // Each function told apart in RETURN VALUE and STANDARDS.
+    page += ".SH RETURN VALUE\nThey return 0 on success and \\-1 on error.\n";
+    for (int i = 0; i < n; ++i) page += ".TP\n.BR many" + std::to_string(i) + " ()\nreturns " + std::to_string(i) + ".\n";
+    page += ".SH STANDARDS\n";
+    for (int i = 0; i < n; ++i) page += ".TP\n.BR many" + std::to_string(i) + " ()\nPOSIX.1-2008.\n";
+    return page;
 }
 
 double pageSeconds(const std::string& page) {
