@@ -1,5 +1,6 @@
 #include "page_import.h"
 
+#include "function_texts.h"
 #include "prototype.h"
 #include "synopsis.h"
 
@@ -167,17 +168,6 @@ const std::vector<std::string>& knownStandards() {
 
 namespace {
 
-// A sentence's opening function name: "strncpy()", "openat():", "creat(),".
-std::string labelName(const std::string& word) {
-    std::size_t open = word.find("()");
-    if (open == std::string::npos || open == 0) return "";
-    for (std::size_t i = 0; i < open; ++i)
-        if (!isWordChar(word[i])) return "";
-    for (std::size_t i = open + 2; i < word.size(); ++i)
-        if (word[i] != ',' && word[i] != ':' && word[i] != '.' && word[i] != ';') return "";
-    return word.substr(0, open);
-}
-
 // The standard one word names: "POSIX.1-2001." and "Linux-specific" do.
 std::string standardOfWord(std::string w) {
     while (!w.empty() && std::string_view(".,;:()").find(w.back()) != std::string_view::npos) w.pop_back();
@@ -202,23 +192,6 @@ bool isNegation(const std::string& w) {
            l == "unlike";
 }
 
-// The words of a text between blanks (and, with `slash`, between '/' too:
-// "POSIX.1-2001/SUSv3").
-std::vector<std::string> wordsOf(const std::string& text, bool slash = false) {
-    std::vector<std::string> words;
-    std::string word;
-    for (char c : text) {
-        if (c == ' ' || c == '\t' || (slash && c == '/')) {
-            if (!word.empty()) words.push_back(std::move(word));
-            word.clear();
-        } else {
-            word += c;
-        }
-    }
-    if (!word.empty()) words.push_back(std::move(word));
-    return words;
-}
-
 // The first standard a text names, leaving out those a sentence denies
 // ("Not in POSIX.1", "POSIX.1-1996 did not accept it"): in such a sentence
 // only what follows a "but" after the denial counts.
@@ -240,82 +213,8 @@ std::string firstStandard(const std::string& text) {
 
 }  // namespace
 
-namespace {
-
-// A text cut where its sentences open with function names, once; then the
-// part about each function is a lookup.
-class FunctionTexts {
-public:
-    explicit FunctionTexts(const std::vector<std::string>& pieces) {
-        // Each piece (a paragraph, with its tags in front) opens a sentence.
-        segments_.emplace_back();
-        for (const auto& piece : pieces) {
-            bool sentenceStart = true;
-            bool inLabels = false;
-            std::string labels;  // the names opening a sentence, held until it is clear they are part of it
-            for (const auto& w : wordsOf(piece)) {
-                std::string name = labelName(w);
-                bool connector = inLabels && (w == "and" || w == "or");
-                std::string& text = segments_.back().text;
-                if (!name.empty() && (sentenceStart || inLabels)) {
-                    if (!inLabels) segments_.emplace_back();
-                    inLabels = true;
-                    std::vector<std::size_t>& of = segmentsOf_[name];
-                    if (of.empty() || of.back() != segments_.size() - 1) of.push_back(segments_.size() - 1);
-                    std::string& own = segments_.back().text;
-                    labels += (labels.empty() && own.empty() ? "" : " ") + w;
-                    if (w.back() == ':') {
-                        own += labels;
-                        labels.clear();
-                        inLabels = false;
-                        sentenceStart = false;
-                    }
-                    continue;
-                }
-                if (connector) {
-                    labels += " " + w;
-                    continue;
-                }
-                if (inLabels) {
-                    // Names set as a heading ("strcpy() strcat()" over "These
-                    // functions return dst.") are no part of the sentence.
-                    if (!std::isupper(static_cast<unsigned char>(w[0]))) text += labels;
-                    labels.clear();
-                    inLabels = false;
-                }
-                text += (text.empty() ? "" : " ") + w;
-                char last = w.back();
-                sentenceStart = last == '.' || last == '!' || last == '?' || last == ':';
-            }
-            segments_.back().text += labels;
-        }
-    }
-
-    // The sentences before the first name speak of every function.
-    std::string about(const std::string& function) const {
-        std::string out = segments_[0].text;
-        auto of = segmentsOf_.find(function);
-        if (of != segmentsOf_.end())
-            for (std::size_t i : of->second) out += (out.empty() ? "" : " ") + segments_[i].text;
-        return out;
-    }
-
-private:
-    struct Segment {
-        std::string text;
-    };
-    std::vector<Segment> segments_;
-    std::map<std::string, std::vector<std::size_t>> segmentsOf_;  // function -> its segments, in order
-};
-
-}  // namespace
-
-std::string textAboutFunction(const std::vector<std::string>& pieces, const std::string& function) {
-    return FunctionTexts(pieces).about(function);
-}
-
 std::string versionFromStandards(const std::string& text, const std::string& function) {
-    std::string first = firstStandard(function.empty() ? text : textAboutFunction({text}, function));
+    std::string first = firstStandard(function.empty() ? text : FunctionTexts({text}).about(function));
     std::string out;
     for (char c : first) {
         bool ok = std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == ':';

@@ -40,11 +40,3 @@ std::string versionFromStandards(const std::string& text, const std::string& fun
 
 // The names of the standards a version may come from.
 const std::vector<std::string>& knownStandards();
-
-// The part of a text that speaks of one function: a text whose sentences
-// open with function names ("strncpy() returns dst.") is cut at those
-// names; the sentences before the first such name speak of every function.
-std::string textAboutFunction(const std::vector<std::string>& pieces, const std::string& function);
-
-// The sentences of a text, each without its surrounding blanks.
-std::vector<std::string> sentencesOf(const std::string& text);

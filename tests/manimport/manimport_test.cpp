@@ -3,6 +3,7 @@
 // roff escapes; unreadable pages; the program; and the installed pages.
 #include "../win31/include_list_rule.h"
 
+#include "function_texts.h"
 #include "man_import.h"
 #include "page_import.h"
 #include "prototype.h"
@@ -449,7 +450,7 @@ TEST(ManImportFields, EachFunctionGetsTheTextAboutIt) {
         {{"These return 0 on success.", "foo() returns 1."}, "bar", "These return 0 on success."},
         {{"foo() returns 1."}, "bar", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(textAboutFunction(c.pieces, c.function), c.text) << c.function;
+    for (const auto& c : cases) EXPECT_EQ(FunctionTexts(c.pieces).about(c.function), c.text) << c.function;
 }
 
 TEST(ManImportFiles, UnreadablePagesAreReportedAndSkipped) {
@@ -613,7 +614,9 @@ TEST(ManImportProgram, ReplacesOnlyRegularFilesAndNothingOnFailure) {
     EXPECT_TRUE(fs::is_fifo(folder.path() / "fifo"));
     EXPECT_TRUE(fs::is_directory(folder.path() / "folder"));
     EXPECT_TRUE(fs::is_socket(folder.path() / "socket"));
-    if (targets.back() == "null") EXPECT_TRUE(fs::is_character_file(folder.path() / "null"));
+    if (targets.back() == "null") {
+        EXPECT_TRUE(fs::is_character_file(folder.path() / "null"));
+    }
     close(sock);
 
     // A link to a regular file: the file it names is replaced, the link stays.
