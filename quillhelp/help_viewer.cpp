@@ -104,6 +104,7 @@ struct HelpViewer::Piece {
     HelpSpan::Link link = HelpSpan::Link::None;
     std::uint32_t topic = 0;
     std::string keyword;
+    int linkNumber = -1;  // which link of the page, counted in reading order
 };
 
 struct HelpViewer::Line {
@@ -226,8 +227,7 @@ std::string HelpViewer::foundLine() const { return foundLine_ ? lines_[*foundLin
 
 std::optional<POINT> HelpViewer::linkPoint(std::size_t n) const {
     for (const Piece& p : pieces_) {
-        if (p.link == HelpSpan::Link::None) continue;
-        if (n-- != 0) continue;
+        if (p.linkNumber != static_cast<int>(n)) continue;
         POINT pt{p.x + p.w / 2, p.y - top_ + p.h / 2};
         ClientToScreen(page_, &pt);
         return pt;
@@ -499,6 +499,7 @@ void HelpViewer::layoutPage() {
     HDC dc = GetDC(page_);
     HGDIOBJ old = SelectObject(dc, textFont_);
     int y = kMargin;
+    int links = 0;
 
     auto lineHeight = [&](HFONT font) {
         SelectObject(dc, font);
@@ -529,6 +530,7 @@ void HelpViewer::layoutPage() {
         const int h = lineHeight(font);
         int x = indent;
         for (const HelpSpan& span : spans) {
+            const int linkNumber = span.link == HelpSpan::Link::None ? -1 : links++;
             std::size_t i = 0;
             while (i < span.text.size()) {
                 std::size_t wordEnd = span.text.find(' ', i);
@@ -542,7 +544,7 @@ void HelpViewer::layoutPage() {
                     endLine(h);
                     x = indent;
                 }
-                Piece p{x, y, w, h, token, font, span.link, span.topic, span.keyword};
+                Piece p{x, y, w, h, token, font, span.link, span.topic, span.keyword, linkNumber};
                 x += width(token);
                 pieces_.push_back(std::move(p));
                 i = end;
@@ -561,7 +563,7 @@ void HelpViewer::layoutPage() {
             case HelpParagraph::Kind::Bullet: {
                 SelectObject(dc, textFont_);
                 pieces_.push_back(Piece{kMargin + em / 2, y, width("-"), lineHeight(textFont_), "- ", textFont_,
-                                        HelpSpan::Link::None, 0, {}});
+                                        HelpSpan::Link::None, 0, {}, -1});
                 flow(p.spans, textFont_, kMargin + 2 * em, true);
                 y += lineHeight(textFont_) / 3;
                 break;

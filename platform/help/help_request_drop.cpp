@@ -118,7 +118,11 @@ bool HelpRequestDrop::take(std::uint32_t number, HelpRequest& request, std::stri
     if (!folder) return false;
     std::string name = fileName(number);
     UniqueFd file(openat(folder.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!file) return why = "request " + std::to_string(number) + " is not there", false;
+    if (!file) {
+        // A link in its place is nobody's request: it goes, its target stays.
+        if (errno == ELOOP) unlinkat(folder.get(), name.c_str(), 0);
+        return why = "request " + std::to_string(number) + " is not there", false;
+    }
     // Whatever happens next, the file has been seen once and is not read again;
     // so a second name for it (a hard link) shows as a link count above 0.
     unlinkat(folder.get(), name.c_str(), 0);
