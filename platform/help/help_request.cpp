@@ -140,6 +140,10 @@ bool HelpRequest::fromText(std::string_view text, HelpRequest& out, std::string&
         }
     }
     if (at != text.size()) return why = "the request goes on after its end", false;
+    // What the kind does not use is not kept, as the argument form keeps it not.
+    if (r.kind == Kind::HelpOnHelp) r.file.clear();
+    if (r.kind != Kind::Context) r.context = 0;
+    if (r.kind != Kind::Key && r.kind != Kind::PartialKey) r.key.clear();
     if (!r.valid(why)) return false;
     out = std::move(r);
     return true;
