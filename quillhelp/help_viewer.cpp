@@ -148,7 +148,7 @@ bool HelpViewer::create() {
     if (!RegisterClass(&frame) || !RegisterClass(&page)) return false;
 
     const int w = ScreenWidth() * 2 / 3, h = ScreenHeight() * 3 / 4;
-    window_ = CreateWindow(platform::kHelpViewerClass, "Quillery Help", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+    window_ = CreateWindow(platform::kHelpViewerClass, "Quillery Help", WS_OVERLAPPEDWINDOW,
                            (ScreenWidth() - w) / 2, (ScreenHeight() - h) / 2, w, h, HWND(), HMENU(), HINSTANCE(), this);
     if (!window_) return false;
 
@@ -479,8 +479,9 @@ void HelpViewer::layoutControls() {
     }
     MoveWindow(GetDlgItem(window_, kFindLabel), x, 8, 6 * cw, ch, TRUE);
     x += 6 * cw + 4;
-    MoveWindow(findField_, x, 4, 20 * cw, bh, TRUE);
-    x += 20 * cw + 8;
+    const int findWidth = std::clamp(static_cast<int>(r.right) - x - 4, 6 * cw, 20 * cw);
+    MoveWindow(findField_, x, 4, findWidth, bh, TRUE);
+    x += findWidth + 8;
     MoveWindow(status_, x, 8, std::max(0, static_cast<int>(r.right) - x - 4), ch, TRUE);
     const int pageHeight = std::max(0, static_cast<int>(r.bottom) - bar);
     MoveWindow(page_, 0, bar, r.right, pageHeight, TRUE);
@@ -540,11 +541,13 @@ void HelpViewer::layoutPage() {
                 std::string word = span.text.substr(i, wordEnd - i);
                 std::string token = span.text.substr(i, end - i);
                 const int w = width(word);
+                // A link is underlined across its blanks, up to its last word.
+                const int underline = span.link != HelpSpan::Link::None && end < span.text.size() ? width(token) : w;
                 if (wrap && x > indent && x + w > right) {
                     endLine(h);
                     x = indent;
                 }
-                Piece p{x, y, w, h, token, font, span.link, span.topic, span.keyword, linkNumber};
+                Piece p{x, y, underline, h, token, font, span.link, span.topic, span.keyword, linkNumber};
                 x += width(token);
                 pieces_.push_back(std::move(p));
                 i = end;
@@ -823,6 +826,13 @@ LRESULT HelpViewer::frameMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS:
         SetFocus(view() == View::Index ? indexField_ : page_);
         return 0;
+    case WM_CTLCOLOR:
+        // The label and the status line sit on the bar's own gray.
+        if (HIWORD(static_cast<DWORD>(lParam)) == CTLCOLOR_STATIC) {
+            SetBkMode(HDC(wParam), TRANSPARENT);
+            return HBRUSH(GetStockObject(LTGRAY_BRUSH)).value;
+        }
+        return DefWindowProc(window_, message, wParam, lParam);
     case WM_COMMAND: {
         const WORD id = static_cast<WORD>(wParam);
         const WORD code = HIWORD(static_cast<DWORD>(lParam));

@@ -4,6 +4,7 @@
 #include "help_scratch.h"
 
 #include "help_viewer.h"
+#include "man_page.h"
 
 #include "core/message_catalog.h"
 #include "ui/screen_metrics.h"
@@ -316,6 +317,42 @@ TEST_F(HelpViewerTest, ADamagedOrMissingFileIsNamedWithItsLine) {
     viewer->handle(HelpRequest{HelpRequest::Kind::Context, scratch.file("bad.hlp"), 1, {}});
     driver.runUntilIdle();
     EXPECT_EQ(viewer->shownTitle(), "Mended");
+}
+
+TEST_F(HelpViewerTest, AManMappingShowsThePageOrSaysWhyNot) {
+    open();
+    struct Case {
+        const char* file;
+        const char* key;
+        int message;  // 0: the page is shown
+    };
+    const Case cases[] = {
+        {"man:3", "-Pcmd", 22},
+        {"man:3", "a b", 22},
+        {"man:-P", "printf", 23},
+        {"man:1", "quillery_no_such_function_xyz", 25},
+        {"man:", "quillery_no_such_function_xyz", 26},
+    };
+    const bool haveMan = !ManPage::findMan().empty();
+    for (const Case& c : cases) {
+        viewer->handle(HelpRequest{HelpRequest::Kind::PartialKey, c.file, 0, c.key});
+        driver.runUntilIdle();
+        if (c.message >= 25 && !haveMan) continue;
+        EXPECT_EQ(viewer->shownTitle(), message(40)) << c.key;
+        std::string expected = message(c.message);
+        expected = expected.substr(0, expected.find('%'));
+        EXPECT_NE(flat(viewer->pageText()).find(expected), std::string::npos) << c.key << ": " << viewer->pageText();
+    }
+    if (!haveMan) GTEST_SKIP() << "man is not installed on this machine";
+    // A qualified name looks up its last part.
+    viewer->handle(HelpRequest{HelpRequest::Kind::PartialKey, "man:1", 0, "Shell::ls"});
+    driver.runUntilIdle();
+    if (viewer->shownTitle() == message(40)) GTEST_SKIP() << "the page ls(1) is not installed";
+    EXPECT_EQ(viewer->shownTitle(), "ls(1)");
+    EXPECT_NE(viewer->pageText().find("list directory contents"), std::string::npos);
+    driver.pressKey(VK_LEFT, TestDriver::Alt);
+    driver.runUntilIdle();
+    EXPECT_EQ(viewer->shownTitle(), message(40));
 }
 
 }  // namespace
