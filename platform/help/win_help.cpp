@@ -7,6 +7,7 @@
 #include "../kernel/kernel_state.h"
 #include "../kernel/spawn_attributes.h"
 #include "../user/message_calls.h"
+#include "../user/user_state.h"
 #include "../user/user_constants.h"
 #include "../user/window_calls.h"
 
@@ -39,6 +40,8 @@ std::string absoluteFile(const char* file) {
 }
 
 bool startViewer(const platform::HelpRequest& request) {
+    // A viewer on the headless display could never be seen, nor closed.
+    if (std::strcmp(platform::user::display().name(), "headless") == 0) return false;
     std::string program = platform::programDirectory() + "/quillhelp";
     if (access(program.c_str(), X_OK) != 0) return false;
     std::vector<std::string> arguments = request.arguments();

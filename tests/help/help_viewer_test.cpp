@@ -298,6 +298,7 @@ TEST_F(HelpViewerTest, WinHelpReachesTheRunningViewer) {
     ASSERT_TRUE(WinHelp(HWND(), nullptr, HELP_QUIT, 0));
     driver.runUntilIdle();
     EXPECT_FALSE(IsWindow(viewer->window()));
+    EXPECT_FALSE(WinHelp(HWND(), file.c_str(), HELP_CONTEXT, 10)) << "no viewer is started that nobody could see";
 }
 
 TEST_F(HelpViewerTest, ADamagedOrMissingFileIsNamedWithItsLine) {
