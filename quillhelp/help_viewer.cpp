@@ -269,6 +269,7 @@ const HelpFile* HelpViewer::load(const std::string& path) {
 
 void HelpViewer::handle(const platform::HelpRequest& request) {
     using Kind = platform::HelpRequest::Kind;
+    if (!window_) return;
     placeFromProfile(false);
     setStatus({});
     const std::string file = request.kind == Kind::HelpOnHelp ? helpOnHelpFile_ : request.file;
@@ -878,6 +879,8 @@ LRESULT HelpViewer::frameMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         if (moveWaiting_) rememberUserPlace();
         SetWindowLong(window_, 0, 0);
         subclasses_.clear();
+        // The handle may be given to another window later: forget it now.
+        window_ = HWND();
         if (quitOnClose_) PostQuitMessage(0);
         return 0;
     default: return DefWindowProc(window_, message, wParam, lParam);

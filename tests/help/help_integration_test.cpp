@@ -66,7 +66,9 @@ TEST(HelpPlace, TheLargestPartOfTheScreenBesideTheWindow) {
     for (const Case& c : cases) {
         std::optional<RECT> place = HelpIntegration::helpPlaceBeside(c.window, c.width, c.height);
         EXPECT_EQ(place.has_value(), c.value.has_value()) << c.what;
-        if (place && c.value) EXPECT_EQ(asValue(*place), *c.value) << c.what;
+        if (place && c.value) {
+            EXPECT_EQ(asValue(*place), *c.value) << c.what;
+        }
     }
 }
 

@@ -129,7 +129,9 @@ TEST_F(HelpViewerTest, PartialKeyOpensTheOneTopicOrTheIndexAtTheFirstMatch) {
         }
         EXPECT_EQ(viewer->view(), HelpViewer::View::Index) << c.key;
         EXPECT_EQ(viewer->indexField(), c.key);
-        if (c.selected) EXPECT_EQ(viewer->indexSelection(), c.selected) << c.key;
+        if (c.selected) {
+            EXPECT_EQ(viewer->indexSelection(), c.selected) << c.key;
+        }
     }
     // No keyword begins with it: the index says so.
     ask(HelpRequest::Kind::PartialKey, 0, "zebra");
