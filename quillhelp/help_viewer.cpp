@@ -452,6 +452,7 @@ void HelpViewer::showPlace() {
     EnableWindow(contentsButton_, fileShown);
     EnableWindow(indexButton_, fileShown);
     foundLine_.reset();
+    focusedLink_ = -1;
     if (index) {
         fillIndex();
         SetWindowText(window_, "Quillery Help: Index");
@@ -627,6 +628,10 @@ void HelpViewer::paintPage(HDC dc) {
             if (p.link != HelpSpan::Link::None) {
                 MoveTo(dc, p.x, y + p.h - 2);
                 LineTo(dc, p.x + p.w, y + p.h - 2);
+                if (p.linkNumber == focusedLink_) {
+                    RECT f{p.x - 1, y, p.x + p.w + 1, y + p.h};
+                    FrameRect(dc, &f, HBRUSH(GetStockObject(BLACK_BRUSH)));
+                }
             }
         }
     }
@@ -637,6 +642,21 @@ void HelpViewer::paintPage(HDC dc) {
 }
 
 void HelpViewer::setStatus(const std::string& text) { SetWindowText(status_, text.c_str()); }
+
+void HelpViewer::moveLinkFocus(int step) {
+    int count = 0;
+    for (const Piece& p : pieces_) count = std::max(count, p.linkNumber + 1);
+    if (count == 0) return;
+    focusedLink_ = focusedLink_ < 0 ? (step > 0 ? 0 : count - 1) : (focusedLink_ + step + count) % count;
+    for (const Piece& p : pieces_) {
+        if (p.linkNumber != focusedLink_) continue;
+        RECT r;
+        GetClientRect(page_, &r);
+        if (p.y < top_ || p.y + p.h > top_ + r.bottom) scrollTo(p.y - r.bottom / 3);
+        break;
+    }
+    InvalidateRect(page_, nullptr, TRUE);
+}
 
 // ---- find ----
 
@@ -950,6 +970,14 @@ LRESULT HelpViewer::pageMessage(HWND page, UINT message, WPARAM wParam, LPARAM l
             case VK_HOME: scrollTo(0); return 0;
             case VK_END: scrollTo(contentHeight_); return 0;
             case VK_BACK: back(); return 0;
+            case VK_TAB: moveLinkFocus(GetKeyState(VK_SHIFT) < 0 ? -1 : 1); return 0;
+            case VK_RETURN:
+                for (std::size_t i = 0; i < pieces_.size() && focusedLink_ >= 0; ++i)
+                    if (pieces_[i].linkNumber == focusedLink_) {
+                        followLink(i);
+                        break;
+                    }
+                return 0;
             default: break;
             }
         }

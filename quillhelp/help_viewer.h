@@ -5,7 +5,8 @@
 //
 // Keys: Esc closes (from the find field it first goes back to the page),
 // Alt+Left goes back, Ctrl+F goes to the find field, Enter there and F3 find
-// the next place, the arrow and page keys scroll.
+// the next place, Tab and Shift+Tab move between the page's links and Enter
+// follows one, the arrow and page keys scroll.
 #pragma once
 
 #include "help_file.h"
@@ -58,6 +59,7 @@ public:
     // The screen point of the middle of the n-th link of the page, if shown.
     std::optional<POINT> linkPoint(std::size_t n) const;
     std::string pageText() const;  // every laid-out line, LF-separated
+    int focusedLink() const { return focusedLink_; }
 
     // Actions, as the keys and buttons ask for them.
     void back();
@@ -97,6 +99,7 @@ private:
     void paintPage(HDC dc);
     void scrollTo(int top);
     void setStatus(const std::string& text);
+    void moveLinkFocus(int step);
 
     void placeFromProfile(bool always);
     void rememberUserPlace();
@@ -116,6 +119,7 @@ private:
     std::vector<Line> lines_;
     int contentHeight_ = 0;
     int top_ = 0;
+    int focusedLink_ = -1;  // the link Tab has moved to; Enter follows it
     std::optional<std::size_t> foundLine_;
     std::size_t foundStart_ = 0, foundLength_ = 0;
     std::string lastPosition_;  // the entry's value as we last took or wrote it

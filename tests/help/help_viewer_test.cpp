@@ -174,6 +174,25 @@ TEST_F(HelpViewerTest, LinksLeadOnAndBackReturns) {
     driver.runUntilIdle();
     EXPECT_EQ(viewer->shownTopic(), 30u);
 
+    // Tab and Shift+Tab walk the links from the keyboard; Enter follows one.
+    driver.pressKey(VK_LEFT, TestDriver::Alt);
+    driver.pressKey(VK_LEFT, TestDriver::Alt);
+    driver.runUntilIdle();
+    ASSERT_EQ(viewer->shownTopic(), 10u);
+    driver.pressKey(VK_TAB);
+    driver.pressKey(VK_TAB);
+    driver.pressKey(VK_TAB);
+    driver.runUntilIdle();
+    EXPECT_EQ(viewer->focusedLink(), 0) << "round from the last link to the first";
+    driver.pressKey(VK_TAB, TestDriver::Shift);
+    driver.runUntilIdle();
+    EXPECT_EQ(viewer->focusedLink(), 1);
+    driver.pressKey(VK_TAB);
+    driver.pressKey(VK_RETURN);
+    driver.runUntilIdle();
+    EXPECT_EQ(viewer->shownTopic(), 12u);
+    EXPECT_EQ(viewer->focusedLink(), -1);
+
     // The Back button, then Back at the first place does nothing.
     HWND back = GetDlgItem(viewer->window(), 103);
     RECT r;
