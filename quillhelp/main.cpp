@@ -27,6 +27,12 @@ int main(int argc, char** argv) {
     if (!understood) request = platform::HelpRequest{platform::HelpRequest::Kind::HelpOnHelp, {}, 0, {}};
 
     if (HWND running = FindWindow(platform::kHelpViewerClass, nullptr)) {
+        if (!understood) {
+            // The running viewer stays as it is; the word goes to whoever started this one.
+            messages.show(HWND(), "HELP", 31);
+            messages.release();
+            return 2;
+        }
         platform::HelpRequestDrop drop;
         std::uint32_t number = 0;
         if (drop.put(request, number, why) &&
@@ -42,12 +48,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     messages.setMainWindow(viewer.window());
-    if (understood)
-        viewer.handle(request);
-    else {
-        viewer.handle(request);
-        viewer.showMessage(31);
-    }
+    viewer.handle(request);
+    if (!understood) viewer.showMessage(31);
     MSG msg;
     while (GetMessage(&msg, HWND(), 0, 0)) {
         TranslateMessage(&msg);

@@ -53,10 +53,14 @@ bool startViewer(const platform::HelpRequest& request) {
     std::string startupVariable;
     if (unsigned long time = platform::startupTimeForChildren())
         startupVariable = "DESKTOP_STARTUP_ID=quillery_TIME" + std::to_string(time);
+    // The viewer shows itself on the display its caller uses.
+    std::string displayVariable = std::string("QUILLERY_DISPLAY=") + platform::user::display().name();
     std::vector<char*> envp;
     for (char** e = environ; e && *e; ++e)
-        if (std::strncmp(*e, "QUILLERY_CMDSHOW=", 17) != 0 && std::strncmp(*e, "DESKTOP_STARTUP_ID=", 19) != 0)
+        if (std::strncmp(*e, "QUILLERY_CMDSHOW=", 17) != 0 && std::strncmp(*e, "DESKTOP_STARTUP_ID=", 19) != 0 &&
+            std::strncmp(*e, "QUILLERY_DISPLAY=", 17) != 0)
             envp.push_back(*e);
+    envp.push_back(displayVariable.data());
     if (!startupVariable.empty()) envp.push_back(startupVariable.data());
     envp.push_back(nullptr);
 

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -91,6 +92,28 @@ TEST_F(HelpOnX11, TopicsOpenBesideTheCallerAndTheProfileIsAsBeforeAfterwards) {
     ASSERT_TRUE(WinHelp(HWND(), nullptr, HELP_QUIT, 0));
     EXPECT_TRUE(viewerShowing("Building a call", false)) << "HELP_QUIT closes it";
     EXPECT_EQ(entry(), "[20,30,300,200,0]");
+}
+
+TEST_F(HelpOnX11, ASecondViewerHandsItsRequestToTheFirst) {
+    const std::string viewer = std::string(QUILL_BIN_DIR) + "/quillhelp";
+    const std::string file = std::string(QUILL_BIN_DIR) + "/apihelp.hlp";
+    // The test's own setting (headless) is replaced, not added to.
+    auto onX11 = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {"env", "QUILLERY_DISPLAY=x11", viewer});
+        return server_.spawn(arguments);
+    };
+    // Arguments it does not understand: its own help, and a word about them.
+    pid_t first = onX11({"--shell", "rm -rf /"});
+    ASSERT_GT(first, 0);
+    ASSERT_TRUE(viewerShowing("Help cannot be shown"));
+
+    pid_t second = onX11({"--file", file, "--context", "14"});
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(server_.waitFor(second, 10000), 0) << "the second viewer hands over and ends";
+    EXPECT_TRUE(viewerShowing("Setting up Quillery"));
+
+    ASSERT_TRUE(WinHelp(HWND(), nullptr, HELP_QUIT, 0));
+    EXPECT_EQ(server_.waitFor(first, 10000), 0) << "the viewer ends when its window closes";
 }
 
 }  // namespace
