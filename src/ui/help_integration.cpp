@@ -34,7 +34,7 @@ std::string currentEntry() {
 
 HelpIntegration::HelpIntegration(std::string iniPath) : iniPath_(std::move(iniPath)) {}
 
-void HelpIntegration::saveHelpPosition(const char* helpFileName) {
+void HelpIntegration::SaveHelpPosition(const char* helpFileName) {
     hadEntry_ = entryPresent();
     saved_ = hadEntry_ ? currentEntry() : std::string();
     helpFile_ = programPath(helpFileName ? helpFileName : "");
@@ -50,7 +50,7 @@ void HelpIntegration::writePosition(const char* value) {
     }
 }
 
-void HelpIntegration::restoreHelpPosition() {
+void HelpIntegration::RestoreHelpPosition() {
     if (!savedAtStart_ || !wrote_) return;
     // Changed since by someone else (the user moving the viewer): theirs stays.
     const bool present = entryPresent();
@@ -86,13 +86,13 @@ std::optional<RECT> HelpIntegration::helpPlaceBeside(const RECT& w, int screenWi
     return place;
 }
 
-void HelpIntegration::placeHelpWindow(HWND window) {
+void HelpIntegration::PlaceHelpWindow(HWND window) {
     RECT r{};
     GetWindowRect(window, &r);
     std::optional<RECT> place = helpPlaceBeside(r, ScreenWidth(), ScreenHeight());
     if (!place) {
         // No room beside it: the viewer takes the user's own place again.
-        restoreHelpPosition();
+        RestoreHelpPosition();
         return;
     }
     char value[64];
@@ -101,22 +101,22 @@ void HelpIntegration::placeHelpWindow(HWND window) {
     writePosition(value);
 }
 
-BOOL HelpIntegration::showHelpContext(HWND window, DWORD context) {
-    placeHelpWindow(window);
+BOOL HelpIntegration::ShowHelpContext(HWND window, DWORD context) {
+    PlaceHelpWindow(window);
     return WinHelp(window, helpFile_.c_str(), HELP_CONTEXT, context);
 }
 
-BOOL HelpIntegration::showHelpOnHelp(HWND window, const char* file) {
-    placeHelpWindow(window);
+BOOL HelpIntegration::ShowHelpOnHelp(HWND window, const char* file) {
+    PlaceHelpWindow(window);
     return WinHelp(window, file, HELP_HELPONHELP, 0);
 }
 
-BOOL HelpIntegration::showHelpKeyword(HWND window, const char* file, const char* keyword) {
-    placeHelpWindow(window);
+BOOL HelpIntegration::ShowHelpKeyword(HWND window, const char* file, const char* keyword) {
+    PlaceHelpWindow(window);
     return WinHelp(window, file, HELP_PARTIALKEY, reinterpret_cast<std::uintptr_t>(keyword));
 }
 
-BOOL HelpIntegration::showDetail(HWND window, const FunctionDescription& description, MessageCatalog& messages) {
+BOOL HelpIntegration::ShowDetail(HWND window, const FunctionDescription& description, MessageCatalog& messages) {
     const std::string keyword = description.qualifiedName();
     char file[256] = {};
     if (!description.version().empty())
@@ -125,5 +125,5 @@ BOOL HelpIntegration::showDetail(HWND window, const FunctionDescription& descrip
         messages.show(window, "DADWIN", 5, description.version());
         return FALSE;
     }
-    return showHelpKeyword(window, file, keyword.c_str());
+    return ShowHelpKeyword(window, file, keyword.c_str());
 }

@@ -33,20 +33,20 @@ public:
 
     // At start-up: keeps the entry's value and whether it was there, and
     // the help file beside the program.
-    void saveHelpPosition(const char* helpFileName);
+    void SaveHelpPosition(const char* helpFileName);
     // At the end (see above).
-    void restoreHelpPosition();
+    void RestoreHelpPosition();
 
     // The rectangle beside the window (screen coordinates) as the position
     // value is written: left, top, width and height. Empty when too small.
     static std::optional<RECT> helpPlaceBeside(const RECT& window, int screenWidth, int screenHeight);
-    void placeHelpWindow(HWND window);
+    void PlaceHelpWindow(HWND window);
 
-    BOOL showHelpContext(HWND window, DWORD context);
-    BOOL showHelpOnHelp(HWND window, const char* file);
-    BOOL showHelpKeyword(HWND window, const char* file, const char* keyword);
-    // The function window's Detail: DADWIN 5 when the version has no mapping.
-    BOOL showDetail(HWND window, const FunctionDescription& description, MessageCatalog& messages);
+    BOOL ShowHelpContext(HWND window, DWORD context);
+    BOOL ShowHelpOnHelp(HWND window, const char* file);
+    BOOL ShowHelpKeyword(HWND window, const char* file, const char* keyword);
+    // The function window's Detail button: DADWIN 5 when the version has no mapping.
+    BOOL ShowDetail(HWND window, const FunctionDescription& description, MessageCatalog& messages);
 
     const std::string& helpFile() const { return helpFile_; }
     const std::string& savedPosition() const { return saved_; }

@@ -114,13 +114,13 @@ TEST_F(HelpIntegrationTest, TheUsersEntryIsAsBeforeAfterTheProgramEnds) {
     for (const Case& c : cases) {
         setEntry(c.atStart);
         HelpIntegration help(scratch.file("quilldex.ini"));
-        help.saveHelpPosition("apihelp.hlp");
+        help.SaveHelpPosition("apihelp.hlp");
         if (c.helpAsked) {
-            help.placeHelpWindow(mainWindow);
+            help.PlaceHelpWindow(mainWindow);
             EXPECT_EQ(entry(), std::optional<std::string>("[0,0,428,481,0]")) << c.what;
         }
         if (c.movedMeanwhile) setEntry(c.movedMeanwhile);
-        help.restoreHelpPosition();
+        help.RestoreHelpPosition();
         EXPECT_EQ(entry(), c.atEnd) << c.what;
     }
 }
@@ -128,21 +128,21 @@ TEST_F(HelpIntegrationTest, TheUsersEntryIsAsBeforeAfterTheProgramEnds) {
 TEST_F(HelpIntegrationTest, NoRoomBesideTheWindowLeavesTheViewerItsOwnPlace) {
     setEntry(std::string("[5,5,300,300,0]"));
     HelpIntegration help(scratch.file("quilldex.ini"));
-    help.saveHelpPosition("apihelp.hlp");
-    help.placeHelpWindow(mainWindow);
+    help.SaveHelpPosition("apihelp.hlp");
+    help.PlaceHelpWindow(mainWindow);
     EXPECT_EQ(entry(), std::optional<std::string>("[0,0,428,481,0]"));
-    help.placeHelpWindow(wideWindow);
+    help.PlaceHelpWindow(wideWindow);
     EXPECT_EQ(entry(), std::optional<std::string>("[5,5,300,300,0]")) << "the user's own place again";
-    help.placeHelpWindow(mainWindow);
-    help.restoreHelpPosition();
+    help.PlaceHelpWindow(mainWindow);
+    help.RestoreHelpPosition();
     EXPECT_EQ(entry(), std::optional<std::string>("[5,5,300,300,0]"));
 
     setEntry(std::nullopt);
     HelpIntegration fresh(scratch.file("quilldex.ini"));
-    fresh.saveHelpPosition("apihelp.hlp");
-    fresh.placeHelpWindow(wideWindow);
+    fresh.SaveHelpPosition("apihelp.hlp");
+    fresh.PlaceHelpWindow(wideWindow);
     EXPECT_EQ(entry(), std::nullopt);
-    fresh.restoreHelpPosition();
+    fresh.RestoreHelpPosition();
     EXPECT_EQ(entry(), std::nullopt);
 }
 
@@ -159,12 +159,12 @@ TEST_F(HelpIntegrationTest, DetailOpensTheMappedFileAtTheFunctionsName) {
     ASSERT_TRUE(viewer.create());
 
     HelpIntegration help(ini);
-    help.saveHelpPosition("apihelp.hlp");
-    EXPECT_TRUE(help.showDetail(mainWindow, FunctionDescription("[@Key]CWnd::Create\n[@Version]Win3.1\n"), catalog));
+    help.SaveHelpPosition("apihelp.hlp");
+    EXPECT_TRUE(help.ShowDetail(mainWindow, FunctionDescription("[@Key]CWnd::Create\n[@Version]Win3.1\n"), catalog));
     driver.runUntilIdle();
     EXPECT_EQ(viewer.shownTopic(), 1u);
     // "Create" begins two keywords: the index opens at the first of them.
-    EXPECT_TRUE(help.showDetail(mainWindow, FunctionDescription("[@Key]Create\n[@Version]Win3.1\n"), catalog));
+    EXPECT_TRUE(help.ShowDetail(mainWindow, FunctionDescription("[@Key]Create\n[@Version]Win3.1\n"), catalog));
     driver.runUntilIdle();
     EXPECT_EQ(viewer.view(), HelpViewer::View::Index);
     EXPECT_EQ(viewer.indexField(), "Create");
@@ -175,10 +175,10 @@ TEST_F(HelpIntegrationTest, DetailOpensTheMappedFileAtTheFunctionsName) {
     EXPECT_EQ(r.right, 428);
 
     // No mapping: DADWIN 5 names the version, and no help is asked.
-    EXPECT_FALSE(help.showDetail(mainWindow, FunctionDescription("[@Key]Create\n[@Version]Win9\n"), catalog));
+    EXPECT_FALSE(help.ShowDetail(mainWindow, FunctionDescription("[@Key]Create\n[@Version]Win9\n"), catalog));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("version Win9"), std::string::npos) << boxes[0];
-    help.restoreHelpPosition();
+    help.RestoreHelpPosition();
 }
 
 TEST_F(HelpIntegrationTest, ContextsGoToTheProgramsOwnHelpFile) {
@@ -186,14 +186,14 @@ TEST_F(HelpIntegrationTest, ContextsGoToTheProgramsOwnHelpFile) {
     HelpViewer viewer(catalog, scratch.file("own.hlp"), false);
     ASSERT_TRUE(viewer.create());
     HelpIntegration help(scratch.file("quilldex.ini"));
-    help.saveHelpPosition("apihelp.hlp");
+    help.SaveHelpPosition("apihelp.hlp");
     EXPECT_EQ(help.helpFile(), std::string(QUILL_BIN_DIR) + "/apihelp.hlp");
     for (DWORD context : {10u, 12u, 14u, 20u, 21u, 30u, 40u}) {
-        EXPECT_TRUE(help.showHelpContext(mainWindow, context));
+        EXPECT_TRUE(help.ShowHelpContext(mainWindow, context));
         driver.runUntilIdle();
         EXPECT_EQ(viewer.shownTopic(), context);
     }
-    help.restoreHelpPosition();
+    help.RestoreHelpPosition();
 }
 
 }  // namespace

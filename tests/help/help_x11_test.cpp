@@ -69,8 +69,8 @@ TEST_F(HelpOnX11, TopicsOpenBesideTheCallerAndTheProfileIsAsBeforeAfterwards) {
     UpdateWindow(main);
 
     HelpIntegration help(scratch.file("quilldex.ini"));
-    help.saveHelpPosition("apihelp.hlp");
-    ASSERT_TRUE(help.showHelpContext(main, 12)) << "the viewer is started";
+    help.SaveHelpPosition("apihelp.hlp");
+    ASSERT_TRUE(help.ShowHelpContext(main, 12)) << "the viewer is started";
     auto shown = viewerShowing("The main window");
     ASSERT_TRUE(shown) << "topic 12 opens in a viewer of its own";
     RECT mainRect;
@@ -79,12 +79,12 @@ TEST_F(HelpOnX11, TopicsOpenBesideTheCallerAndTheProfileIsAsBeforeAfterwards) {
     EXPECT_GE(shown->where.right - shown->where.left, ScreenWidth() / 2) << "it takes the room left of it";
 
     // A second request goes to the viewer that runs.
-    ASSERT_TRUE(help.showHelpContext(main, 20));
+    ASSERT_TRUE(help.ShowHelpContext(main, 20));
     ASSERT_TRUE(viewerShowing("Building a call"));
     ASSERT_TRUE(viewerShowing("The main window", false)) << "one viewer at a time";
 
     // The program ends: the entry is the user's again; the viewer stays.
-    help.restoreHelpPosition();
+    help.RestoreHelpPosition();
     EXPECT_EQ(entry(), "[20,30,300,200,0]");
     DestroyWindow(main);
     ASSERT_TRUE(viewerShowing("Building a call"));
