@@ -1,9 +1,10 @@
 #include "help_file.h"
 
+#include "platform/help/topic_number.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -31,15 +32,6 @@ std::string_view trim(std::string_view s) {
     while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
     while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
     return s;
-}
-
-bool parseNumber(std::string_view s, std::uint32_t& out) {
-    if (s.empty() || s.size() > 10) return false;
-    std::uint64_t v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size() || v > 0xFFFFFFFFull) return false;
-    out = static_cast<std::uint32_t>(v);
-    return true;
 }
 
 struct PendingLink {
@@ -74,12 +66,12 @@ public:
                 if (tag == "@REM") continue;
                 if (tag == "@CONTENTS") {
                     if (!topics.empty() || haveContents) return fail(problem, Error::UnknownTag);
-                    if (!parseNumber(value, contentsNumber)) return fail(problem, Error::BadTopicNumber);
+                    if (!platform::parseTopicNumber(value, contentsNumber)) return fail(problem, Error::BadTopicNumber);
                     haveContents = true;
                     contentsLine_ = line_;
                 } else if (tag == "@TOPIC") {
                     std::uint32_t n = 0;
-                    if (!parseNumber(value, n)) return fail(problem, Error::BadTopicNumber);
+                    if (!platform::parseTopicNumber(value, n)) return fail(problem, Error::BadTopicNumber);
                     if (numbers_.count(n)) return fail(problem, Error::DuplicateTopic);
                     if (!closeTopic(topics, problem)) return false;
                     if (topics.size() >= HelpFile::kMaxTopics) return fail(problem, Error::TooMuch);
@@ -228,7 +220,7 @@ private:
                 return false;
             HelpSpan link{std::string(shown), HelpSpan::Link::Topic, 0, {}};
             if (kind == '=') {
-                if (!parseNumber(target, link.topic)) return false;
+                if (!platform::parseTopicNumber(target, link.topic)) return false;
                 links_.push_back(PendingLink{line_, true, link.topic, {}});
             } else {
                 if (target.empty() || target.size() > HelpFile::kMaxName) return false;
