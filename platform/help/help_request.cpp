@@ -2,7 +2,6 @@
 
 #include "topic_number.h"
 
-
 namespace platform {
 
 namespace {
