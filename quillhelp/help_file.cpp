@@ -2,10 +2,14 @@
 
 #include "platform/help/topic_number.h"
 
+#include "platform/kernel/unique_fd.h"
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
 #include <map>
 #include <memory>
 
@@ -270,17 +274,14 @@ private:
     std::vector<std::unique_ptr<std::string>> owned_;
 };
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 }  // namespace
 
 bool HelpFile::read(const std::string& path, Problem& problem) {
     problem = Problem{};
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    // Not blocking: a mapping may name a pipe or a device, which is never a help file.
+    platform::UniqueFd file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat st{};
-    if (!file || fstat(fileno(file.get()), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (!file || fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
         problem.error = Error::Unreadable;
         return false;
     }
@@ -289,11 +290,18 @@ bool HelpFile::read(const std::string& path, Problem& problem) {
         return false;
     }
     std::string text(static_cast<std::size_t>(st.st_size), '\0');
-    std::size_t got = std::fread(text.data(), 1, text.size(), file.get());
-    if (got != text.size() || std::ferror(file.get())) {
-        problem.error = Error::Unreadable;
-        return false;
+    std::size_t got = 0;
+    while (got < text.size()) {
+        ssize_t r = ::read(file.get(), text.data() + got, text.size() - got);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) {
+            problem.error = Error::Unreadable;
+            return false;
+        }
+        if (r == 0) break;
+        got += static_cast<std::size_t>(r);
     }
+    text.resize(got);
     return parse(text, problem);
 }
 
