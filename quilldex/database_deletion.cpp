@@ -20,6 +20,11 @@ FileIdentity identityOf(const std::string& path) {
 
 DeletionTarget checkDeletion(const std::string& path, const FileIdentity& inUse, const std::string& inUsePath) {
     DeletionTarget target;
+    // The name of the file in use, in any letter case, is refused before the disk is asked.
+    if (!inUsePath.empty() && samePath(path, inUsePath)) {
+        target.check = DeleteCheck::InUse;
+        return target;
+    }
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0) {
         target.errorNumber = errno;
@@ -28,9 +33,7 @@ DeletionTarget checkDeletion(const std::string& path, const FileIdentity& inUse,
     target.entry = fromStat(st);
     target.isLink = S_ISLNK(st.st_mode);
     FileIdentity reached = target.isLink ? identityOf(path) : target.entry;
-    bool sameFile = inUse.known && reached.known && reached == inUse;
-    bool samePathText = !inUsePath.empty() && samePath(path, inUsePath);
-    if (sameFile || samePathText) {
+    if (inUse.known && reached.known && reached == inUse) {
         target.check = DeleteCheck::InUse;
         return target;
     }

@@ -11,3 +11,6 @@ enum class EntryMode { Build, Edit, EditAtPreviousPosition };
 // hidden and is told UM_RELOAD_LIST when the entry's window closes.
 // Gives the window, or 0 when it could not be made.
 HWND openFunctionWindow(HWND mainWindow, std::string recordText, EntryMode mode);
+
+// The record text an entry's window shows, empty for another window.
+std::string functionWindowRecord(HWND window);

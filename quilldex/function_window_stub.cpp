@@ -18,7 +18,7 @@ constexpr int kTextId = 1;
 
 struct StubWindow {
     HWND main;
-    WindowSubclass* unused = nullptr;
+    std::string record;
 };
 
 LRESULT CALLBACK stubProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -68,7 +68,7 @@ HWND openFunctionWindow(HWND mainWindow, std::string recordText, EntryMode mode)
     }
     const char* caption = mode == EntryMode::Build ? "Quillery: Function" : "Quillery: Edit Function";
     int width = ScreenWidth() / 2, height = ScreenHeight() / 2;
-    auto* stub = new StubWindow{mainWindow};
+    auto* stub = new StubWindow{mainWindow, recordText};
     HWND window = CreateWindow(kClass, caption, WS_OVERLAPPEDWINDOW, ScreenWidth() / 8, ScreenHeight() / 8, width,
                                height, HWND(), HMENU(), GetModuleHandle(nullptr), stub);
     if (!window) {
@@ -84,4 +84,12 @@ HWND openFunctionWindow(HWND mainWindow, std::string recordText, EntryMode mode)
     UpdateWindow(window);
     SetFocus(window);
     return window;
+}
+
+std::string functionWindowRecord(HWND window) {
+    char name[16] = {};
+    if (!window || !IsWindow(window) || !GetClassName(window, name, sizeof name) || std::string(name) != kClass)
+        return {};
+    auto* stub = reinterpret_cast<StubWindow*>(GetWindowLong(window, 0));
+    return stub ? stub->record : std::string();
 }

@@ -24,6 +24,17 @@ bool onlyBlanksFrom(std::string_view text, std::size_t at) {
 
 }  // namespace
 
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
 std::string trimBlanks(std::string_view text) {
     std::size_t begin = 0, end = text.size();
     while (begin < end && isBlank(text[begin])) ++begin;
@@ -52,6 +63,8 @@ std::string displayToKey(std::string_view text) {
     if (blank == text.size()) return std::string(text.substr(lead));
     std::string name(text.substr(lead, blank - lead));
     std::string qualifier = trimBlanks(text.substr(blank + 1));
+    // A qualified key with blanks after it is that key.
+    if (qualifier.empty() && name.find(':') != std::string::npos) return name;
     return qualifier + "::" + name;
 }
 

@@ -15,5 +15,7 @@ std::string keyToDisplay(std::string_view key);
 std::string displayToKey(std::string_view text);
 // A function name, its shown form or a qualified key, with blanks around.
 bool isValidLookupText(std::string_view text);
+// Equal but for the case of ASCII letters.
+bool sameIgnoringCase(std::string_view a, std::string_view b);
 // Blanks (spaces and tabs) off both ends.
 std::string trimBlanks(std::string_view text);

@@ -71,7 +71,7 @@ QuilldexApp* QuilldexApp::fromWindow(HWND mainWindow) {
     if (!mainWindow || !IsWindow(mainWindow)) return nullptr;
     char name[16] = {};
     GetClassName(mainWindow, name, sizeof name);
-    if (CompareNoCase(name, kMainClass) != 0) return nullptr;
+    if (!sameIgnoringCase(name, kMainClass)) return nullptr;
     return reinterpret_cast<QuilldexApp*>(GetWindowLong(mainWindow, 0));
 }
 
@@ -96,7 +96,9 @@ QuilldexApp::Start QuilldexApp::start() {
     });
 
     seedShippedDatabase(settingsFile_);
-    config_ = std::make_unique<Config>(settingsFile_, messages_, [this] { return hook_ && hook_->setHotKey(); });
+    // Without the hook library there is no hook to refuse a key.
+    config_ = std::make_unique<Config>(settingsFile_, messages_,
+                                       [this] { return !hook_ || !hook_->loaded() || hook_->setHotKey(); });
     undo_.push_back([this] { config_.reset(); });
 
     hook_ = std::make_unique<HookLibrary>();
@@ -126,6 +128,12 @@ QuilldexApp::Start QuilldexApp::start() {
     if (!window) return Start::Failed;
     windowList().push(window);
     undo_.push_back([this] {
+        // The other windows still open go first, newest first; each takes itself off the list.
+        for (std::size_t i = windowList().count(); i-- > 1;) {
+            HWND other = windowList().at(i);
+            windowList().remove(other);
+            if (IsWindow(other)) DestroyWindow(other);
+        }
         if (mainWindow_ && IsWindow(mainWindow_)) DestroyWindow(mainWindow_);
         windowList().remove(mainWindow_);
         mainWindow_ = HWND();
@@ -270,7 +278,7 @@ void QuilldexApp::createLookupCombo() {
         auto* app = reinterpret_cast<QuilldexApp*>(self);
         char name[16] = {};
         GetClassName(child, name, sizeof name);
-        if (CompareNoCase(name, "Edit") == 0) app->lookupEdit_ = child;
+        if (sameIgnoringCase(name, "Edit")) app->lookupEdit_ = child;
         else app->lookupList_ = child;
         return TRUE;
     };
@@ -420,7 +428,7 @@ void QuilldexApp::lookUp() {
     long row = keys_.prefixMatch(trimmed);
     if (row >= 0) {
         selectRow(row);
-        if (CompareNoCase(trimmed, keys_.shown(row)) == 0 || CompareNoCase(key, keys_.key(row)) == 0) {
+        if (sameIgnoringCase(trimmed, keys_.shown(row)) || sameIgnoringCase(key, keys_.key(row))) {
             openRow(row);
             return;
         }
