@@ -4,6 +4,7 @@
 #include "core/message_catalog.h"
 #include "core/string_helpers.h"
 #include "ui/choice_box.h"
+#include "ui/ui_context.h"
 
 #include <string>
 #include <vector>
@@ -54,6 +55,8 @@ void Tutor::showTip(HWND window, int topic) {
     returnFocus_ = window;
     tipBox_ = ShowChoiceBox(window, text.c_str(), picture_.c_str(), "OK|&Go Away", kTipWidthMils, this, answered);
     ChoiceBoxTitle().reset();
+    // Listed so the hot key raises it with the program's other windows.
+    if (tipBox_) windowList().push(tipBox_);
 }
 
 void Tutor::reset() {
@@ -82,6 +85,7 @@ void Tutor::onAnswer(int code) {
     case 0:
         if (returnFocus_ && IsWindow(returnFocus_)) SetFocus(returnFocus_);
         returnFocus_ = HWND();
+        windowList().remove(tipBox_);
         tipBox_ = HWND();
         break;
     default:

@@ -85,3 +85,25 @@ TEST(QuilldexConvert, AConverterThatCannotStartIsSaidAndTheDatabaseStays) {
     f.enter("GetDC");
     EXPECT_EQ(f.entryText(), "[@Key]GetDC\n");
 }
+
+TEST(QuilldexConvert, AQuitDuringTheRunIsKeptAndNothingIsReopened) {
+    QuilldexFixture f({{"GetDC", ""}});
+    f.startApp();
+    struct Closer {
+        static HWND& main() {
+            static HWND h;
+            return h;
+        }
+        static void CALLBACK tick(HWND, UINT, UINT, DWORD) {
+            if (IsWindow(main())) PostMessage(main(), WM_CLOSE, 0, 0);
+        }
+    };
+    Closer::main() = f.app->mainWindow();
+    UINT timer = SetTimer(HWND(), 0, 1, Closer::tick);
+    SendMessage(f.app->mainWindow(), WM_COMMAND, kCmdAdbToTxt, 0);
+    KillTimer(HWND(), timer);
+    EXPECT_FALSE(IsWindow(Closer::main()));
+    EXPECT_EQ(f.app->database(), nullptr);
+    // The quit the run saw is still there for the main loop.
+    EXPECT_EQ(f.app->messageLoop(), 0);
+}
