@@ -1,5 +1,6 @@
 #include "key_list.h"
 
+#include "core/entry_key.h"
 #include "core/index_file.h"
 #include "lookup_text.h"
 
@@ -41,12 +42,23 @@ int fuzzyScore(const std::string& row, const std::string& shownRow, std::string_
     return score * 64 + static_cast<int>(std::min<std::size_t>(row.size(), 63));
 }
 
+// The index's order on folded texts: signed bytes, a prefix first.
+bool orderedBefore(const std::string& a, std::string_view b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto x = static_cast<signed char>(a[i]), y = static_cast<signed char>(b[i]);
+        if (x != y) return x < y;
+    }
+    return a.size() < b.size();
+}
+
 }  // namespace
 
 void KeyList::clear() {
     keys_.clear();
     shown_.clear();
     folded_.clear();
+    sortForms_.clear();
 }
 
 void KeyList::fill(IndexFile* database) {
@@ -55,18 +67,27 @@ void KeyList::fill(IndexFile* database) {
     keys_.reserve(static_cast<std::size_t>(database->keyCount()));
     shown_.reserve(keys_.capacity());
     folded_.reserve(keys_.capacity());
+    sortForms_.reserve(keys_.capacity());
     database->rewind();
     std::string key;
     while (database->next(key)) {
         keys_.push_back(key);
         shown_.push_back(keyToDisplay(key));
         folded_.push_back(folded(shown_.back()));
+        sortForms_.push_back(folded(EntryKey::sortForm(key)));
     }
 }
 
 long KeyList::prefixMatch(std::string_view text) const {
     if (text.empty()) return -1;
     std::string wanted = folded(text);
+    // Part of a name alone: the keys that begin with it stand together in key order.
+    if (wanted.find_first_of(" \t:") == std::string::npos) {
+        auto at = std::lower_bound(sortForms_.begin(), sortForms_.end(), wanted,
+                                   [](const std::string& form, const std::string& w) { return orderedBefore(form, w); });
+        if (at == sortForms_.end() || at->compare(0, wanted.size(), wanted) != 0) return -1;
+        return static_cast<long>(at - sortForms_.begin());
+    }
     for (std::size_t row = 0; row < folded_.size(); ++row) {
         const std::string& candidate = folded_[row];
         if (candidate.size() >= wanted.size() && std::memcmp(candidate.data(), wanted.data(), wanted.size()) == 0)

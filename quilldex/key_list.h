@@ -33,4 +33,7 @@ private:
     std::vector<std::string> keys_;
     std::vector<std::string> shown_;
     std::vector<std::string> folded_;  // the shown forms in lower case
+    // The keys' sort forms in lower case, in the same (ascending) order: a
+    // prefix of a name is found among them by halving.
+    std::vector<std::string> sortForms_;
 };

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 using namespace quilldex_test;
 
 namespace {
@@ -67,4 +69,25 @@ TEST_F(KeyListTest, TheFuzzyMatchPrefersEarlyCloseLettersAndWordStarts) {
         {"  ", "(none)"},
     };
     for (const Case& c : cases) EXPECT_EQ(shownAt(keys.fuzzyMatch(c.typed)), c.best) << c.typed;
+}
+
+TEST(KeyListLarge, ThePrefixSearchFindsTheFirstRowALinearScanFinds) {
+    Scratch scratch;
+    ASSERT_TRUE(makeLargeDatabase(scratch.file("large.adb"), 20000));
+    IndexFile file;
+    ASSERT_TRUE(file.open(scratch.file("large.adb"), IndexFile::Mode::ReadOnly));
+    KeyList keys;
+    keys.fill(&file);
+    auto linear = [&](std::string typed) -> long {
+        for (char& c : typed) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (std::size_t row = 0; row < keys.size(); ++row) {
+            std::string shown = keys.shown(row);
+            for (char& c : shown) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (shown.rfind(typed, 0) == 0) return static_cast<long>(row);
+        }
+        return -1;
+    };
+    for (const char* typed : {"c", "Create", "createwindowget", "SETTEXTFONT1", "Pen", "penpen", "zz", "Focus9",
+                              "statekeykey", "_", "Box", "boxboxbox"})
+        EXPECT_EQ(keys.prefixMatch(typed), linear(typed)) << typed;
 }
