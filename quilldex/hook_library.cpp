@@ -33,13 +33,13 @@ void HookLibrary::enable() {
 }
 
 HWND HookLibrary::focusWindow() {
-    HWND window = focusWindow_ ? focusWindow_() : HWND();
+    HWND window = focusWindow_ ? HWND(focusWindow_()) : HWND();
     // A window that has gone since the hot key is no target.
     return window && IsWindow(window) ? window : HWND();
 }
 
-bool HookLibrary::setHotKey() { return setHotKey_ && setHotKey_(); }
+bool HookLibrary::setHotKey() { return setHotKey_ && setHotKey_() != 0; }
 
-bool HookLibrary::playKey(UINT message, UINT virtualKey, BOOL extended) {
-    return playKey_ && playKey_(message, virtualKey, extended);
+bool HookLibrary::playKey(UINT message, WPARAM virtualKey, bool extended) {
+    return playKey_ && playKey_(message, virtualKey, extended ? 1 : 0) != 0;
 }

@@ -21,13 +21,14 @@ public:
     // Makes the hook read the hot key again; false without the library.
     bool setHotKey();
     // Queues one key event for playback; false when not queued.
-    bool playKey(UINT message, UINT virtualKey, BOOL extended);
+    bool playKey(UINT message, WPARAM virtualKey, bool extended);
 
 private:
+    // The library's exports: the focus window comes as a handle's value.
     using VoidProc = void (*)();
-    using FocusProc = HWND (*)();
-    using SetHotKeyProc = BOOL (*)();
-    using PlayKeyProc = BOOL (*)(UINT, UINT, BOOL);
+    using FocusProc = WORD (*)();
+    using SetHotKeyProc = int (*)();
+    using PlayKeyProc = int (*)(UINT, WPARAM, int);
 
     HINSTANCE library_{};
     VoidProc disable_ = nullptr;
