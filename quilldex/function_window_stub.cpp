@@ -1,7 +1,7 @@
 // PLACEHOLDER for the function window: until the real one (with its call
 // line, explain window and buttons) is built, an opened entry is shown as its
-// record text in a plain read-only window. Closing it brings the lookup
-// window back. Replace this file, keeping openFunctionWindow's contract.
+// record text, one line a row, in a plain window; Esc or the system menu
+// closes it and brings the lookup window back. Replace this file, keeping openFunctionWindow's contract.
 #include "function_window.h"
 
 #include "quilldex_messages.h"
@@ -34,8 +34,8 @@ LRESULT CALLBACK stubProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         if (text) MoveWindow(text, 0, 0, LOWORD(static_cast<DWORD>(lParam)), HIWORD(static_cast<DWORD>(lParam)), TRUE);
         return 0;
     }
-    case WM_SETFOCUS:
-        if (HWND text = GetDlgItem(hwnd, kTextId)) SetFocus(text);
+    case WM_KEYDOWN:
+        if (wParam == VK_ESCAPE) PostMessage(hwnd, WM_CLOSE, 0, 0);
         return 0;
     case kUmRaise:
         BringWindowToTop(hwnd);
@@ -60,12 +60,6 @@ LRESULT CALLBACK stubProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 HWND openFunctionWindow(HWND mainWindow, std::string recordText, EntryMode mode) {
     WNDCLASS probe;
     if (!GetClassInfo(GetModuleHandle(nullptr), kClass, &probe)) RegisterAppClass(kClass, stubProcedure);
-    // The edit control wants CR LF between lines.
-    std::string shown;
-    for (char c : recordText) {
-        if (c == '\n') shown += '\r';
-        shown += c;
-    }
     const char* caption = mode == EntryMode::Build ? "Quillery: Function" : "Quillery: Edit Function";
     int width = ScreenWidth() / 2, height = ScreenHeight() / 2;
     auto* stub = new StubWindow{mainWindow, recordText};
@@ -77,9 +71,16 @@ HWND openFunctionWindow(HWND mainWindow, std::string recordText, EntryMode mode)
     }
     RECT client;
     GetClientRect(window, &client);
-    CreateWindow("EDIT", shown.c_str(), WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY, 0, 0,
-                 client.right, client.bottom, window, HMENU(static_cast<WORD>(kTextId)), GetModuleHandle(nullptr),
-                 nullptr);
+    HWND lines = CreateWindow("LISTBOX", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 0, 0, client.right, client.bottom,
+                              window, HMENU(static_cast<WORD>(kTextId)), GetModuleHandle(nullptr), nullptr);
+    std::size_t at = 0;
+    while (at < recordText.size()) {
+        std::size_t end = recordText.find('\n', at);
+        if (end == std::string::npos) end = recordText.size();
+        std::string line = recordText.substr(at, end - at);
+        SendMessage(lines, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+        at = end + 1;
+    }
     ShowWindow(window, SW_SHOWNORMAL);
     UpdateWindow(window);
     SetFocus(window);
