@@ -15,22 +15,25 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Looks at the window while a converter runs, and types into it.
-struct DuringRun {
-    static DuringRun*& current() {
-        static DuringRun* now = nullptr;
+constexpr UINT kLook = WM_USER + 77;
+
+// A window that looks at the main window when its message comes, which is
+// while the converter runs: the nested loop is the only one then.
+struct Watcher {
+    static Watcher*& current() {
+        static Watcher* now = nullptr;
         return now;
     }
-    static void CALLBACK tick(HWND, UINT, UINT, DWORD) {
-        DuringRun* self = current();
-        if (!self || self->ticks++ > 0) return;
-        self->enabledDuring = IsWindowEnabled(self->main);
-        self->driver->typeText("zz");
-        self->driver->pressKey(VK_RETURN);
+    static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == kLook && current()) {
+            current()->looked = true;
+            current()->enabledDuring = IsWindowEnabled(current()->main);
+            return 0;
+        }
+        return DefWindowProc(hwnd, message, wParam, lParam);
     }
-    platform::TestDriver* driver;
     HWND main;
-    int ticks = 0;
+    bool looked = false;
     BOOL enabledDuring = TRUE;
 };
 
@@ -39,21 +42,28 @@ struct DuringRun {
 TEST(QuilldexConvert, AdbToTxtAndBackRunTheRealConvertersWhileTheWindowIgnoresInput) {
     ASSERT_TRUE(fs::exists(std::string(QUILL_BIN_DIR) + "/decanter"));
     ASSERT_TRUE(fs::exists(std::string(QUILL_BIN_DIR) + "/encanter"));
-    QuilldexFixture f({{"GetDC", "[@Key]GetDC\n[@Des]The display context.\n"}, {"DrawText", ""}});
+    QuilldexFixture f(std::vector<Record>{{"GetDC", "[@Key]GetDC\n[@Des]The display context.\n"}, {"DrawText", ""}});
     f.startApp();
-    DuringRun watch{&f.driver, f.app->mainWindow()};
-    DuringRun::current() = &watch;
-    UINT timer = SetTimer(HWND(), 0, 5, DuringRun::tick);
+    Watcher watch{f.app->mainWindow()};
+    Watcher::current() = &watch;
+    WNDCLASS wc;
+    wc.lpfnWndProc = Watcher::procedure;
+    wc.lpszClassName = "convwatch";
+    RegisterClass(&wc);
+    HWND watcher = CreateWindow("convwatch", "", WS_POPUP, 0, 0, 1, 1, HWND(), HMENU(), HINSTANCE(), nullptr);
+    // Queued now, read by the loop that waits for the converter.
+    PostMessage(watcher, kLook, 0, 0);
     SetFocus(f.app->lookupEdit());
+    f.driver.typeText("zz");
+    f.driver.pressKey(VK_RETURN);
     SendMessage(f.app->mainWindow(), WM_COMMAND, kCmdAdbToTxt, 0);
-    KillTimer(HWND(), timer);
-    DuringRun::current() = nullptr;
+    Watcher::current() = nullptr;
     f.driver.runUntilIdle();
 
     std::string text = f.scratch.file("main.txt");
     ASSERT_TRUE(fs::exists(text));
     EXPECT_NE(readFile(text).find("[@Key]GetDC"), std::string::npos);
-    EXPECT_GE(watch.ticks, 1);
+    EXPECT_TRUE(watch.looked);
     EXPECT_FALSE(watch.enabledDuring);
     EXPECT_TRUE(IsWindowEnabled(f.app->mainWindow()));
     EXPECT_FALSE(f.entryWindow()) << "typing went nowhere while the converter ran";
@@ -75,7 +85,7 @@ TEST(QuilldexConvert, AdbToTxtAndBackRunTheRealConvertersWhileTheWindowIgnoresIn
 }
 
 TEST(QuilldexConvert, AConverterThatCannotStartIsSaidAndTheDatabaseStays) {
-    QuilldexFixture f({{"GetDC", ""}});
+    QuilldexFixture f(std::vector<Record>{{"GetDC", ""}});
     f.startApp();
     // A text the converter refuses leaves the old database; one that is missing too.
     SendMessage(f.app->mainWindow(), WM_COMMAND, kCmdTxtToAdb, 0);
@@ -87,7 +97,7 @@ TEST(QuilldexConvert, AConverterThatCannotStartIsSaidAndTheDatabaseStays) {
 }
 
 TEST(QuilldexConvert, AQuitDuringTheRunIsKeptAndNothingIsReopened) {
-    QuilldexFixture f({{"GetDC", ""}});
+    QuilldexFixture f(std::vector<Record>{{"GetDC", ""}});
     f.startApp();
     struct Closer {
         static HWND& main() {

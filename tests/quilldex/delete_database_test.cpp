@@ -37,7 +37,7 @@ TEST(QuilldexDelete, TheDatabaseInUseIsNeverDeletedWhateverNamesIt) {
          }},
     };
     for (const Case& c : cases) {
-        QuilldexFixture f({{"GetDC", ""}});
+        QuilldexFixture f(std::vector<Record>{{"GetDC", ""}});
         f.startApp();
         std::string chosen = c.name(f);
         f.app->fileChooser = [&](const char*, bool open, std::string& result) {
@@ -81,7 +81,7 @@ TEST(QuilldexDelete, OtherFilesAfterTheQuestionOnlyAndEveryRefusalSaid) {
          IDYES, {"QUILLDEX 6", "QUILLDEX 2"}, true},
     };
     for (const Case& c : cases) {
-        QuilldexFixture f({{"GetDC", ""}});
+        QuilldexFixture f(std::vector<Record>{{"GetDC", ""}});
         f.startApp();
         std::string chosen = f.scratch.file(c.chosen);
         c.make(chosen);
@@ -94,13 +94,15 @@ TEST(QuilldexDelete, OtherFilesAfterTheQuestionOnlyAndEveryRefusalSaid) {
         EXPECT_EQ(f.boxes.seen(), c.boxes) << c.what;
         std::string target = fs::path(chosen).has_extension() ? chosen : chosen + ".adb";
         EXPECT_EQ(!fs::exists(fs::symlink_status(target)), c.gone) << c.what;
-        if (std::string(c.chosen) == "other-link.adb") EXPECT_EQ(readFile(chosen + ".target"), "keep");
+        if (std::string(c.chosen) == "other-link.adb") {
+            EXPECT_EQ(readFile(chosen + ".target"), "keep");
+        }
         EXPECT_TRUE(fs::exists(f.database)) << c.what;
     }
 }
 
 TEST(QuilldexDelete, AFileSwappedDuringTheQuestionIsNotRemoved) {
-    QuilldexFixture f({{"GetDC", ""}});
+    QuilldexFixture f(std::vector<Record>{{"GetDC", ""}});
     f.startApp();
     std::string chosen = f.scratch.file("old.adb");
     writeFile(chosen, "x");

@@ -35,7 +35,9 @@ struct KeyListTest : ::testing::Test {
 TEST_F(KeyListTest, RowsFollowKeyOrderWithMembersShownNameFirst) {
     ASSERT_EQ(keys.size(), 10u);
     for (std::size_t row = 0; row < keys.size(); ++row)
-        if (keys.key(row) == "CWnd::ShowWindow") EXPECT_EQ(keys.shown(row), "ShowWindow CWnd");
+        if (keys.key(row) == "CWnd::ShowWindow") {
+            EXPECT_EQ(keys.shown(row), "ShowWindow CWnd");
+        }
     // Members sort by their name, among the plain functions.
     long member = keys.exactMatch("CWnd::ShowWindow"), plain = keys.exactMatch("ShowWindow");
     EXPECT_EQ(std::abs(member - plain), 1);

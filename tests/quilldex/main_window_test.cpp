@@ -32,7 +32,7 @@ std::string listText(HWND combo, long row) {
 
 TEST(QuilldexStart, AHundredThousandKeysFillTheListAndTheWindowTakesTheRightThird) {
     for (SIZE screen : {SIZE{640, 480}, SIZE{1024, 768}}) {
-        QuilldexFixture f({}, true, screen);
+        QuilldexFixture f(std::vector<Record>{}, true, screen);
         ASSERT_TRUE(makeLargeDatabase(f.database, 100000));
         f.startApp();
         HWND main = f.app->mainWindow();
@@ -54,8 +54,8 @@ TEST(QuilldexStart, AHundredThousandKeysFillTheListAndTheWindowTakesTheRightThir
         for (long row = 0; row < 50 && file.next(key); ++row) {
             std::string shown = listText(f.app->lookupCombo(), row);
             std::size_t colon = key.rfind(':');
-            if (colon == std::string::npos) EXPECT_EQ(shown, key);
-            else EXPECT_EQ(shown, key.substr(colon + 1) + " " + key.substr(0, colon - 1));
+            std::string expected = colon == std::string::npos ? key : key.substr(colon + 1) + " " + key.substr(0, colon - 1);
+            EXPECT_EQ(shown, expected);
         }
         // The combo fills the client area.
         RECT client, combo;
@@ -160,7 +160,7 @@ TEST(QuilldexLookup, EscEndsTheProgramWithStatusZero) {
 TEST(QuilldexDatabase, ADamagedDatabaseIsReportedAndTheProgramStays) {
     // At start-up: an empty list, and the program goes on.
     {
-        QuilldexFixture f({});
+        QuilldexFixture f(std::vector<Record>{});
         writeFile(f.database, "this is not a database at all");
         f.startApp();
         EXPECT_EQ(f.boxes.seen(), (std::vector<std::string>{"QUILLDEX 4"}));
@@ -208,7 +208,7 @@ TEST(QuilldexDatabase, OpeningAnotherDatabaseRefillsTheListAndRemembersIt) {
 }
 
 TEST(QuilldexDatabase, AnEmptySettingMeansNoDatabaseAndAFreshFileTheShippedOne) {
-    QuilldexFixture f({});
+    QuilldexFixture f(std::vector<Record>{});
     writeFile(f.ini, "[main]\nadb=\n[tutor]\nlearned=YYYYYYYYYYYY\n");
     f.startApp();
     EXPECT_EQ(f.app->database(), nullptr);

@@ -111,7 +111,9 @@ QuilldexFixture::QuilldexFixture(const std::vector<Record>& records, bool tipsLe
     resetUiContext();
     ini = scratch.file("quilldex.ini");
     database = scratch.file("main.adb");
-    if (!records.empty()) EXPECT_TRUE(makeDatabase(database, records));
+    if (!records.empty()) {
+        EXPECT_TRUE(makeDatabase(database, records));
+    }
     std::string settings = "[main]\nadb=" + database + "\n";
     if (tipsLearned) settings += "[tutor]\nntopics=12\nlearned=YYYYYYYYYYYY\n";
     writeFile(ini, settings);

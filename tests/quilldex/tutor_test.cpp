@@ -31,7 +31,7 @@ std::string learnedIn(const std::string& ini) {
 }  // namespace
 
 TEST(QuilldexTutor, TheFirstTipShowsOnceAndStaysLearnedAfterARestart) {
-    QuilldexFixture f({{"GetDC", ""}}, false);
+    QuilldexFixture f(std::vector<Record>{{"GetDC", ""}}, false);
     f.startApp();
     HWND box = tipBox(f);
     ASSERT_TRUE(box);
@@ -44,7 +44,7 @@ TEST(QuilldexTutor, TheFirstTipShowsOnceAndStaysLearnedAfterARestart) {
 }
 
 TEST(QuilldexTutor, GoAwaySilencesAllUntilRockShowsTheTipsAgain) {
-    QuilldexFixture f({{"GetDC", ""}}, false);
+    QuilldexFixture f(std::vector<Record>{{"GetDC", ""}}, false);
     f.startApp();
     clickButton(f, tipBox(f), 2);
     EXPECT_EQ(learnedIn(f.ini), "YYYYYYYYYYYY");
@@ -70,7 +70,7 @@ TEST(QuilldexTutor, GoAwaySilencesAllUntilRockShowsTheTipsAgain) {
 }
 
 TEST(QuilldexTutor, ANewTipReplacesAnOpenOneWhichCountsAsLearned) {
-    QuilldexFixture f({{"GetDC", ""}}, false);
+    QuilldexFixture f(std::vector<Record>{{"GetDC", ""}}, false);
     f.startApp();
     HWND first = tipBox(f);
     ASSERT_TRUE(first);
@@ -101,7 +101,7 @@ TEST(QuilldexTutor, StoredSettingsAreReadSafely) {
         {"ntopics=3\nlearned=YYYYYYYY\n", 3, "YYY"},
     };
     for (const Case& c : cases) {
-        QuilldexFixture f({});
+        QuilldexFixture f(std::vector<Record>{});
         writeFile(f.ini, std::string("[tutor]\n") + c.settings);
         Tutor tutor(f.ini, "rock");
         EXPECT_EQ(tutor.topicCount(), c.count) << c.settings;
@@ -110,7 +110,7 @@ TEST(QuilldexTutor, StoredSettingsAreReadSafely) {
 }
 
 TEST(QuilldexTutor, AnUnwritableFileKeepsTheLettersForTheRun) {
-    QuilldexFixture f({});
+    QuilldexFixture f(std::vector<Record>{});
     std::string ini = f.scratch.file("no-such-folder/quilldex.ini");
     addQuilldexResources();
     Tutor tutor(ini, "rock");
