@@ -57,6 +57,20 @@ void seedShippedDatabase(const std::string& iniPath) {
     if (isRegularFile(shipped)) WritePrivateProfileString("main", "adb", shipped.c_str(), iniPath.c_str());
 }
 
+// One of the program's own windows (or a child of one): never a target for the call.
+bool isOurWindow(HWND window) {
+    static const char* const kOurClasses[] = {"quilldex", "mchoice", "dadwinstub", "dadwin", "textlinewin",
+                                              "pushbuttonwin", "explainwin", "lbholderwin", "colorwin", "#32770",
+                                              "#32768"};
+    for (HWND w = window; w; w = GetParent(w)) {
+        char name[32] = {};
+        GetClassName(w, name, sizeof name);
+        for (const char* ours : kOurClasses)
+            if (sameIgnoringCase(name, ours)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 QuilldexApp::QuilldexApp(std::string commandLine, std::string settingsFile)
@@ -307,7 +321,8 @@ LRESULT QuilldexApp::editMessage(HWND, UINT message, WPARAM wParam, LPARAM lPara
 
 void QuilldexApp::activated(WPARAM state, HWND other) {
     if (state != WA_ACTIVE) return;
-    if (!targetWindow_) targetWindow_ = other;
+    // The window giving up the activation is the editor, unless it is one of ours (a tip, a box).
+    if (!targetWindow_ && other && IsWindow(other) && !isOurWindow(other)) targetWindow_ = other;
     if (startedByHotKey_ && !targetWindow_) {
         show("QUILLDEX", 5);
         PostMessage(mainWindow_, WM_CLOSE, 0, 0);

@@ -2,6 +2,7 @@
 // window takes no input meanwhile and the list follows the new file.
 #include "quilldex_fixture.h"
 
+#include "converter_run.h"
 #include "quilldex_resources.h"
 
 #include "core/index_file.h"
@@ -116,4 +117,11 @@ TEST(QuilldexConvert, AQuitDuringTheRunIsKeptAndNothingIsReopened) {
     EXPECT_EQ(f.app->database(), nullptr);
     // The quit the run saw is still there for the main loop.
     EXPECT_EQ(f.app->messageLoop(), 0);
+}
+
+TEST(QuilldexConvert, AProgramThatCannotBeStartedIsToldAndNothingIsAwaited) {
+    platform::TestDriver driver;
+    RunOutcome outcome = runAndWait("no-such-converter.exe", "/tmp/x.adb", SW_HIDE);
+    EXPECT_EQ(outcome.result, RunResult::NotStarted);
+    EXPECT_EQ(outcome.startError, 2);
 }

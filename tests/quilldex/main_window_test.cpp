@@ -292,6 +292,32 @@ TEST(QuilldexStart, StartedByTheHotKeyWithoutATargetSaysSoAndCloses) {
     EXPECT_FALSE(IsWindow(main));
 }
 
+TEST(QuilldexStart, TheWindowGivingUpTheActivationIsTheTargetUnlessItIsOurs) {
+    // Started by the hot key from another program's editor: that is the target, and the program stays.
+    {
+        QuilldexFixture f(kRecords);
+        HWND editor = f.driver.createForeignWindow("Notepad", "notes.c - Editor", RECT{0, 0, 300, 200});
+        f.driver.activate(editor);
+        f.driver.runUntilIdle();
+        f.startApp("/b");
+        EXPECT_EQ(f.app->targetWindow(), editor);
+        EXPECT_TRUE(f.boxes.shown.empty());
+        EXPECT_TRUE(IsWindow(f.app->mainWindow()));
+    }
+    // One of our own windows (here a tip) is no editor; a later editor is.
+    {
+        QuilldexFixture f(kRecords, false);
+        f.startApp();
+        HWND tip = f.driver.findWindow(nullptr, "Quillery: Your instructor says ...");
+        ASSERT_TRUE(tip);
+        SendMessage(f.app->mainWindow(), WM_ACTIVATE, WA_ACTIVE, tip.value);
+        EXPECT_EQ(f.app->targetWindow(), HWND());
+        HWND editor = f.driver.createForeignWindow("Notepad", "notes.c - Editor", RECT{0, 0, 300, 200});
+        SendMessage(f.app->mainWindow(), WM_ACTIVATE, WA_ACTIVE, editor.value);
+        EXPECT_EQ(f.app->targetWindow(), editor);
+    }
+}
+
 TEST(QuilldexMenu, AboutShowsTheBoxAndOkEndsIt) {
     QuilldexFixture f(kRecords);
     f.startApp();

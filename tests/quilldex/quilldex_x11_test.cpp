@@ -5,12 +5,15 @@
 #include "../x11/managed_display_test.h"
 
 #include "primary_selection.h"
+
+#include "core/index_file.h"
 #include "ui/ui_context.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 
 using namespace quilldex_test;
@@ -91,6 +94,33 @@ TEST_F(QuilldexX11, NoSelectionLeavesTheBoxEmpty) {
     char text[400] = {};
     GetWindowText(app.lookupEdit(), text, sizeof text);
     EXPECT_STREQ(text, "");
+}
+
+TEST(QuilldexX11Lost, ALostDisplayClosesAsWmCloseDoesAndTheIndexReachesTheFile) {
+    Scratch scratch;
+    std::string ini = scratch.file("quilldex.ini"), database = scratch.file("main.adb");
+    ASSERT_TRUE(makeDatabase(database, {{"CreateWindow", ""}}));
+    writeFile(ini, "[main]\nadb=" + database + "\n[tutor]\nlearned=YYYYYYYYYYYY\n");
+    EXPECT_EXIT(
+        {
+            auto server = std::make_unique<quilltest::XServer>();
+            if (!server->start()) std::_Exit(3);
+            ::setenv("DISPLAY", server->display().c_str(), 1);
+            ::setenv("QUILLERY_DISPLAY", "x11", 1);
+            platform::resetContext();
+            resetUiContext();
+            Boxes boxes;
+            QuilldexApp app("", ini);
+            if (app.start() != QuilldexApp::Start::Running) std::_Exit(4);
+            app.database()->put("AddedLate", "[@Key]AddedLate\n");
+            server.reset();  // the display goes away under the program
+            app.messageLoop();
+            std::_Exit(5);  // not reached: the lost display ends the program
+        },
+        ::testing::ExitedWithCode(0), "");
+    IndexFile file;
+    ASSERT_TRUE(file.open(database, IndexFile::Mode::ReadOnly));
+    EXPECT_TRUE(file.read("AddedLate"));
 }
 
 }  // namespace
