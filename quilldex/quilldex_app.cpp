@@ -73,8 +73,10 @@ bool isOurWindow(HWND window) {
 
 }  // namespace
 
-QuilldexApp::QuilldexApp(std::string commandLine, std::string settingsFile)
-    : commandLine_(std::move(commandLine)), settingsFile_(std::move(settingsFile)) {
+QuilldexApp::QuilldexApp(std::string commandLine, std::string settingsFile, std::string catalogFile)
+    : commandLine_(std::move(commandLine)), settingsFile_(std::move(settingsFile)),
+      messages_(catalogFile.empty() ? std::make_unique<MessageCatalog>()
+                                    : std::make_unique<MessageCatalog>(std::move(catalogFile))) {
     startedByHotKey_ = !commandLine_.empty();
     if (settingsFile_.empty()) settingsFile_ = settingsFileForProgram();
 }
@@ -91,9 +93,9 @@ QuilldexApp* QuilldexApp::fromWindow(HWND mainWindow) {
 
 QuilldexApp::Start QuilldexApp::start() {
     instance_ = GetModuleHandle(nullptr);
-    messages_.setTitle("Quillery");
-    messages_.becomeProgramCatalog();
-    undo_.push_back([this] { messages_.release(); });
+    messages_->setTitle("Quillery");
+    messages_->becomeProgramCatalog();
+    undo_.push_back([this] { messages_->release(); });
 
     // A second start hands over to the program already running.
     if (HWND running = FindWindow(kMainClass, nullptr)) {
@@ -111,7 +113,7 @@ QuilldexApp::Start QuilldexApp::start() {
 
     seedShippedDatabase(settingsFile_);
     // Without the hook library there is no hook to refuse a key.
-    config_ = std::make_unique<Config>(settingsFile_, messages_,
+    config_ = std::make_unique<Config>(settingsFile_, *messages_,
                                        [this] { return !hook_ || !hook_->loaded() || hook_->setHotKey(); });
     undo_.push_back([this] { config_.reset(); });
 
@@ -152,7 +154,7 @@ QuilldexApp::Start QuilldexApp::start() {
         windowList().remove(mainWindow_);
         mainWindow_ = HWND();
     });
-    messages_.setMainWindow(window);
+    messages_->setMainWindow(window);
     SetClassWord(window, GCW_HBRBACKGROUND, HBRUSH(GetStockObject(LTGRAY_BRUSH)).value);
     CheckedSetMenu(window, LoadMenu(instance_, kMainClass));
     ShowWindow(window, SW_SHOWNORMAL);
@@ -199,10 +201,10 @@ int QuilldexApp::run() {
     return status;
 }
 
-int QuilldexApp::show(const char* module, int number) { return messages_.show(mainWindow_, module, number); }
+int QuilldexApp::show(const char* module, int number) { return messages_->show(mainWindow_, module, number); }
 
 int QuilldexApp::show(const char* module, int number, const std::string& argument) {
-    return messages_.show(mainWindow_, module, number, argument.c_str());
+    return messages_->show(mainWindow_, module, number, argument.c_str());
 }
 
 void QuilldexApp::emergencySave() {

@@ -30,8 +30,9 @@ class WindowSubclass;
 
 class QuilldexApp {
 public:
-    // The settings file defaults to the one beside the program (or the user's).
-    explicit QuilldexApp(std::string commandLine, std::string settingsFile = {});
+    // The settings file defaults to the one beside the program (or the
+    // user's), the message catalogue to msgs.dat beside the program.
+    explicit QuilldexApp(std::string commandLine, std::string settingsFile = {}, std::string catalogFile = {});
     ~QuilldexApp();
     QuilldexApp(const QuilldexApp&) = delete;
     QuilldexApp& operator=(const QuilldexApp&) = delete;
@@ -52,7 +53,7 @@ public:
     const std::string& databasePath() const { return databasePath_; }
     Config* config() const { return config_.get(); }
     Tutor* tutor() const { return tutor_.get(); }
-    MessageCatalog& messages() { return messages_; }
+    MessageCatalog& messages() { return *messages_; }
     const KeyList& keys() const { return keys_; }
     HWND targetWindow() const { return targetWindow_; }
     bool startedByHotKey() const { return startedByHotKey_; }
@@ -109,7 +110,7 @@ private:
     std::string settingsFile_;
     bool startedByHotKey_ = false;
     HINSTANCE instance_{};
-    MessageCatalog messages_;
+    std::unique_ptr<MessageCatalog> messages_;
     std::unique_ptr<Config> config_;
     std::unique_ptr<HookLibrary> hook_;
     std::unique_ptr<Tutor> tutor_;

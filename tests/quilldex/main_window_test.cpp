@@ -333,3 +333,26 @@ TEST(QuilldexMenu, AboutShowsTheBoxAndOkEndsIt) {
     EXPECT_TRUE(seen);
     EXPECT_TRUE(IsWindowVisible(f.app->mainWindow()));
 }
+
+TEST(QuilldexMessages, AQuestionWhoseTextCannotBeReadCountsAsNo) {
+    QuilldexFixture f(kRecords);
+    // No catalogue to read the questions from.
+    std::string catalogPath = f.scratch.file("no-msgs.dat");
+    f.app = std::make_unique<QuilldexApp>("", f.ini, catalogPath);
+    f.app->selectionReader = [] { return std::string(); };
+    ASSERT_EQ(f.app->start(), QuilldexApp::Start::Running);
+    f.driver.runUntilIdle();
+    f.boxes.answers = {IDYES, IDYES};
+    f.enter("Show");
+    EXPECT_EQ(f.entryCaption(), "Quillery: Edit Function") << "Yes to a text that is not there is No";
+    EXPECT_EQ(f.entryText(), "[@Key]Show");
+    f.closeEntryWindow();
+    std::string other = f.scratch.file("other.adb");
+    writeFile(other, "x");
+    f.app->fileChooser = [&](const char*, bool, std::string& result) {
+        result = other;
+        return 1;
+    };
+    SendMessage(f.app->mainWindow(), WM_COMMAND, kCmdDeleteDatabase, 0);
+    EXPECT_EQ(readFile(other), "x");
+}
