@@ -1,5 +1,6 @@
 #include "shutdown_signals.h"
 
+#include "platform/user/message_box.h"
 #include "platform/user/user_state.h"
 
 #include <X11/Xlib.h>
@@ -26,8 +27,14 @@ std::function<void()>* emergencyAction = nullptr;
 XIOErrorHandler previousHandler = nullptr;
 
 int onLostDisplay(Display*) {
-    // Nothing of the display may be used now; save what is ours and end.
-    if (emergencyAction && *emergencyAction) (*emergencyAction)();
+    // Nothing of the display may be used now: a message about a failed save
+    // goes to the terminal, and a second loss while saving just ends.
+    static bool saving = false;
+    if (!saving) {
+        saving = true;
+        platform::setMessageBoxHandler(nullptr);
+        if (emergencyAction && *emergencyAction) (*emergencyAction)();
+    }
     ::_exit(0);
 }
 
