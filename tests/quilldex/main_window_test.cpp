@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <unistd.h>
 
 using namespace quilldex_test;
 
@@ -355,4 +356,31 @@ TEST(QuilldexMessages, AQuestionWhoseTextCannotBeReadCountsAsNo) {
     };
     SendMessage(f.app->mainWindow(), WM_COMMAND, kCmdDeleteDatabase, 0);
     EXPECT_EQ(readFile(other), "x");
+}
+
+TEST(QuilldexStart, AFailedStartUndoesEveryStepItTook) {
+    QuilldexFixture f(kRecords);
+    char before[4096] = {};
+    ASSERT_TRUE(::getcwd(before, sizeof before));
+    // The main window's class is taken already, so the start stops there.
+    WNDCLASS taken;
+    taken.lpfnWndProc = DefWindowProc;
+    taken.hInstance = GetModuleHandle(nullptr);
+    taken.lpszClassName = "quilldex";
+    ASSERT_TRUE(RegisterClass(&taken));
+    f.app = std::make_unique<QuilldexApp>("", f.ini);
+    EXPECT_EQ(f.app->start(), QuilldexApp::Start::Failed);
+    f.app->finish();
+    char after[4096] = {};
+    ASSERT_TRUE(::getcwd(after, sizeof after));
+    EXPECT_STREQ(after, before);
+    WNDCLASS probe;
+    EXPECT_FALSE(GetClassInfo(GetModuleHandle(nullptr), "pushbuttonwin", &probe));
+    EXPECT_EQ(f.app->config(), nullptr);
+    EXPECT_EQ(f.app->tutor(), nullptr);
+    // The settings were written back as the Config went.
+    EXPECT_NE(readFile(f.ini).find("color1="), std::string::npos);
+    struct sigaction now{};
+    sigaction(SIGTERM, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
 }
