@@ -1,5 +1,6 @@
 #include "about_box.h"
 
+#include "ui/centre_window.h"
 #include "ui/copy_bitmap.h"
 #include "ui/rect3d.h"
 #include "ui/run_dialog.h"
@@ -19,6 +20,7 @@ BOOL CALLBACK aboutProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
     switch (message) {
     case WM_INITDIALOG:
         SetWindowLong(dialog, DWL_USER, lParam);
+        CentreWindow(dialog, 0);
         return TRUE;
     case WM_CTLCOLOR: {
         if (!state) return FALSE;

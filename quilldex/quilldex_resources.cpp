@@ -34,12 +34,12 @@ constexpr AcceleratorTable kAccels{"ACCELS", kAccelLines};
 constexpr const AcceleratorTable* kAcceleratorTables[] = {&kAccels};
 
 constexpr DialogItemTemplate kAboutItems[] = {
-    LText("Quillery", 100, 52, 8, 100, 10),
-    LText("A programmer's assistant: API functions from a hot key", 101, 52, 20, 120, 20),
-    LText("in any editor.", 102, 52, 40, 120, 10),
-    DefPushButton("OK", IDOK, 70, 58, 40, 14),
+    LText("Quillery", 100, 34, 6, 110, 10),
+    LText("A programmer's assistant: the API functions of a database from a hot key in any editor.", 101,
+          34, 18, 116, 30),
+    DefPushButton("OK", IDOK, 60, 52, 40, 14),
 };
-constexpr DialogTemplate kAbout{"DLGABOUT", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 40, 40, 180, 80,
+constexpr DialogTemplate kAbout{"DLGABOUT", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 40, 40, 160, 72,
                                 "About Quillery", nullptr, 0, kAboutItems};
 constexpr const DialogTemplate* kDialogs[] = {&kAbout};
 
