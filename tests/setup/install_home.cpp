@@ -152,6 +152,13 @@ void InstallHome::onIdle(HWND dialog) {
         }
         std::string target = targets.front();
         targets.pop_front();
+        if (target == kAcceptOffered) {
+            char offered[1100] = {};
+            GetDlgItemText(dialog, kTargetField, offered, sizeof offered);
+            offeredTargets.push_back(offered);
+            driver_->pressKey(VK_RETURN);
+            return;
+        }
         SetDlgItemText(dialog, kTargetField, "");
         SetFocus(GetDlgItem(dialog, kTargetField));
         driver_->typeText(target);

@@ -29,6 +29,7 @@ public:
     InstallHome& operator=(const InstallHome&) = delete;
 
     const std::string& root() const { return root_; }
+    platform::TestDriver& driver() { return *driver_; }
     std::string home() const { return root_ + "/home"; }
     std::string dataHome() const { return home() + "/.local/share"; }
     std::string configHome() const { return home() + "/.config"; }
@@ -37,7 +38,9 @@ public:
     std::string hookNote() const { return root_ + "/hook-started"; }
 
     // What the user types into GETTARGET, one entry per time it is shown;
-    // when they run out the user chooses "Exit Installation".
+    // when they run out the user chooses "Exit Installation". kAcceptOffered
+    // takes the folder the dialog offers.
+    static constexpr const char* kAcceptOffered = "\x01";
     std::deque<std::string> targets;
     // Answers to questions by SETUP number (No when none is given).
     std::map<int, int> answers;
@@ -50,6 +53,7 @@ public:
     std::vector<int> numbersShown() const;
     std::vector<int> questionsAsked() const;
     std::string installedTarget;
+    std::vector<std::string> offeredTargets;
 
     void setOption(const char* section, const char* key, const char* value);
 

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -303,8 +305,10 @@ TEST(Installation, TheDocumentationIsShownInTheHelpViewerBeforeInstalling) {
     InstallHome home;
     home.setOption("Options", "readchance", "Yes");
     home.readChance = {kReadChanceView, IDYES};
-    home.targets = {"~/q"};
+    home.targets = {InstallHome::kAcceptOffered};
     ASSERT_EQ(home.install(), Outcome::Installed);
+    EXPECT_EQ(home.offeredTargets, std::vector<std::string>{home.dataHome() + "/quillery"});
+    EXPECT_EQ(home.installedTarget, home.dataHome() + "/quillery");
     EXPECT_EQ(InstallHome::read(home.root() + "/help-shown"),
               InstallHome::read(std::string(QUILL_SOURCE_DIR) + "/data/readme.txt"));
 }
@@ -333,6 +337,80 @@ TEST(Installation, ADamagedCompressedFileStopsWithTheOldFileKept) {
     EXPECT_EQ(home.numbersShown(), (std::vector<int>{18, 7}));
     EXPECT_EQ(InstallHome::read(home.home() + "/q/decanter"), before);
     EXPECT_EQ(hiddenFiles(home.home() + "/q"), std::vector<std::string>{InstallLock::kMarkName});
+}
+
+TEST(Installation, TheDatabaseIsNotReplacedWhileQuilldexRuns) {
+    InstallHome home;
+    home.targets = {"~/q"};
+    ASSERT_EQ(home.install(), Outcome::Installed);
+    InstallHome::write(home.home() + "/q/win31.adb", "in use");
+    home.driver().createForeignWindow("quilldex", "Quillery", RECT{600, 0, 640, 480});
+    home.targets = {"~/q"};
+    home.answers = {{10, IDYES}};
+    ASSERT_EQ(home.install(), Outcome::Installed);
+    EXPECT_EQ(home.numbersShown(), (std::vector<int>{10, 16, 1}));
+    EXPECT_EQ(InstallHome::read(home.home() + "/q/win31.adb"), "in use");
+    EXPECT_FALSE(fs::exists(home.home() + "/q/win31.adb.bak"));
+}
+
+TEST(Installation, AHookToolThatCannotStartOrAnOldOneThatStaysIsReported) {
+    struct Case {
+        const char* what;
+        bool oldToolStays;
+        const char* hookScript;
+        std::vector<int> shown;
+    };
+    const Case cases[] = {
+        {"the new tool fails at once", false, "#!/bin/sh\nexit 1\n", {1, 21}},
+        {"the new tool is no program", false, "not a program\n", {1, 21}},
+        {"the old tool does not end", true, nullptr, {1, 25}},
+    };
+    for (const Case& c : cases) {
+        InstallHome home;
+        if (c.hookScript) InstallHome::write(home.dist() + "/hook", c.hookScript, 0755);
+        HWND old;
+        if (c.oldToolStays) old = home.driver().createForeignWindow("quillhook", "", RECT{0, 0, 1, 1});
+        home.targets = {"~/q"};
+        ASSERT_EQ(home.install(), Outcome::Installed) << c.what;
+        EXPECT_EQ(home.numbersShown(), c.shown) << c.what;
+        if (c.oldToolStays) {
+            bool asked = false;
+            for (const auto& message : home.driver().received(old)) asked |= message.message == WM_USER + 16;
+            EXPECT_TRUE(asked) << c.what;
+            EXPECT_FALSE(fs::exists(home.hookNote())) << c.what;
+        }
+    }
+}
+
+TEST(Installation, AFolderAnotherSetupHoldsIsLeftAlone) {
+    InstallHome home;
+    fs::create_directories(home.home() + "/q");
+    int held = ::open((home.home() + "/q/" + InstallLock::kLockName).c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    home.targets = {"~/q"};
+    EXPECT_EQ(home.install(), Outcome::Failed);
+    EXPECT_EQ(home.numbersShown(), (std::vector<int>{19, 7}));
+    EXPECT_EQ(InstallHome::listing(home.home() + "/q"), std::string(InstallLock::kLockName) + " 600\n");
+    ::close(held);
+}
+
+TEST(Installation, TheBackdropShowsTheTitleAndTheStatusBox) {
+    InstallHome home;
+    home.targets = {"~/q"};
+    bool titled = false;
+    bool boxed = false;
+    home.install([&](Installation&) {
+        home.driver().runUntilIdle();
+        for (int y = 0; y < 480; y += 2)
+            for (int x = 0; x < 640; x += 2) {
+                COLORREF pixel = home.driver().screenPixel(x, y);
+                titled |= pixel == RGB(128, 0, 0);
+                boxed |= pixel == RGB(0, 255, 255);
+            }
+    });
+    EXPECT_TRUE(titled) << "the title in dark red";
+    EXPECT_TRUE(boxed) << "the cyan status box";
 }
 
 TEST(SetupProgram, RefusesToRunAsRoot) {
