@@ -34,8 +34,9 @@ TEST(CmakeInstall, APrefixHoldsTheFilesTogetherAndItsProgramsFindThem) {
         struct stat info {};
         ::stat((lib + "/" + file.name).c_str(), &info);
         EXPECT_EQ(info.st_mode & 0777, file.kind == FileKind::Data ? 0644u : 0755u) << file.name;
-        if (file.shellLink)
+        if (file.shellLink) {
             EXPECT_EQ(fs::read_symlink(prefix + "/bin/" + file.name).string(), std::string("../lib/quillery/") + file.name);
+        }
     }
     EXPECT_TRUE(fs::exists(prefix + "/share/applications/quillery.desktop"));
     EXPECT_TRUE(fs::exists(prefix + "/share/icons/hicolor/scalable/apps/quillery.svg"));

@@ -208,9 +208,11 @@ TEST(Installation, KilledWhileCopyingLeavesEachFileOldOrNewAndTheRerunFinishes) 
     home.answers = {{10, IDYES}};
     ASSERT_EQ(home.install(), Outcome::Installed);
     EXPECT_EQ(home.numbersShown().front(), 20);
-    for (const InstallFile& file : installFiles())
-        if (std::string(file.name) != "quilldex.ini")
+    for (const InstallFile& file : installFiles()) {
+        if (std::string(file.name) != "quilldex.ini") {
             EXPECT_EQ(InstallHome::read(target + "/" + file.name), fresh[file.name]) << file.name;
+        }
+    }
     EXPECT_TRUE(hiddenFiles(target).empty()) << hiddenFiles(target).front();
 }
 
