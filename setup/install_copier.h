@@ -13,6 +13,7 @@
 
 enum class CopyResult {
     Copied,
+    Kept,           // the file there stays, as the user or a check decided
     Missing,        // under neither name in the distribution folder
     Damaged,        // the compressed file cannot be expanded
     WriteFailed,    // the target folder cannot take it (full, read-only ...)

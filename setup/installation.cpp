@@ -107,7 +107,7 @@ Installation::Outcome Installation::run() {
     SetupOptions options = SetupOptions::read(places_.distribution + "/setup.ini");
     diskNeeded_ = options.diskNeeded;
     if (options.readChance && !offerDocumentation()) return Outcome::Abandoned;
-    checkVersions();
+    checkVersions(options);
 
     Outcome outcome = Outcome::Installed;
     if (!chooseTarget(outcome)) return outcome;
@@ -184,8 +184,7 @@ void Installation::showDocumentation() {
     }
 }
 
-void Installation::checkVersions() {
-    SetupOptions options = SetupOptions::read(places_.distribution + "/setup.ini");
+void Installation::checkVersions(const SetupOptions& options) {
     if (platformVersion() < versionNumber(options.winVersion)) show(2);
     if (systemVersion() < versionNumber(options.dosVersion)) show(3);
 }
@@ -268,13 +267,14 @@ Installation::Outcome Installation::copyFiles() {
             }
         } else if (!file.overwrite && exists(destination)) {
             if (!show(10, destination)) {
-                result = CopyResult::Missing;  // kept as it is
+                result = CopyResult::Kept;
             } else if (FindWindow("quilldex", nullptr)) {
+                // It has the database open and writes into it.
                 show(16, destination);
-                result = CopyResult::Missing;
+                result = CopyResult::Kept;
             } else if (!copier.keepBackup(file)) {
                 show(24, destination);
-                result = CopyResult::Missing;
+                result = CopyResult::Kept;
             } else {
                 result = copier.copy(file);
             }

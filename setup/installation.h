@@ -9,6 +9,7 @@
 
 class MessageCatalog;
 class SetupMainWindow;
+struct SetupOptions;
 
 struct InstallPlaces {
     std::string distribution;   // setup's own folder: setup.ini and the files
@@ -38,7 +39,7 @@ public:
 private:
     bool offerDocumentation();
     void showDocumentation();
-    void checkVersions();
+    void checkVersions(const SetupOptions& options);
     bool chooseTarget(Outcome& outcome);
     Outcome copyFiles();
     void linkForShell();

@@ -4,11 +4,12 @@
 #   SOURCES name=path for files that do not come from BIN.
 file(MAKE_DIRECTORY ${DIST})
 file(COPY ${SETUP} ${SETUP_INI} DESTINATION ${DIST})
-# setup reads its own messages, and runs with the platform library, before
-# anything is expanded.
-foreach(_plain msgs.dat libquillplatform.so)
-  if(EXISTS ${BIN}/${_plain})
-    file(COPY ${BIN}/${_plain} DESTINATION ${DIST})
+# setup reads its own messages, and runs with the shared libraries it is
+# built with, before anything is expanded.
+file(GLOB _libraries ${BIN}/*.so ${BIN}/*.so.*)
+foreach(_plain ${BIN}/msgs.dat ${_libraries})
+  if(EXISTS ${_plain})
+    file(COPY ${_plain} DESTINATION ${DIST})
   endif()
 endforeach()
 set(_missing "")

@@ -9,6 +9,22 @@
 #include <filesystem>
 #include <system_error>
 
+namespace {
+
+// A link an installation made: it leads to nothing any more, or to a program
+// in a folder that holds the system's catalogue. Links to anything else are
+// the user's own.
+bool isOurLink(const std::string& link) {
+    std::error_code error;
+    std::filesystem::path to = std::filesystem::read_symlink(link, error);
+    if (error) return false;
+    if (to.is_relative()) to = std::filesystem::path(link).parent_path() / to;
+    if (!std::filesystem::exists(to, error)) return true;
+    return std::filesystem::exists(to.parent_path() / "msgs.dat", error);
+}
+
+}  // namespace
+
 std::vector<std::string> linkShellPrograms(const std::string& target, const std::string& binFolder,
                                            std::vector<std::string>& failed) {
     std::vector<std::string> leftAlone;
@@ -24,7 +40,7 @@ std::vector<std::string> linkShellPrograms(const std::string& target, const std:
             folderMade = true;
         }
         std::string link = binFolder + "/" + file.name;
-        if (::lstat(link.c_str(), &info) == 0 && !S_ISLNK(info.st_mode)) {
+        if (::lstat(link.c_str(), &info) == 0 && !(S_ISLNK(info.st_mode) && isOurLink(link))) {
             leftAlone.push_back(link);
             continue;
         }

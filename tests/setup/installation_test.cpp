@@ -415,6 +415,27 @@ TEST(Installation, TheBackdropShowsTheTitleAndTheStatusBox) {
     EXPECT_TRUE(boxed) << "the cyan status box";
 }
 
+TEST(Installation, TheShellLinksReplaceOnlyLinksAnInstallationMade) {
+    InstallHome home;
+    const std::string bin = home.home() + "/.local/bin";
+    fs::create_directories(bin);
+    InstallHome::write(bin + "/adbtool", "#!/bin/sh\n# the user's own adbtool\n", 0755);
+    InstallHome::write(home.home() + "/tools/encanter", "another encanter", 0755);
+    fs::create_symlink(home.home() + "/tools/encanter", bin + "/encanter");
+    fs::create_symlink(home.home() + "/gone/decanter", bin + "/decanter");
+    home.targets = {"~/q"};
+    ASSERT_EQ(home.install(), Outcome::Installed);
+    EXPECT_EQ(home.numbersShown(), (std::vector<int>{23, 23, 1}));
+    EXPECT_EQ(InstallHome::read(bin + "/adbtool"), "#!/bin/sh\n# the user's own adbtool\n");
+    EXPECT_EQ(fs::read_symlink(bin + "/encanter").string(), home.home() + "/tools/encanter");
+    EXPECT_EQ(fs::read_symlink(bin + "/decanter").string(), home.home() + "/q/decanter");
+    EXPECT_EQ(fs::read_symlink(bin + "/quilldex").string(), home.home() + "/q/quilldex");
+    // A second installation elsewhere moves the links it made.
+    home.targets = {"~/r"};
+    ASSERT_EQ(home.install(), Outcome::Installed);
+    EXPECT_EQ(fs::read_symlink(bin + "/quilldex").string(), home.home() + "/r/quilldex");
+}
+
 TEST(SetupProgram, RefusesToRunAsRoot) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to see the refusal; the tests run as a user";
     InstallHome home;
