@@ -89,8 +89,8 @@ InstallHome::InstallHome() {
         pieces.push_back(text.substr(at));
         messagePieces_.emplace_back(number, pieces);
     }
-    platform::setMessageBoxHandler([this](HWND, const char* text, const char*, UINT type) {
-        ShownMessage message{numberOf(text), text};
+    platform::setMessageBoxHandler([this](HWND, const char* text, const char* caption, UINT type) {
+        ShownMessage message{numberOf(text), text, caption};
         shown.push_back(message);
         if ((type & MB_TYPEMASK) != MB_YESNO) return IDOK;
         auto answer = answers.find(message.number);

@@ -103,6 +103,20 @@ TEST(Installation, AFullInstallationMakesTheFilesEntriesAndStartsTheHookTool) {
     for (int i = 0; i < 100 && !fs::exists(home.hookNote()); ++i) ::usleep(20000);
     EXPECT_EQ(InstallHome::read(home.hookNote()), target + "/hook\n0\n");
     EXPECT_EQ(home.numbersShown(), std::vector<int>{1});
+    EXPECT_EQ(home.shown.front().caption, "Quillery: Installation.");
+}
+
+TEST(Installation, AnOlderPlatformEndsTheProgramAndAnOlderSystemOnlyWarns) {
+    InstallHome home;
+    home.setOption("Misc", "dosversion", "6.0");
+    home.targets = {"~/q"};
+    ASSERT_EQ(home.install(), Outcome::Installed);
+    EXPECT_EQ(home.numbersShown(), (std::vector<int>{3, 1}));
+
+    home.setOption("Misc", "winversion", "3.11");
+    home.targets = {"~/r"};
+    EXPECT_EXIT(home.install(), testing::ExitedWithCode(platform::kFatalExitStatus), "");
+    EXPECT_FALSE(fs::exists(home.home() + "/r"));
 }
 
 TEST(Installation, ARerunKeepsTheUsersSettingsAndAsksOnlyAboutTheDatabase) {
@@ -404,12 +418,11 @@ TEST(Installation, TheBackdropShowsTheTitleAndTheStatusBox) {
     bool boxed = false;
     home.install([&](Installation&) {
         home.driver().runUntilIdle();
-        for (int y = 0; y < 480; y += 2)
-            for (int x = 0; x < 640; x += 2) {
-                COLORREF pixel = home.driver().screenPixel(x, y);
-                titled |= pixel == RGB(128, 0, 0);
-                boxed |= pixel == RGB(0, 255, 255);
-            }
+        const platform::gdi::Surface shot = home.driver().screen();
+        for (platform::gdi::Pixel pixel : shot.pixels()) {
+            titled |= pixel == platform::gdi::pixelFromColor(RGB(128, 0, 0));
+            boxed |= pixel == platform::gdi::pixelFromColor(RGB(0, 255, 255));
+        }
     });
     EXPECT_TRUE(titled) << "the title in dark red";
     EXPECT_TRUE(boxed) << "the cyan status box";
