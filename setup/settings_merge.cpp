@@ -13,9 +13,9 @@ struct Line {
 };
 
 std::string trimmed(const std::string& text) {
-    std::size_t first = text.find_first_not_of(" \t");
+    std::size_t first = text.find_first_not_of(" \t\r");
     if (first == std::string::npos) return {};
-    std::size_t last = text.find_last_not_of(" \t");
+    std::size_t last = text.find_last_not_of(" \t\r");
     return text.substr(first, last - first + 1);
 }
 
@@ -71,6 +71,7 @@ std::string mergeSettings(const std::string& user, const std::string& shipped) {
     }
 
     std::map<std::size_t, std::vector<std::string>> insertAfter;
+    std::vector<std::string> leading;  // keys before any section go first
     std::vector<std::string> appended;
     std::string shownSection;
     std::string headerText;
@@ -86,15 +87,20 @@ std::string mergeSettings(const std::string& user, const std::string& shipped) {
             insertAfter[end->second].push_back(trimmed(line.text));
             continue;
         }
+        if (line.section.empty()) {
+            leading.push_back(trimmed(line.text));
+            continue;
+        }
         if (shownSection != line.section || appended.empty()) {
             if (!appended.empty() || !mine.empty()) appended.push_back("");
-            if (!line.section.empty()) appended.push_back(headerText);
+            appended.push_back(headerText);
             shownSection = line.section;
         }
         appended.push_back(trimmed(line.text));
     }
 
     std::string out;
+    for (const std::string& text : leading) out += text + eol;
     for (std::size_t i = 0; i < mine.size(); ++i) {
         out += mine[i].text + eol;
         auto added = insertAfter.find(i);
