@@ -6,8 +6,10 @@
 
 #include <string>
 
-// The hook tool's hidden window, found over the per-user peer sockets. Both
-// are the hook tool's own choice; these two lines follow it.
+// The hook tool's hidden window, found over the per-user peer sockets, and
+// the message that asks it to end. Both belong to the hook tool: until its
+// own header can be included here, these two lines repeat its choice and
+// change with it.
 inline constexpr const char* kHookToolClass = "quillhook";
 inline constexpr UINT kHookToolEndMessage = WM_USER + 16;
 
