@@ -17,6 +17,7 @@
 #include "core/include_statements.h"
 #include "core/index_file.h"
 #include "core/message_catalog.h"
+#include "core/program_options.h"
 
 #include "core/record_stream.h"
 #include "core/replacement_file.h"
@@ -380,8 +381,12 @@ int main(int argc, char** argv) {
     // A file size limit makes a write fail, which is reported, rather than
     // ending the program between two writes.
     std::signal(SIGXFSZ, SIG_IGN);
+    int answered = kDone;
+    if (answerStandardOption(argc, argv, {"adbtool", "Reads and edits a function database from the command line.", kUsage},
+                             answered))
+        return answered;
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    if (args.size() == 1 && args[0] == "-h") {
         std::fputs(kUsage, stdout);
         return kDone;
     }

@@ -137,7 +137,7 @@ cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL quill_install_rules)
 
 # The Debian package.
 set(CPACK_PACKAGE_NAME quillery)
-set(CPACK_PACKAGE_VERSION 0.1.0)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Quillery developers")
 set(CPACK_PACKAGE_CONTACT "Quillery developers <quillery@users.noreply.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "programmer's assistant that builds API calls from a hot key")

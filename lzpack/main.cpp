@@ -11,6 +11,7 @@
 // one, so a failed run leaves every earlier output as it was.
 #include "lzpack/szdd_compressor.h"
 
+#include "core/program_options.h"
 #include "core/replacement_file.h"
 
 #include <cerrno>
@@ -117,6 +118,15 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    int answered = 0;
+    if (answerStandardOption(argc, argv,
+                             {"lzpack", "Compresses files into the classic compressed format that LZCopy expands.",
+                              "usage: lzpack INPUT OUTPUT\n"
+                              "       lzpack -d FOLDER INPUT...\n"
+                              "The first form writes OUTPUT, INPUT compressed; the second writes each INPUT\n"
+                              "into FOLDER under its compressed name (readme.wri becomes readme.wr_).\n"},
+                             answered))
+        return answered;
     // A file size limit makes a write fail, which is reported.
     std::signal(SIGXFSZ, SIG_IGN);
     // The standard library's one way to fail here: an input too big for the

@@ -9,6 +9,7 @@
 // A run that fails writes nothing and leaves an earlier FILE as it was.
 #include "man_import.h"
 
+#include "core/program_options.h"
 #include "core/replacement_file.h"
 
 #include <sys/stat.h>
@@ -22,12 +23,15 @@
 
 namespace {
 
-void usage() {
-    std::cerr << "usage: manimport [-o FILE] [--package NAME ...] [PAGE-OR-FOLDER ...]\n"
-                 "Writes a text export of the functions the manual pages declare.\n"
-                 "--package NAME reads the section 2 and 3 pages of that Debian package.\n"
-                 "Without pages or packages it reads the C library's own pages (package manpages-dev).\n";
-}
+constexpr const char* kUsage =
+    "usage: manimport [-o FILE] [--package NAME ...] [PAGE-OR-FOLDER ...]\n"
+    "Writes a text export of the functions the manual pages declare.\n"
+    "--package NAME reads the section 2 and 3 pages of that Debian package.\n"
+    "Without pages or packages it reads the C library's own pages (package manpages-dev).\n";
+
+const ProgramHelp kHelp{"manimport", "Makes the text export of a library's functions from its manual pages.", kUsage};
+
+void usage() { std::cerr << kUsage; }
 
 int fail(const std::string& why) {
     std::cerr << "manimport: " << why << "\n";
@@ -70,8 +74,10 @@ int run(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "-h" || arg == "--help") {
-            usage();
-            return 0;
+            // Asked for, so it is the answer, not a complaint.
+            std::cout << helpText(kHelp);
+            std::cout.flush();
+            return std::cout ? 0 : 1;
         }
         if (arg == "-o" || arg == "--output" || arg == "--package") {
             if (i + 1 >= argc) {
@@ -132,6 +138,8 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    int answered = 0;
+    if (answerStandardOption(argc, argv, kHelp, answered)) return answered;
     // The library below may still throw (out of memory): one line, never an abort.
     try {
         return run(argc, argv);
