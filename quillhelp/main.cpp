@@ -4,6 +4,7 @@
 #include "help_viewer.h"
 
 #include "core/message_catalog.h"
+#include "core/program_options.h"
 #include "ui/screen_metrics.h"
 
 #include "platform/help/help.h"
@@ -15,6 +16,13 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+    int answered = 0;
+    if (answerStandardOption(argc, argv,
+                             {"quillhelp", "Shows Quillery's help files and the manual pages they point to.",
+                              "usage: quillhelp [--file FILE] [--context NUMBER | --key WORD | --partial-key WORD]\n"
+                              "Without arguments it shows how to use help.\n"},
+                             answered))
+        return answered;
     MessageCatalog messages;
     messages.setTitle("Quillery Help");
     messages.becomeProgramCatalog();

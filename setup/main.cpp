@@ -4,13 +4,22 @@
 #include "setup_main_window.h"
 
 #include "core/message_catalog.h"
+#include "core/program_options.h"
 #include "platform/kernel/directories.h"
 #include "platform/resources/program_bitmaps.h"
 #include "ui/screen_metrics.h"
 
 #include <unistd.h>
 
-int main() {
+int main(int argc, char** argv) {
+    int answered = 0;
+    if (answerStandardOption(argc, argv,
+                             {"setup", "Installs Quillery for the user who runs it, from the folder it lies in.",
+                              "usage: setup\n"
+                              "Asks for the target folder (by default ~/.local/share/quillery), copies the\n"
+                              "files, links the programs into ~/.local/bin and starts the hot key.\n"},
+                             answered))
+        return answered;
     MessageCatalog catalog;
     catalog.setTitle("Quillery: Installation.");
     catalog.becomeProgramCatalog();
