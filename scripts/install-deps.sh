@@ -11,6 +11,7 @@ packages=(
   lintian
   tinycdb sqlite3
   manpages-dev
+  python3 groff-base man-db
 )
 missing=()
 for p in "${packages[@]}"; do
