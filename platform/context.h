@@ -1,4 +1,4 @@
-// The platform's process-wide state, kept in one object.
+// The platform's process-wide state, kept in one object. Internal to the platform.
 //
 // What the platform itself makes global (the window table, the queue, focus,
 // GDI objects, open modules, DDE conversations) lives here, one area per part
@@ -18,7 +18,8 @@ struct AreaState {
 
 // Destroyed in reverse order: windows go before the GDI objects they hold.
 // Alerts: the message box, beep and fatal-exit handlers (set by the window layer and by tests).
-enum class Area { Kernel, Gdi, User, Backend, Dialogs, Lz, Dde, Alerts, Menus, Hooks, Count };
+// Controls: the objects behind control and dialog windows.
+enum class Area { Kernel, Gdi, User, Backend, Controls, Dialogs, Lz, Dde, Alerts, Menus, Hooks, Count };
 
 class Context {
 public:

@@ -12,7 +12,7 @@
 
 namespace platform::controls {
 
-class ListBoxControl : public dialogs::WindowObject {
+class ListBoxControl : public WindowObject {
 public:
     ListBoxControl(HWND hwnd, const CREATESTRUCT& cs);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);

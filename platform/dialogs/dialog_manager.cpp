@@ -22,13 +22,6 @@ namespace platform::dialogs {
 
 DialogState& dialogState() { return context().area<DialogState>(Area::Dialogs); }
 
-WindowObject* keepWindowObject(HWND hwnd, std::unique_ptr<WindowObject> object) {
-    WindowObject* raw = object.get();
-    dialogState().windowObjects[hwnd.value] = std::move(object);
-    return raw;
-}
-
-void dropWindowObject(HWND hwnd) { dialogState().windowObjects.erase(hwnd.value); }
 
 void setModalIdleHandler(std::function<void(HWND)> handler) { dialogState().modalIdle = std::move(handler); }
 

@@ -4,7 +4,7 @@
 #include "message_catalog.h"
 #include "string_helpers.h"
 
-#include "platform/user/message_box.h"
+#include "platform/kernel/message_box.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include "message_expansion.h"
 #include "path_helpers.h"
 #include "platform/kernel/fatal.h"
-#include "platform/user/message_box.h"
+#include "platform/kernel/message_box.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -119,7 +119,7 @@ TEST_F(ScrollFixture, AScrollBarControlTellsItsParentAndPlacesItsThumbByPosition
 
 }  // namespace
 
-#include "platform/dialogs/dialog_state.h"
+#include "platform/controls/window_object.h"
 
 namespace {
 
@@ -128,7 +128,7 @@ TEST_F(ScrollFixture, AWindowsBarsAreForgottenWhenItGoes) {
                           HINSTANCE(), nullptr);
     SetScrollRange(w, SB_VERT, 0, 50, FALSE);
     SetScrollPos(w, SB_VERT, 20, FALSE);
-    auto& bars = platform::dialogs::dialogState().windowBars;
+    auto& bars = platform::controls::windowObjectState().windowBars;
     EXPECT_EQ(bars.count(w.value), 1u);
     DestroyWindow(w);
     // A later window given the same handle must not inherit the range.
