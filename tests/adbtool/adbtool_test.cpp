@@ -147,7 +147,7 @@ TEST_F(AdbTool, ReadingCommands) {
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.out, c.out);
         if (c.status == 0) {
-            if (args[2] != "CreateWindow") EXPECT_EQ(r.err, "");
+            if (args[2] != "CreateWindow") { EXPECT_EQ(r.err, ""); }
         } else {
             expectOneLine(r);
         }

@@ -464,7 +464,7 @@ TEST(CallLine, EditModeAddsNoParameterToAFullTable) {
     EXPECT_EQ(h.line().text(), before);
     EXPECT_EQ(h.line().slotCount(), FunctionDescription::kMaxArguments);
     EXPECT_EQ(h.description().argumentCount(), FunctionDescription::kMaxArguments);
-    EXPECT_EQ(h.boxes().shown, (std::vector<std::string>{"TXWIN-9", "Too many arguments."}));
+    EXPECT_EQ(h.boxes().shown, (std::vector<std::string>{"TXWIN-9", "DESC-2"}));
 }
 
 TEST(CallLine, EditModeWritesNamesBackAndEditsTheFailTest) {

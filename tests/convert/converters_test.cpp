@@ -192,7 +192,7 @@ TEST(Converters, DatabaseIsTheOneKeyByKeyInsertionGives) {
         for (const std::string& key : keys) {
             std::string body = record(key, "[@Arg]int@n@number " + std::to_string(n++) + "\n");
             text += body;
-            if (!expected.find(key).found()) ASSERT_EQ(expected.put(key, body), IndexFile::PutStatus::Ok);
+            if (!expected.find(key).found()) { ASSERT_EQ(expected.put(key, body), IndexFile::PutStatus::Ok); }
         }
         expected.close();
     }

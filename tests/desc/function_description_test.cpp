@@ -264,7 +264,8 @@ class CatalogFile {
 public:
     CatalogFile() {
         path_ = std::filesystem::temp_directory_path() / ("desc-msgs-" + std::to_string(::getpid()) + ".dat");
-        std::ofstream(path_) << "@DESC\n0001E The version may hold letters, digits, '.' and ':' only.\n";
+        std::ofstream(path_) << "@DESC\n0001E The version may hold letters, digits, '.' and ':' only.\n"
+                                "0002E The table is full.\n";
     }
     ~CatalogFile() { std::filesystem::remove(path_); }
     std::string path() const { return path_.string(); }
@@ -289,8 +290,22 @@ TEST(Fields, VersionAcceptsLettersDigitsDotAndColonOnly) {
         EXPECT_EQ(e.setVersion(c.text, &catalog), c.accepted) << c.text;
         EXPECT_EQ(e.version(), c.accepted ? c.text : "Win3.0") << c.text;
         EXPECT_EQ(catalog.deferredNumber(), c.accepted ? 0 : 1) << c.text;
-        if (!c.accepted) EXPECT_EQ(catalog.deferredModule(), "DESC");
+        if (!c.accepted) { EXPECT_EQ(catalog.deferredModule(), "DESC"); }
     }
+}
+
+TEST(Arguments, AFullTableIsToldFromTheCatalogue) {
+    CatalogFile file;
+    MessageCatalog catalog(file.path());
+    BoxRecorder boxes;
+    std::string text = "[@Key]F\n";
+    for (int i = 0; i < FunctionDescription::kMaxArguments - 1; ++i) text += "[@Arg]int@p@\n";
+    FunctionDescription d(text);
+    ASSERT_EQ(d.argumentCount(), FunctionDescription::kMaxArguments);
+    EXPECT_FALSE(d.insertArgument(1, HWND(), &catalog));
+    EXPECT_EQ(d.argumentCount(), FunctionDescription::kMaxArguments);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "The table is full.");
 }
 
 TEST(Fields, SettersReplaceTheirField) {

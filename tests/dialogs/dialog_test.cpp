@@ -378,8 +378,10 @@ TEST_F(DialogTest, DialogItemIntegers) {
         BOOL ok = -1;
         UINT v = GetDlgItemInt(d, kName, &ok, c.isSigned);
         EXPECT_EQ(ok, c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(c.isSigned ? static_cast<int>(static_cast<std::int16_t>(v)) : static_cast<int>(v), c.value)
-            << c.text;
+        if (c.ok) {
+            EXPECT_EQ(c.isSigned ? static_cast<int>(static_cast<std::int16_t>(v)) : static_cast<int>(v), c.value)
+                << c.text;
+        }
     }
     SetDlgItemInt(d, kName, static_cast<UINT>(-12), TRUE);
     char text[16];

@@ -218,8 +218,8 @@ TEST_F(GdiTest, EllipseOutlineIsOnePixelAroundTheBrushFill) {
         for (int x = 1; x < 23; ++x) {
             const bool out = px(x - 1, y) == kWhite || px(x + 1, y) == kWhite || px(x, y - 1) == kWhite ||
                              px(x, y + 1) == kWhite;
-            if (px(x, y) == 0xFFFF00u) EXPECT_FALSE(out) << x << ',' << y;
-            if (px(x, y) == kBlack) EXPECT_TRUE(out) << x << ',' << y;
+            if (px(x, y) == 0xFFFF00u) { EXPECT_FALSE(out) << x << ',' << y; }
+            if (px(x, y) == kBlack) { EXPECT_TRUE(out) << x << ',' << y; }
         }
     SelectObject(dc, GetStockObject(WHITE_BRUSH));
     DeleteObject(yellow);

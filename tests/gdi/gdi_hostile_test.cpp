@@ -50,8 +50,9 @@ TEST_F(GdiTest, ExtremeValuesDrawWhatIsVisibleAndNothingElse) {
         call();
         // What covers the whole visible area covers every pixel of it.
         const std::string n = name;
-        if (n == "Rectangle" || n == "Ellipse" || n == "FillRect" || n == "InvertRect" || n == "Polygon")
+        if (n == "Rectangle" || n == "Ellipse" || n == "FillRect" || n == "InvertRect" || n == "Polygon") {
             EXPECT_EQ(colours(RECT{0, 0, 32, 32}), std::set<Pixel>{kBlack}) << name;
+        }
     }
     EXPECT_FALSE(CreateCompatibleBitmap(dc, 1 << 20, 1 << 20));
     EXPECT_FALSE(CreateBitmap(INT_MAX, 2, 1, 32, nullptr));

@@ -20,7 +20,7 @@ TEST_F(GdiTest, StockObjectsAreFixedAndHaveTheirRecords) {
         LOGBRUSH lb;
         ASSERT_EQ(GetObject(h, sizeof lb, &lb), static_cast<int>(sizeof lb));
         EXPECT_EQ(lb.lbStyle, c.brushStyle) << c.index;
-        if (c.brushStyle == BS_SOLID) EXPECT_EQ(lb.lbColor, c.color) << c.index;
+        if (c.brushStyle == BS_SOLID) { EXPECT_EQ(lb.lbColor, c.color) << c.index; }
     }
     LOGPEN lp;
     ASSERT_EQ(GetObject(GetStockObject(WHITE_PEN), sizeof lp, &lp), static_cast<int>(sizeof lp));

@@ -138,7 +138,7 @@ TEST_F(GdiTest, OpaqueTextFillsItsCellAndTransparentTextDoesNot) {
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 60; ++x) {
             const bool cell = x >= 3 && x < 3 + w && y >= 2 && y < 18;
-            if (!cell) ASSERT_EQ(px(x, y), kWhite) << x << ',' << y;
+            if (!cell) { ASSERT_EQ(px(x, y), kWhite) << x << ',' << y; }
             else ASSERT_NE(px(x, y), kWhite) << x << ',' << y;
         }
     makeSurface(60, 20);
@@ -197,7 +197,7 @@ TEST_F(GdiTest, ExtTextOutOpaquesClipsAndSpaces) {
     for (int y = 0; y < 24; ++y)
         for (int x = 0; x < 80; ++x) {
             const bool inBox = x >= 10 && x < 30 && y >= 2 && y < 20;
-            if (!inBox) ASSERT_EQ(px(x, y), kWhite) << x << ',' << y;
+            if (!inBox) { ASSERT_EQ(px(x, y), kWhite) << x << ',' << y; }
         }
     EXPECT_EQ(colours(box), (std::set<Pixel>{0x0000FF, kBlack}));
     // Given advances replace the font's.

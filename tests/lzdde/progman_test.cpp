@@ -293,7 +293,7 @@ TEST_F(ProgmanTest, CommandsGiveTheirAnswersAndFiles) {
         ProgmanClient fresh;
         for (const auto& [command, accepted] : c.commands) {
             EXPECT_EQ(fresh.send(command), accepted) << c.what << ": " << command;
-            if (!accepted) EXPECT_EQ(fresh.lastError, DMLERR_NOTPROCESSED) << c.what << ": " << command;
+            if (!accepted) { EXPECT_EQ(fresh.lastError, DMLERR_NOTPROCESSED) << c.what << ": " << command; }
         }
         EXPECT_EQ(ScratchFolder::listing(folder.path()), c.files) << c.what;
     }

@@ -142,7 +142,7 @@ TEST_F(CatalogueTest, SeverityDecidesBoxBeepAndResult) {
         EXPECT_EQ(recorder.boxes[0].caption, "Quillery");
         EXPECT_EQ(recorder.boxes[0].owner, HWND(7));
         EXPECT_EQ(recorder.beeps.size(), c.beeps ? 1u : 0u) << c.line;
-        if (c.beeps) EXPECT_EQ(recorder.beeps[0], 0xFFFF);
+        if (c.beeps) { EXPECT_EQ(recorder.beeps[0], 0xFFFF); }
     }
 }
 

@@ -115,7 +115,7 @@ TEST_F(ClockWindow, TenStepsOfATenthRedrawEachTimeAndEndFull) {
         clock->advance(100);
         // Drawn through the window's DC: on screen with no message loop run.
         EXPECT_EQ(at(36.0 * step - 18.0), yellow) << step;
-        if (step < 10) EXPECT_EQ(at(36.0 * step + 18.0), white) << step;
+        if (step < 10) { EXPECT_EQ(at(36.0 * step + 18.0), white) << step; }
         EXPECT_EQ(clock->percent(), step * 10);
     }
     for (double a : {10.0, 100.0, 200.0, 350.0}) EXPECT_EQ(at(a, 0.9), yellow);

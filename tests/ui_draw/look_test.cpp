@@ -34,8 +34,9 @@ TEST_F(DrawTest, HelpersDrawTheDialogLookExactly) {
     DrawMnemonicText(dc, 150, 43, "&OK", -1);
 
     const std::string reference = std::string(QUILL_SOURCE_DIR) + "/tests/ui_draw/fixtures/dialog_look.png";
-    if (const char* update = std::getenv("QUILL_UPDATE_REFERENCES"); update && *update == '1')
+    if (const char* update = std::getenv("QUILL_UPDATE_REFERENCES"); update && *update == '1') {
         ASSERT_TRUE(platform::gdi::writePng(surface, reference));
+    }
     platform::gdi::Surface expected;
     ASSERT_TRUE(platform::gdi::readPng(reference, expected)) << reference;
     if (!(surface == expected)) {

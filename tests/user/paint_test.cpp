@@ -257,8 +257,9 @@ TEST(Paint, AResizedWindowIsPaintedWhole) {
         MoveWindow(w, 0, 0, size.cx, size.cy, TRUE);
         driver.runUntilIdle();
         EXPECT_EQ(driver.screenPixel(size.cx / 2, size.cy / 2), red) << size.cx;
-        if (previous.x < size.cx && previous.y < size.cy)
+        if (previous.x < size.cx && previous.y < size.cy) {
             EXPECT_EQ(driver.screenPixel(previous.x, previous.y), white) << size.cx;
+        }
         previous = POINT{size.cx / 2, size.cy / 2};
     }
 }

@@ -378,7 +378,7 @@ TEST(Windows, ADestroyFromInsideAnyMessageGoesOnceAndCleanly) {
             if (IsWindow(top)) driver.click(c.destroyParent ? POINT{20, 40} : POINT{150, 150});
             if (IsWindow(top)) driver.pressKey('A');
             if (IsWindow(top)) driver.advanceTime(20);
-            if (c.during == WM_DESTROY) EXPECT_TRUE(DestroyWindow(top)) << c.name;
+            if (c.during == WM_DESTROY) { EXPECT_TRUE(DestroyWindow(top)) << c.name; }
             EXPECT_FALSE(IsWindow(top)) << c.name;
             EXPECT_FALSE(IsWindow(child)) << c.name;
         }
