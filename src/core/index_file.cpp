@@ -41,7 +41,7 @@ bool IndexFile::open(const std::string& path, Mode mode) {
         return false;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    fd_ = fd;
+    fd_ = platform::UniqueFd(fd);
     if (info.st_size == 0) {
         startEmpty(mode == Mode::ReadWrite);
         openStatus_ = OpenStatus::Ok;
@@ -49,7 +49,7 @@ bool IndexFile::open(const std::string& path, Mode mode) {
     }
     openStatus_ = load(info.st_size);
     if (openStatus_ != OpenStatus::Ok) {
-        CheckedClose(fd_);
+        CheckedClose(fd_.release());
         forget();
         return false;
     }
@@ -68,24 +68,24 @@ void IndexFile::startEmpty(bool write) {
     unsigned char header[G::headerSize];
     G::store32(header, indexOffset_);
     G::store32(header + 4, indexLength_);
-    CheckedLseek(fd_, 0, SEEK_SET);
-    writeInPieces(fd_, header, sizeof header);
-    writeInPieces(fd_, block_.data(), block_.size());
+    CheckedLseek(fd_.get(), 0, SEEK_SET);
+    writeInPieces(fd_.get(), header, sizeof header);
+    writeInPieces(fd_.get(), block_.data(), block_.size());
 }
 
 IndexFile::OpenStatus IndexFile::load(std::int64_t fileLength) {
     unsigned char header[G::headerSize];
     if (fileLength < G::headerSize) return OpenStatus::TooShort;
-    CheckedLseek(fd_, 0, SEEK_SET);
-    if (readInPieces(fd_, header, sizeof header) != sizeof header) return OpenStatus::ReadFailed;
+    CheckedLseek(fd_.get(), 0, SEEK_SET);
+    if (readInPieces(fd_.get(), header, sizeof header) != sizeof header) return OpenStatus::ReadFailed;
     const std::int64_t offset = G::load32(header);
     const std::int64_t length = G::load32(header + 4);
     if (offset < G::headerSize || length < G::entriesStart || offset + length > fileLength)
         return OpenStatus::IndexOutOfFile;
 
     block_.assign(static_cast<std::size_t>(length), 0);
-    CheckedLseek(fd_, static_cast<off_t>(offset), SEEK_SET);
-    if (readInPieces(fd_, block_.data(), block_.size()) != block_.size()) return OpenStatus::ReadFailed;
+    CheckedLseek(fd_.get(), static_cast<off_t>(offset), SEEK_SET);
+    if (readInPieces(fd_.get(), block_.data(), block_.size()) != block_.size()) return OpenStatus::ReadFailed;
 
     const unsigned char* b = block_.data();
     const std::int64_t entriesStart = G::load32(b + G::fieldEntriesStart);
@@ -130,7 +130,7 @@ IndexFile::OpenStatus IndexFile::load(std::int64_t fileLength) {
 }
 
 void IndexFile::forget() {
-    fd_ = -1;
+    fd_ = platform::UniqueFd();
     block_.clear();
     block_.shrink_to_fit();
     geometry_ = IndexGeometry{};
@@ -142,7 +142,7 @@ void IndexFile::forget() {
 void IndexFile::close() {
     if (!isOpen()) return;
     flush();
-    const int fd = fd_;
+    const int fd = fd_.release();
     forget();
     CheckedClose(fd);
 }
@@ -153,18 +153,18 @@ void IndexFile::flush() {
     dirty_ = grown_ = false;
     geometry_.storeHeader(block_.data());
     if (moved) {
-        const off_t end = CheckedLseek(fd_, 0, SEEK_END);
-        writeInPieces(fd_, block_.data(), block_.size());
+        const off_t end = CheckedLseek(fd_.get(), 0, SEEK_END);
+        writeInPieces(fd_.get(), block_.data(), block_.size());
         indexOffset_ = static_cast<std::int32_t>(end);
         indexLength_ = geometry_.blockSize;
         unsigned char header[G::headerSize];
         G::store32(header, indexOffset_);
         G::store32(header + 4, indexLength_);
-        CheckedLseek(fd_, 0, SEEK_SET);
-        writeInPieces(fd_, header, sizeof header);
+        CheckedLseek(fd_.get(), 0, SEEK_SET);
+        writeInPieces(fd_.get(), header, sizeof header);
     } else {
-        CheckedLseek(fd_, indexOffset_, SEEK_SET);
-        writeInPieces(fd_, block_.data(), block_.size());
+        CheckedLseek(fd_.get(), indexOffset_, SEEK_SET);
+        writeInPieces(fd_.get(), block_.data(), block_.size());
     }
 }
 
@@ -219,9 +219,9 @@ std::optional<std::string> IndexFile::read(std::string_view key) const { return 
 std::optional<std::string> IndexFile::readSpan(const RecordSpan& span) const {
     if (!isOpen() || !span.found() || span.length < 0) return std::nullopt;
     std::string body(static_cast<std::size_t>(span.length), '\0');
-    CheckedLseek(fd_, span.offset, SEEK_SET);
+    CheckedLseek(fd_.get(), span.offset, SEEK_SET);
     // A file cut short since it was opened gives what is there.
-    body.resize(readInPieces(fd_, body.data(), body.size()));
+    body.resize(readInPieces(fd_.get(), body.data(), body.size()));
     return body;
 }
 
@@ -256,9 +256,9 @@ IndexFile::PutStatus IndexFile::put(std::string_view key, const char* text, std:
         }
         if (!sized.afterInsert(key.size())) return PutStatus::TooLarge;
     }
-    const off_t end = CheckedLseek(fd_, 0, SEEK_END);
+    const off_t end = CheckedLseek(fd_.get(), 0, SEEK_END);
     if (static_cast<std::int64_t>(end) + length + sized.blockSize > maxOffset) return PutStatus::TooLarge;
-    writeInPieces(fd_, text, static_cast<std::size_t>(length));
+    writeInPieces(fd_.get(), text, static_cast<std::size_t>(length));
     const RecordSpan span{static_cast<std::int32_t>(end), length};
 
     if (where.found) {

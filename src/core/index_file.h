@@ -36,6 +36,7 @@
 #pragma once
 
 #include "index_geometry.h"
+#include "platform/kernel/unique_fd.h"
 #include "record_span.h"
 
 #include <cstddef>
@@ -84,7 +85,7 @@ public:
     // damaged; openStatus() then says why and the object stays closed.
     bool open(const std::string& path, Mode mode = Mode::ReadWrite);
     OpenStatus openStatus() const { return openStatus_; }
-    bool isOpen() const { return fd_ >= 0; }
+    bool isOpen() const { return static_cast<bool>(fd_); }
 
     // Flushes, frees the index and closes the file. Does nothing when closed.
     void close();
@@ -137,7 +138,7 @@ private:
     void startEmpty(bool write);
     void forget();
 
-    int fd_ = -1;
+    platform::UniqueFd fd_;  // closed by close() (checked), or when the object goes
     Mode mode_ = Mode::ReadWrite;
     OpenStatus openStatus_ = OpenStatus::CannotOpen;
     std::vector<unsigned char> block_;  // the live index block, whole
