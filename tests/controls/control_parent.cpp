@@ -41,7 +41,7 @@ LRESULT CALLBACK ControlParent::proc(HWND hwnd, UINT message, WPARAM wParam, LPA
     }
     if (message == WM_COMMAND) {
         if (auto* self = reinterpret_cast<ControlParent*>(GetWindowLong(hwnd, 0)))
-            self->notifications.push_back(Notification{wParam, HIWORD(static_cast<DWORD>(lParam))});
+            self->notifications.push_back(Notification{static_cast<int>(wParam), HIWORD(static_cast<DWORD>(lParam))});
         return 0;
     }
     return DefWindowProc(hwnd, message, wParam, lParam);

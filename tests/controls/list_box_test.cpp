@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,83 @@ TEST_F(ListFixture, AHundredThousandEntriesScrollWithTheThumbScaled) {
     driver.typeText("k");
     driver.runUntilIdle();
     EXPECT_EQ(SendMessage(l, LB_GETCURSEL, 0, 0), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Every index message, sent to a list box and to a combo box's CB_ form, at
+// the top of a 100 000-item list: no index wraps at 16 bits.
+TEST_F(ListFixture, EveryIndexMessageReachesPastSixtyFiveThousand) {
+    struct Messages {
+        const char* cls;
+        UINT add, count, getText, getTextLen, setCur, getCur, find, select, insert, del, getData, setData;
+    };
+    const Messages kinds[] = {
+        {"LISTBOX", LB_ADDSTRING, LB_GETCOUNT, LB_GETTEXT, LB_GETTEXTLEN, LB_SETCURSEL, LB_GETCURSEL, LB_FINDSTRING,
+         LB_SELECTSTRING, LB_INSERTSTRING, LB_DELETESTRING, LB_GETITEMDATA, LB_SETITEMDATA},
+        {"COMBOBOX", CB_ADDSTRING, CB_GETCOUNT, CB_GETLBTEXT, CB_GETLBTEXTLEN, CB_SETCURSEL, CB_GETCURSEL,
+         CB_FINDSTRING, CB_SELECTSTRING, CB_INSERTSTRING, CB_DELETESTRING, CB_GETITEMDATA, CB_SETITEMDATA},
+    };
+    constexpr int kItems = 100000;
+    for (const Messages& m : kinds) {
+        DWORD style = m.cls[0] == 'L' ? DWORD(WS_VSCROLL) : DWORD(CBS_SIMPLE);
+        HWND h = parent.add(m.cls, "", style, RECT{10, 10, 210, 200}, 11);
+        char key[16];
+        for (int i = 0; i < kItems; ++i) {
+            std::snprintf(key, sizeof key, "k%06d", i);
+            SendMessage(h, m.add, 0, reinterpret_cast<LPARAM>(key));
+        }
+        ASSERT_EQ(SendMessage(h, m.count, 0, 0), kItems) << m.cls;
+        auto textAt = [&](WPARAM i) {
+            char buffer[32] = {};
+            SendMessage(h, m.getText, i, reinterpret_cast<LPARAM>(buffer));
+            return std::string(buffer);
+        };
+        EXPECT_EQ(textAt(96154), "k096154") << m.cls;
+        EXPECT_EQ(textAt(kItems - 1), "k099999") << m.cls;
+        EXPECT_EQ(textAt(0xFFFF), "k065535") << m.cls << ": in a long list 0xFFFF is an index";
+        EXPECT_EQ(SendMessage(h, m.getText, kItems, reinterpret_cast<LPARAM>(key)), LB_ERR) << m.cls;
+        EXPECT_EQ(SendMessage(h, m.getTextLen, 70000, 0), 7) << m.cls;
+
+        EXPECT_EQ(SendMessage(h, m.setCur, 99999, 0), 99999) << m.cls;
+        EXPECT_EQ(SendMessage(h, m.getCur, 0, 0), 99999) << m.cls;
+        EXPECT_EQ(SendMessage(h, m.setCur, static_cast<WPARAM>(-1), 0), LB_ERR) << m.cls;
+        EXPECT_EQ(SendMessage(h, m.getCur, 0, 0), LB_ERR) << m.cls;
+
+        // Searches start after the index given, and -1 means from the top.
+        EXPECT_EQ(SendMessage(h, m.find, 80000, reinterpret_cast<LPARAM>("k0800")), 80001) << m.cls;
+        EXPECT_EQ(SendMessage(h, m.find, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("k09999")), 99990)
+            << m.cls;
+        EXPECT_EQ(SendMessage(h, m.select, 70000, reinterpret_cast<LPARAM>("k0900")), 90000) << m.cls;
+        EXPECT_EQ(SendMessage(h, m.getCur, 0, 0), 90000) << m.cls;
+
+        EXPECT_EQ(SendMessage(h, m.setData, 88888, 4242), 0) << m.cls;
+        EXPECT_EQ(SendMessage(h, m.getData, 88888, 0), 4242) << m.cls;
+        EXPECT_EQ(SendMessage(h, m.insert, 70000, reinterpret_cast<LPARAM>("inserted")), 70000) << m.cls;
+        EXPECT_EQ(textAt(70000), "inserted") << m.cls;
+        EXPECT_EQ(textAt(70001), "k070000") << m.cls;
+        EXPECT_EQ(SendMessage(h, m.del, 70000, 0), kItems) << m.cls;
+        EXPECT_EQ(textAt(70000), "k070000") << m.cls;
+        EXPECT_EQ(SendMessage(h, m.getData, 88888, 0), 4242) << m.cls << ": the data stays with its item";
+        DestroyWindow(h);
+    }
+}
+
+TEST_F(ListFixture, ALongMultipleSelectionListSelectsOneItemPastSixtyFiveThousand) {
+    HWND l = make(LBS_MULTIPLESEL | WS_VSCROLL);
+    char key[16];
+    for (int i = 0; i < 140000; ++i) {
+        std::snprintf(key, sizeof key, "k%06d", i);
+        add(l, key);
+    }
+    // 131071 is 0x1FFFF: its low word alone would read as -1, every item.
+    EXPECT_EQ(SendMessage(l, LB_SETSEL, TRUE, 131071), 0);
+    EXPECT_EQ(SendMessage(l, LB_GETSELCOUNT, 0, 0), 1);
+    EXPECT_GT(SendMessage(l, LB_GETSEL, 131071, 0), 0);
+    EXPECT_EQ(SendMessage(l, LB_SETSEL, TRUE, -1), 0);
+    EXPECT_EQ(SendMessage(l, LB_GETSELCOUNT, 0, 0), 140000);
 }
 
 }  // namespace

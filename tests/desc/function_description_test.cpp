@@ -299,7 +299,7 @@ TEST(Arguments, AFullTableIsToldFromTheCatalogue) {
     MessageCatalog catalog(file.path());
     BoxRecorder boxes;
     std::string text = "[@Key]F\n";
-    for (int i = 0; i < FunctionDescription::kMaxArguments - 1; ++i) text += "[@Arg]int@p@\n";
+    for (int i = 0; i < FunctionDescription::kMaxArguments; ++i) text += "[@Arg]int@p@\n";
     FunctionDescription d(text);
     ASSERT_EQ(d.argumentCount(), FunctionDescription::kMaxArguments);
     EXPECT_FALSE(d.insertArgument(1, HWND(), &catalog));

@@ -92,7 +92,7 @@ TEST(Windows, HandlesPackIntoCommandParameters) {
     EXPECT_EQ(HIWORD(static_cast<DWORD>(packed)), 2);
     EXPECT_EQ(GetDlgItem(main, 100), button);
     EXPECT_EQ(GetDlgCtrlID(button), 100);
-    EXPECT_EQ(sizeof(WPARAM), 2u);
+    EXPECT_EQ(sizeof(WPARAM), sizeof(void*));  // a list index of any size fits
     EXPECT_EQ(sizeof(LPARAM), sizeof(void*));
 }
 
