@@ -1,6 +1,6 @@
 // The single-line text dialog as a user meets it: the text shown, typed
 // over, confirmed or dropped, and the focus back where it was.
-#include "../dialogs/modal_script.h"
+#include "../../platform/dialogs/modal_script.h"
 
 #include "ui/centre_window.h"
 #include "ui/edit_text_dialog.h"
@@ -176,7 +176,7 @@ void expectVersionDialogLook(TestDriver& driver, HWND main) {
         driver.pressKey(VK_ESCAPE);
     }});
     EditTextDialog(main, "DLGVERSION", "3.10", RGB(192, 192, 192));
-    std::string path = std::string(QUILL_SOURCE_DIR) + "/tests/ui_dialogs/version_dialog_" +
+    std::string path = std::string(QUILL_SOURCE_DIR) + "/tests/ui/dialogs/version_dialog_" +
                        std::to_string(GetSystemMetrics(SM_CXSCREEN)) + ".png";
     if (std::getenv("QUILL_UPDATE_REFERENCES")) {
         ASSERT_TRUE(platform::gdi::writePng(shot, path));

@@ -68,7 +68,7 @@ protected:
 
     void expectMatchesReference(const std::string& name) {
         platform::gdi::Surface shot = driver.windowShot(window);
-        std::string path = std::string(QUILL_SOURCE_DIR) + "/tests/ui_clock/" + name + ".png";
+        std::string path = std::string(QUILL_SOURCE_DIR) + "/tests/ui/clock/" + name + ".png";
         if (std::getenv("QUILL_UPDATE_REFERENCES")) {
             ASSERT_TRUE(platform::gdi::writePng(shot, path));
             return;

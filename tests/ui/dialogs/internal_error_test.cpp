@@ -1,6 +1,6 @@
 // Conditions that must not happen end the program with the internal-error
 // report naming their own source and line.
-#include "../dialogs/modal_script.h"
+#include "../../platform/dialogs/modal_script.h"
 
 #include "core/message_catalog.h"
 #include "ui/choice_box.h"
@@ -17,7 +17,7 @@ namespace {
 void reportPlainly() {
     // Lives until the child process ends, which the report makes it do.
     static auto* catalog =
-        new MessageCatalog(std::string(QUILL_SOURCE_DIR) + "/tests/ui_draw/fixtures/internal_error.dat");
+        new MessageCatalog(std::string(QUILL_SOURCE_DIR) + "/tests/ui/draw/fixtures/internal_error.dat");
     catalog->setTitle("ui_dialogs test");
     catalog->becomeProgramCatalog();
 }

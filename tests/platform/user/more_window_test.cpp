@@ -53,7 +53,7 @@ TEST(Look, FramesCaptionsAndSystemMenuBoxesOfThe31Styles) {
     SetActiveWindow(dialog);
     driver.runUntilIdle();
     platform::gdi::Surface shot = driver.screen();
-    std::string path = std::string(QUILL_SOURCE_DIR) + "/tests/user/frames.png";
+    std::string path = std::string(QUILL_SOURCE_DIR) + "/tests/platform/user/frames.png";
     if (std::getenv("QUILL_UPDATE_REFERENCES")) {
         ASSERT_TRUE(platform::gdi::writePng(shot, path));
     } else {

@@ -651,7 +651,7 @@ TEST(MenuLook, AnOpenMenuMatchesItsReferencePicture) {
         }
         compared = true;
         platform::gdi::Surface shot = driver.screen();
-        std::string path = std::string(QUILL_SOURCE_DIR) + "/tests/menus/open_menu.png";
+        std::string path = std::string(QUILL_SOURCE_DIR) + "/tests/platform/menus/open_menu.png";
         if (std::getenv("QUILL_UPDATE_REFERENCES")) {
             ASSERT_TRUE(platform::gdi::writePng(shot, path));
         } else {

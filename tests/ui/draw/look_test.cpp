@@ -33,7 +33,7 @@ TEST_F(DrawTest, HelpersDrawTheDialogLookExactly) {
     DrawBevel(dc, 130, 38, 190, 64, false, false);
     DrawMnemonicText(dc, 150, 43, "&OK", -1);
 
-    const std::string reference = std::string(QUILL_SOURCE_DIR) + "/tests/ui_draw/fixtures/dialog_look.png";
+    const std::string reference = std::string(QUILL_SOURCE_DIR) + "/tests/ui/draw/fixtures/dialog_look.png";
     if (const char* update = std::getenv("QUILL_UPDATE_REFERENCES"); update && *update == '1') {
         ASSERT_TRUE(platform::gdi::writePng(surface, reference));
     }

@@ -89,7 +89,7 @@ struct Script {
 class Harness {
 public:
     Harness(const Script& s)
-        : catalog_(std::string(QUILL_SOURCE_DIR) + "/tests/callline/msgs.dat"),
+        : catalog_(std::string(QUILL_SOURCE_DIR) + "/tests/core/callline/msgs.dat"),
           host_(catalog_),
           description_(s.record),
           line_(host_, catalog_, s.pad) {
@@ -503,7 +503,7 @@ TEST(CallLineDeathTest, AScrollWithNoSlotLeftIsAnInternalError) {
     };
     const Case cases[] = {{"type", "txwin, line 481"}, {"cast", "txwin, line 724"}, {"choose", "txwin, line 1229"}};
     for (const Case& c : cases) {
-        MessageCatalog catalog(std::string(QUILL_SOURCE_DIR) + "/tests/callline/msgs.dat");
+        MessageCatalog catalog(std::string(QUILL_SOURCE_DIR) + "/tests/core/callline/msgs.dat");
         EndlessScrollHost host(catalog);
         FunctionDescription description(kSample);
         CallLine line(host, catalog, 5);

@@ -119,7 +119,7 @@ TEST_F(MessageBoxTest, LooksAsItsReferencePicture) {
             driver.pressKey(VK_ESCAPE);
         }},
         "The database has changed.\nSave it before closing?");
-    std::string path = std::string(QUILL_SOURCE_DIR) + "/tests/dialogs/message_box.png";
+    std::string path = std::string(QUILL_SOURCE_DIR) + "/tests/platform/dialogs/message_box.png";
     if (std::getenv("QUILL_UPDATE_REFERENCES")) {
         ASSERT_TRUE(platform::gdi::writePng(shot, path));
         return;

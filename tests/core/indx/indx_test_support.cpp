@@ -31,7 +31,7 @@ void writeFile(const std::string& path, const Bytes& bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string fixturePath(const std::string& name) { return std::string(QUILL_SOURCE_DIR) + "/tests/indx/fixtures/" + name; }
+std::string fixturePath(const std::string& name) { return std::string(QUILL_SOURCE_DIR) + "/tests/core/indx/fixtures/" + name; }
 
 Bytes fixture(const std::string& name) { return readFile(fixturePath(name)); }
 
