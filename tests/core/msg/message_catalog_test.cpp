@@ -1,6 +1,7 @@
 #include "core/message_catalog.h"
 
 #include "alert_recorder.h"
+#include "platform/context.h"
 #include "platform/kernel/fatal.h"
 #include "temp_folder.h"
 
@@ -237,6 +238,15 @@ TEST_F(CatalogueTest, TheProgramCatalogueIsForgottenWhenDestroyed) {
         EXPECT_EQ(MessageCatalog::programCatalog(), &catalog);
     }
     EXPECT_EQ(MessageCatalog::programCatalog(), nullptr);
+}
+
+TEST_F(CatalogueTest, AFreshPlatformContextHasNoProgramCatalogue) {
+    MessageCatalog catalog(write(kCatalogue));
+    catalog.becomeProgramCatalog();
+    platform::resetContext();  // what a test driver does as it goes
+    EXPECT_EQ(MessageCatalog::programCatalog(), nullptr);
+    catalog.becomeProgramCatalog();
+    EXPECT_EQ(MessageCatalog::programCatalog(), &catalog);
 }
 
 TEST_F(CatalogueTest, TheDefaultCatalogueLiesBesideTheProgram) {

@@ -19,6 +19,18 @@ TEST_F(DrawTest, MeasuresTheVgaScreen) {
     EXPECT_EQ(MilsToPixelsY(1000), 96);
 }
 
+TEST_F(DrawTest, AFreshPlatformForgetsTheLastScreensMeasures) {
+    start(SIZE{1024, 768});
+    EXPECT_EQ(ScreenWidth(), 1024);
+    // The next context (the next test's driver) starts unmeasured, not with the old screen.
+    TearDown();
+    platform::TestDriver fresh(SIZE{800, 600});
+    EXPECT_EQ(ScreenWidth(), 640);
+    EXPECT_EQ(CharHeight(), 0);
+    MeasureScreen();
+    EXPECT_EQ(ScreenWidth(), 800);
+}
+
 TEST_F(DrawTest, ScalesLayoutConstantsToTheScreen) {
     struct Case {
         SIZE screen;

@@ -57,7 +57,8 @@ std::map<char, Pixel> grayKey(Pixel background) {
 
 void reportInternalErrorsPlainly() {
     // Lives until the child process ends, which the report makes it do.
-    static auto* catalog = new MessageCatalog(std::string(QUILL_SOURCE_DIR) + "/tests/ui/draw/fixtures/internal_error.dat");
+    static auto* catalog =
+        new MessageCatalog(std::string(QUILL_SOURCE_DIR) + "/tests/ui/draw/fixtures/internal_error.dat");
     catalog->setTitle("ui_draw test");
     catalog->becomeProgramCatalog();
 }
