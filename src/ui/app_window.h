@@ -1,0 +1,70 @@
+// The base of every window class of the program's own (other than the main
+// window and the dialogs). The object belongs to its window: the class's
+// procedure finds it in window long 0 and deletes it when the window goes,
+// so a creator keeps a pointer only while the window lives.
+//
+// Protocol: the constructor makes the object the creating window; the
+// derived constructor then makes the window (createWindow), whose WM_CREATE
+// attaches the object. Classes register AppWindow::procedure (or call
+// AppWindow::dispatch from their own) and override handle() for their
+// messages, handing the rest to AppWindow::handle.
+#pragma once
+
+#include "platform/win16.h"
+
+#include <cstdint>
+
+class AppWindow {
+public:
+    virtual ~AppWindow();
+    AppWindow(const AppWindow&) = delete;
+    AppWindow& operator=(const AppWindow&) = delete;
+
+    // The mouse has entered the window: this becomes the hover window and
+    // the one before it is told it was left.
+    virtual void enter();
+    // The mouse has entered another of the program's windows.
+    virtual void leave() {}
+    // Every class draws itself; the base reports an internal error.
+    virtual void paint(HDC dc);
+    // Shows (text) or clears (null) a one-line explanation.
+    virtual void showExplanation(const char* text);
+
+    HWND window() const { return window_; }
+    RECT rect() const { return RECT{left_, top_, right_, bottom_}; }
+    // Moves the window so its top left is (x, y), keeping its size; no repaint.
+    void moveTo(int x, int y);
+
+    // The object of a window of this framework, or null.
+    static AppWindow* fromWindow(HWND window);
+    // A window procedure for classes whose objects derive from AppWindow.
+    static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+protected:
+    AppWindow();
+    // CreateWindow through the checked wrapper with this object as the one
+    // being created; the window's rectangle is taken as the object's.
+    HWND createWindow(LPCSTR className, LPCSTR caption, DWORD style, int x, int y, int width, int height,
+                      HWND parent, HMENU menu = HMENU());
+    // The framework's handling: WM_CREATE attaches, WM_DESTROY detaches and
+    // deletes the object, WM_MOUSEMOVE enters, WM_PAINT paints; the rest goes
+    // to DefWindowProc. After WM_DESTROY returns, `this` is gone.
+    virtual LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT defaultHandling(UINT message, WPARAM wParam, LPARAM lParam) {
+        return DefWindowProc(window_, message, wParam, lParam);
+    }
+
+    std::int16_t left_ = 0;
+    std::int16_t top_ = 0;
+    std::int16_t right_ = 0;
+    std::int16_t bottom_ = 0;
+    HWND window_ = HWND();
+
+private:
+    void attach(HWND hwnd);
+    void detach();
+};
+
+// Paints the window's object now: inside BeginPaint/EndPaint for WM_PAINT,
+// on a GetDC context for any other message (to redraw outside WM_PAINT).
+void PaintAppWindow(HWND window, UINT message);

@@ -1,0 +1,8 @@
+#include "ui_context.h"
+
+UiContext& uiContext() {
+    static UiContext context;
+    return context;
+}
+
+void resetUiContext() { uiContext() = UiContext(); }
