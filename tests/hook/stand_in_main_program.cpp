@@ -7,6 +7,7 @@
 #include "hotclaw.h"
 #include "platform/win16.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -24,9 +25,16 @@ void note(const std::string& line) {
     std::fflush(logFile);
 }
 
+// Microseconds on the clock every process shares, for the hot-key bench.
+long long nowMicroseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long long>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
+
 LRESULT standInProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == hotclaw::kRaiseMessage) {
-        note("raise " + std::to_string(++raises));
+        note("raise " + std::to_string(++raises) + " at " + std::to_string(nowMicroseconds()));
         return 0;
     }
     if (message == WM_DESTROY) PostQuitMessage(0);
