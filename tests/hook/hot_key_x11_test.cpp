@@ -98,12 +98,18 @@ protected:
         const std::string file = scratch.file("typed-" + title);
         std::ofstream(file).close();
         server_.spawn({"xterm", "-title", title, "-e", "sh", "-c", "stty raw -echo; exec cat > '" + file + "'"});
+        const std::string id = windowNamed(title);
         std::string out;
-        EXPECT_EQ(server_.run({"xdotool", "search", "--sync", "--name", "^" + title + "$"}, "", out), 0);
-        const std::string id = out.substr(0, out.find('\n'));
         EXPECT_EQ(server_.run({"xdotool", "windowactivate", "--sync", id}, "", out), 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the terminal set up
         return file;
+    }
+    // The X id of the window with this title, waited for (windows come and go meanwhile).
+    std::string windowNamed(const std::string& title) {
+        std::string out;
+        eventually([&] { return server_.run({"xdotool", "search", "--name", "^" + title + "$"}, "", out) == 0; }, 10000);
+        EXPECT_FALSE(out.empty()) << "no window " << title;
+        return out.substr(0, out.find('\n'));
     }
     void key(const std::string& keys) {
         std::string out;
@@ -273,8 +279,7 @@ TEST_F(HotKeyOnX, HookToolRunsOnceAndEndsWhenAskedOrTold) {
     EXPECT_EQ(server_.waitFor(hook_, 3000), 0);
     hook_ = -1;
     std::string out;
-    ASSERT_EQ(server_.run({"xdotool", "search", "--sync", "--name", "^Quillery: Remove Hook$"}, "", out), 0);
-    const std::string box = out.substr(0, out.find('\n'));
+    const std::string box = windowNamed("Quillery: Remove Hook");
     ASSERT_EQ(server_.run({"xdotool", "windowactivate", "--sync", box, "key", "Return"}, "", out), 0);
     EXPECT_EQ(server_.waitFor(unhook, 5000), 0);
     ASSERT_TRUE(startEditor("editor-after").size());
