@@ -57,7 +57,9 @@ TEST(HookRemover, SaysWhatBecameOfTheHook) {
         EXPECT_EQ(alerts.boxes[0].text.rfind(c.text, 0), 0u) << alerts.boxes[0].text;
         EXPECT_EQ(alerts.boxes[0].caption, "Quillery: Remove Hook");
         EXPECT_FALSE(alerts.boxes[0].owner);
-        if (c.shown != 3) EXPECT_EQ(alerts.boxes[0].type & MB_ICONMASK, MB_ICONINFORMATION);
+        if (c.shown != 3) {
+            EXPECT_EQ(alerts.boxes[0].type & MB_ICONMASK, MB_ICONINFORMATION);
+        }
     }
 }
 
