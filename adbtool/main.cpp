@@ -18,9 +18,16 @@
 #include "core/index_file.h"
 #include "core/message_catalog.h"
 
+#include "core/record_stream.h"
+#include "core/replacement_file.h"
+
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <algorithm>
 #include <charconv>
+#include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -69,6 +76,8 @@ const char* openProblem(IndexFile::OpenStatus status) {
     case IndexFile::OpenStatus::BadKeyText: return "is damaged: a key text is broken";
     case IndexFile::OpenStatus::KeysOutOfOrder: return "is damaged: its keys are out of order";
     case IndexFile::OpenStatus::ReadFailed: return "cannot be read";
+    case IndexFile::OpenStatus::Busy: return "is locked by another program for too long";
+    case IndexFile::OpenStatus::WriteFailed: return "cannot be written";
     }
     return "cannot be opened";
 }
@@ -82,13 +91,36 @@ const char* putProblem(IndexFile::PutStatus status) {
     case IndexFile::PutStatus::TooLarge: return "the database would grow past its 32-bit offsets";
     case IndexFile::PutStatus::ReadOnly: return "the database is read-only";
     case IndexFile::PutStatus::NotOpen: return "the database is not open";
+    case IndexFile::PutStatus::Damaged: return "the database is damaged";
+    case IndexFile::PutStatus::WriteFailed: return "the record cannot be written";
     }
     return "cannot store";
 }
 
+// The reason a database found damaged while it was read, for its one line.
+int damaged(const IndexFile& db, const std::string& path) {
+    return fail(kFailed, path + ": " + openProblem(db.damage()));
+}
+
+std::string systemError(int error) { return std::strerror(error); }
+
 bool exists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
+}
+
+// Why open gave false, for the one line: what stands at the path when it is
+// no regular file, the system's reason, or the damage found.
+std::string whyNotOpened(const IndexFile& db, const std::string& path) {
+    if (!exists(path)) return "no such database";
+    if (db.openStatus() == IndexFile::OpenStatus::CannotOpen) {
+        const std::string kind = ReplacementFile::notAFile(path);
+        if (!kind.empty()) return kind + ", not a database";
+        if (db.openError() != 0) return "cannot be opened: " + systemError(db.openError());
+    }
+    if (db.openStatus() == IndexFile::OpenStatus::WriteFailed)
+        return "cannot be written: " + systemError(db.writeError());
+    return openProblem(db.openStatus());
 }
 
 // Opens the database; a command that only reads never creates one.
@@ -98,16 +130,17 @@ bool openDatabase(IndexFile& db, const std::string& path, IndexFile::Mode mode, 
         return false;
     }
     if (!db.open(path, mode)) {
-        status = fail(kFailed, path + ": " + (exists(path) ? openProblem(db.openStatus()) : "no such database"));
+        status = fail(kFailed, path + ": " + whyNotOpened(db, path));
         return false;
     }
     return true;
 }
 
-bool readRecord(const IndexFile& db, const std::string& key, std::string& record, int& status) {
+bool readRecord(const IndexFile& db, const std::string& path, const std::string& key, std::string& record,
+                int& status) {
     std::optional<std::string> text = db.read(key);
     if (!text) {
-        status = fail(kNoKey, "no entry " + key);
+        status = db.damage() != IndexFile::OpenStatus::Ok ? damaged(db, path) : fail(kNoKey, "no entry " + key);
         return false;
     }
     record = std::move(*text);
@@ -122,6 +155,7 @@ int keys(const std::string& path) {
     std::string key;
     db.rewind();
     while (db.next(key)) out.append(key).push_back('\n');
+    if (db.damage() != IndexFile::OpenStatus::Ok) return damaged(db, path);
     return writeOut(out) ? kDone : fail(kFailed, "cannot write the output");
 }
 
@@ -132,7 +166,7 @@ int show(const std::string& path, const std::string& key, Show what) {
     int status = kDone;
     if (!openDatabase(db, path, IndexFile::Mode::ReadOnly, status)) return status;
     std::string record;
-    if (!readRecord(db, key, record, status)) return status;
+    if (!readRecord(db, path, key, record, status)) return status;
     std::string out;
     if (what == Show::Stored) {
         out = record;
@@ -172,7 +206,7 @@ int call(const std::string& path, const std::string& key, const std::vector<std:
     int status = kDone;
     if (!openDatabase(db, path, IndexFile::Mode::ReadOnly, status)) return status;
     std::string record;
-    if (!readRecord(db, key, record, status)) return status;
+    if (!readRecord(db, path, key, record, status)) return status;
     db.close();
 
     MessageCatalog catalog;
@@ -218,12 +252,83 @@ int call(const std::string& path, const std::string& key, const std::vector<std:
     return writeOut(line.finalText() + "\n") ? kDone : fail(kFailed, "cannot write the output");
 }
 
+// What put stores: the record with every line end made a line feed (CR LF
+// and a CR alone, as the text export is read back) and a line feed after
+// its last line, so the text shown and exported is the text stored and a
+// record never runs into the next one in an export. Empty when it is fine,
+// else why it is refused.
+std::string checkRecord(std::string& record) {
+    if (record.find('\0') != std::string::npos) return "the record holds a NUL";
+    std::string lines;
+    lines.reserve(record.size() + 1);
+    for (std::size_t i = 0; i < record.size(); ++i) {
+        if (record[i] != '\r') {
+            lines.push_back(record[i]);
+            continue;
+        }
+        lines.push_back('\n');
+        if (i + 1 < record.size() && record[i + 1] == '\n') ++i;
+    }
+    if (!lines.empty() && lines.back() != '\n') lines.push_back('\n');
+    record.swap(lines);
+    if (record.compare(0, 6, "[@Key]") != 0) return "the record does not begin with its [@Key] line";
+    // Read back from an export, a record ends at the next line opening with
+    // a marker; such a line inside it would split it or end the export.
+    int line = 1;
+    for (std::size_t at = record.find('\n'); at != std::string::npos && at + 1 < record.size();
+         at = record.find('\n', at + 1)) {
+        ++line;
+        const std::string_view start = std::string_view(record).substr(at + 1, 6);
+        if (start == "[@Key]") return "the record has a second [@Key] line (line " + std::to_string(line) + ")";
+        if (start == "[@EOF]")
+            return "the record has an [@EOF] line (line " + std::to_string(line) + "), which would end the text export";
+    }
+    if (record.size() > RecordStream::kMaxRecordLength)
+        return "the record is " + std::to_string(record.size()) + " characters long; the limit is " +
+               std::to_string(RecordStream::kMaxRecordLength);
+    return {};
+}
+
+// Opens the database for a change and takes its lock: the index is read
+// again under the lock, so another program's change is never overwritten.
+bool beginChange(IndexFile& db, const std::string& path, int& status) {
+    if (!db.open(path, IndexFile::Mode::ReadWrite)) {
+        status = fail(kFailed, path + ": " + whyNotOpened(db, path));
+        return false;
+    }
+    const IndexFile::OpenStatus locked = db.beginUpdate();
+    if (locked != IndexFile::OpenStatus::Ok) {
+        db.endUpdate();
+        status = fail(kFailed, path + ": " + openProblem(locked));
+        return false;
+    }
+    return true;
+}
+
+int endChange(IndexFile& db, const std::string& path) {
+    if (!db.endUpdate()) return fail(kFailed, path + ": the index cannot be written: " + systemError(db.writeError()));
+    db.close();
+    return kDone;
+}
+
 int put(const std::string& path) {
     std::string record;
     char buffer[8192];
     std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) record.append(buffer, n);
+    // Read with a limit: a record over it is refused whatever follows (CR LF
+    // line ends, which become one character each, may double its length).
+    while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
+        record.append(buffer, n);
+        if (record.size() > 2 * RecordStream::kMaxRecordLength + 2)
+            return fail(kFailed, "the record is longer than the limit of " +
+                                     std::to_string(RecordStream::kMaxRecordLength) + " characters");
+    }
     if (std::ferror(stdin)) return fail(kFailed, "cannot read the record from standard input");
+
+    if (record.empty() || record.find("[@Key]") == std::string::npos)
+        return fail(kFailed, "the record has no [@Key] line");
+    const std::string problem = checkRecord(record);
+    if (!problem.empty()) return fail(kFailed, problem);
 
     FunctionDescription description(record);
     const auto& parsed = description.parseStatus();
@@ -237,31 +342,44 @@ int put(const std::string& path) {
         return fail(kFailed, "the record has more than " + std::to_string(FunctionDescription::kMaxArguments) +
                                  " [@Arg] lines");
     if (description.key().empty()) return fail(kFailed, "the record's [@Key] line is empty");
-    if (record.find('\0') != std::string::npos) return fail(kFailed, "the record holds a NUL");
+    // The key is its line's text, as the text export is read back.
+    const std::string key = record.substr(6, record.find('\n') - 6);
+    if (key != description.key()) return fail(kFailed, "the record's key runs on past its [@Key] line");
 
     IndexFile db;
-    if (!db.open(path, IndexFile::Mode::ReadWrite)) return fail(kFailed, path + ": " + openProblem(db.openStatus()));
-    IndexFile::PutStatus stored = db.put(description.key(), record);
-    if (stored != IndexFile::PutStatus::Ok) return fail(kFailed, description.key() + ": " + putProblem(stored));
-    db.flush();
-    db.close();
-    return kDone;
+    int status = kDone;
+    if (!beginChange(db, path, status)) return status;
+    IndexFile::PutStatus stored = db.put(key, record);
+    if (stored != IndexFile::PutStatus::Ok) {
+        db.endUpdate();
+        if (stored == IndexFile::PutStatus::Damaged) return damaged(db, path);
+        if (stored == IndexFile::PutStatus::WriteFailed)
+            return fail(kFailed, path + ": " + putProblem(stored) + ": " + systemError(db.writeError()));
+        return fail(kFailed, key + ": " + putProblem(stored));
+    }
+    return endChange(db, path);
 }
 
 int remove(const std::string& path, const std::string& key) {
+    if (!exists(path)) return fail(kFailed, path + ": no such database");
     IndexFile db;
     int status = kDone;
-    if (!openDatabase(db, path, IndexFile::Mode::ReadWrite, status)) return status;
-    if (!db.find(key).found()) return fail(kNoKey, "no entry " + key);
+    if (!beginChange(db, path, status)) return status;
+    if (!db.find(key).found()) {
+        db.endUpdate();
+        if (db.damage() != IndexFile::OpenStatus::Ok) return damaged(db, path);
+        return fail(kNoKey, "no entry " + key);
+    }
     db.remove(key);
-    db.flush();
-    db.close();
-    return kDone;
+    return endChange(db, path);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file size limit makes a write fail, which is reported, rather than
+    // ending the program between two writes.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         std::fputs(kUsage, stdout);

@@ -18,8 +18,21 @@ namespace {
 constexpr const char* kModule = "UNDOADB";
 constexpr int kFinished = 1;
 constexpr int kCannotReadDatabase = 2;  // missing or damaged; the path
-constexpr int kCannotWriteText = 3;
 constexpr int kUsage = 4;
+constexpr int kWriteFailed = 5;   // the file, the system's reason
+constexpr int kTextNotAFile = 6;  // the file, what it is
+constexpr int kInUse = 7;         // the file
+constexpr int kDamaged = 8;       // the file, what is wrong
+
+const char* damageOf(IndexFile::OpenStatus status) {
+    switch (status) {
+    case IndexFile::OpenStatus::RecordOutOfFile: return "a record lies outside the file";
+    case IndexFile::OpenStatus::BadKeyText: return "a key text is broken";
+    case IndexFile::OpenStatus::KeysOutOfOrder: return "its keys are out of order";
+    case IndexFile::OpenStatus::ReadFailed: return "its index cannot be read";
+    default: return "its index is broken";
+    }
+}
 
 constexpr std::string_view kEndLine = "[@EOF]\n";
 // Output is gathered and written in pieces of about this size.
@@ -38,17 +51,33 @@ int convertDatabaseToText(const std::vector<std::string>& arguments, MessageCata
     // Read-only: a missing file is not created, and nothing is ever written
     // to it. An empty file is no database either (a new database is 532
     // bytes), and exporting it would overwrite the text with a bare end line.
+    // Read-only: a missing file is not created, and nothing is ever written
+    // to it; its shared lock is held until the export is done. An empty
+    // file is no database either (a new database is 532 bytes), and
+    // exporting it would overwrite the text with a bare end line.
     struct stat info {};
     IndexFile database;
     if (::stat(paths->database.c_str(), &info) != 0 || info.st_size == 0 ||
         !database.open(paths->database, IndexFile::Mode::ReadOnly)) {
-        messages.show(nullptr, kModule, kCannotReadDatabase, paths->database);
+        if (database.openStatus() == IndexFile::OpenStatus::Busy)
+            messages.show(nullptr, kModule, kInUse, paths->database);
+        else
+            messages.show(nullptr, kModule, kCannotReadDatabase, paths->database);
         return kExitFailed;
     }
 
+    // The export is replaced only when complete, and only if it is a
+    // regular file; it is locked meanwhile, so a converter reading it waits.
     ReplacementFile text(paths->text);
     if (!text.create()) {
-        messages.show(nullptr, kModule, kCannotWriteText);
+        if (text.targetRefused())
+            messages.show(nullptr, kModule, kTextNotAFile, paths->text, text.problem());
+        else
+            messages.show(nullptr, kModule, kWriteFailed, paths->text, text.problem());
+        return kExitFailed;
+    }
+    if (!text.lockTarget()) {
+        messages.show(nullptr, kModule, kInUse, paths->text);
         return kExitFailed;
     }
 
@@ -63,14 +92,15 @@ int convertDatabaseToText(const std::vector<std::string>& arguments, MessageCata
     bool mapped = mapping.open(paths->database);
     while (written && database.next(key)) {
         const RecordSpan span = database.currentSpan();
+        if (!span.found()) break;  // damage, told below
         std::string_view body;
         std::optional<std::string> readBody;
         if (!mapped || !mapping.slice(static_cast<std::size_t>(span.offset), static_cast<std::size_t>(span.length),
                                       body)) {
             readBody = database.readSpan(span);
             if (!readBody) {
-                // The entry points outside the file, which open has already
-                // ruled out: the file changed under us.
+                // The entry points outside the file, which currentSpan has
+                // already ruled out: the file changed under us.
                 messages.show(nullptr, kModule, kCannotReadDatabase, paths->database);
                 return kExitFailed;
             }
@@ -82,11 +112,15 @@ int convertDatabaseToText(const std::vector<std::string>& arguments, MessageCata
             pending.clear();
         }
     }
-    database.close();
+    if (database.damage() != IndexFile::OpenStatus::Ok) {
+        messages.show(nullptr, kModule, kDamaged, paths->database, std::string(damageOf(database.damage())));
+        return kExitFailed;
+    }
     pending += kEndLine;
     written = written && text.writeAll(pending.data(), pending.size()) && text.commit();
+    database.close();
     if (!written) {
-        messages.show(nullptr, kModule, kCannotWriteText);
+        messages.show(nullptr, kModule, kWriteFailed, paths->text, text.problem());
         return kExitFailed;
     }
     messages.show(nullptr, kModule, kFinished);

@@ -3,12 +3,13 @@
 #include "core/converter_paths.h"
 #include "core/entry_key.h"
 #include "core/index_builder.h"
-#include "core/internal_error.h"
 #include "core/message_catalog.h"
 #include "core/record_stream.h"
 #include "core/replacement_file.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -21,6 +22,9 @@ constexpr int kCannotOpenText = 1;
 constexpr int kEmptyText = 2;
 constexpr int kMissingEnd = 3;
 constexpr int kRecordTooLong = 4;
+constexpr int kBadFirstLine = 5;  // the file, the line
+constexpr int kNulInLine = 6;     // the file, the line
+constexpr int kTextNotAFile = 7;  // the file, what it is
 
 // Messages of the converter, module MAKEADB.
 constexpr const char* kModule = "MAKEADB";
@@ -28,11 +32,9 @@ constexpr int kFinished = 1;
 constexpr int kFinishedWithSkips = 2;  // the number of records left out
 constexpr int kCannotWriteDatabase = 3;
 constexpr int kUsage = 4;
-
-// Internal errors of the record reader.
-constexpr const char* kStreamSource = "rs";
-constexpr int kLineBadFirstLine = 32;
-constexpr int kLineEmptyLine = 60;
+constexpr int kWriteFailed = 5;       // the file, the system's reason
+constexpr int kDatabaseNotAFile = 6;  // the file, what it is
+constexpr int kInUse = 7;             // the file
 
 void listSkipped(std::string_view key) {
     std::fwrite(key.data(), 1, key.size(), stderr);
@@ -49,6 +51,24 @@ int convertTextToDatabase(const std::vector<std::string>& arguments, MessageCata
         return kExitFailed;
     }
 
+    // The new database is built beside the old one, which stays as it is
+    // until the new one is complete. The old one's lock is held from here
+    // until the new one has its name, so no other program writes to a file
+    // about to be replaced (the database first, then the text: the order
+    // every converter locks in).
+    ReplacementFile file(paths->database);
+    if (!file.create()) {
+        if (file.targetRefused())
+            messages.show(nullptr, kModule, kDatabaseNotAFile, paths->database, file.problem());
+        else
+            messages.show(nullptr, kModule, kWriteFailed, paths->database, file.problem());
+        return kExitFailed;
+    }
+    if (!file.lockTarget()) {
+        messages.show(nullptr, kModule, kInUse, paths->database);
+        return kExitFailed;
+    }
+
     RecordStream stream;
     switch (stream.open(paths->text)) {
         case RecordStream::OpenStatus::Ok:
@@ -59,13 +79,16 @@ int convertTextToDatabase(const std::vector<std::string>& arguments, MessageCata
         case RecordStream::OpenStatus::Empty:
             messages.show(nullptr, kStreamModule, kEmptyText);
             return kExitFailed;
+        case RecordStream::OpenStatus::NotRegular:
+            messages.show(nullptr, kStreamModule, kTextNotAFile, paths->text, ReplacementFile::notAFile(paths->text));
+            return kExitFailed;
+        case RecordStream::OpenStatus::Busy:
+            messages.show(nullptr, kModule, kInUse, paths->text);
+            return kExitFailed;
     }
 
-    // The new database is built beside the old one, which stays as it is
-    // until the new one is complete.
-    ReplacementFile file(paths->database);
     IndexBuilder builder(IndexBuilder::Duplicates::KeepFirst);
-    if (!file.create() || !builder.create(file.writePath())) {
+    if (!builder.create(file.writePath())) {
         messages.show(nullptr, kModule, kCannotWriteDatabase);
         return kExitFailed;
     }
@@ -106,18 +129,25 @@ int convertTextToDatabase(const std::vector<std::string>& arguments, MessageCata
                 messages.show(nullptr, kStreamModule, kMissingEnd);
                 return kExitFailed;
             case RecordStream::Next::BadFirstLine:
-                reportInternalError(kStreamSource, kLineBadFirstLine);
+                messages.show(nullptr, kStreamModule, kBadFirstLine, paths->text,
+                              std::to_string(stream.lineNumber()));
+                return kExitFailed;
             case RecordStream::Next::NulInLine:
-                reportInternalError(kStreamSource, kLineEmptyLine);
+                messages.show(nullptr, kStreamModule, kNulInLine, paths->text, std::to_string(stream.lineNumber()));
+                return kExitFailed;
         }
     }
     stream.close();
     // A short write is not an error to the file calls; the builder counts
     // what each write took, so a full disk is caught before the new database
     // may replace the old one.
-    const bool sound = builder.finish();
-    if (!sound || !file.commit()) {
-        messages.show(nullptr, kModule, kCannotWriteDatabase);
+    if (!builder.finish()) {
+        messages.show(nullptr, kModule, kWriteFailed, paths->database,
+                      std::string(std::strerror(builder.writeError() ? builder.writeError() : ENOSPC)));
+        return kExitFailed;
+    }
+    if (!file.commit()) {
+        messages.show(nullptr, kModule, kWriteFailed, paths->database, file.problem());
         return kExitFailed;
     }
     if (skipped == 0) {

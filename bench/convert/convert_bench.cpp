@@ -118,17 +118,25 @@ std::optional<double> timeRun(const std::vector<std::string>& argv, const std::s
     return seconds;
 }
 
-// The best of a few runs, so one slow start on a busy machine does not decide.
-std::optional<double> best(const std::vector<std::string>& argv, const std::string& in, const std::string& out,
-                           const std::function<void()>& before = {}) {
-    std::optional<double> fastest;
+// The best and the median of a few runs: the verdict goes by the best, so
+// one slow start on a busy machine does not decide; the median shows how
+// much the runs spread.
+struct Figures {
+    double best = 0;
+    double median = 0;
+};
+
+std::optional<Figures> best(const std::vector<std::string>& argv, const std::string& in, const std::string& out,
+                            const std::function<void()>& before = {}) {
+    std::vector<double> times;
     for (int i = 0; i < 5; ++i) {
         if (before) before();
         std::optional<double> t = timeRun(argv, in, out);
         if (!t) return std::nullopt;
-        if (!fastest || *t < *fastest) fastest = t;
+        times.push_back(*t);
     }
-    return fastest;
+    std::sort(times.begin(), times.end());
+    return Figures{times.front(), times[times.size() / 2]};
 }
 
 std::string sqlQuote(const std::string& s) {
@@ -143,7 +151,7 @@ std::string sqlQuote(const std::string& s) {
 struct Timings {
     std::size_t records = 0;
     std::size_t bytes = 0;
-    double encanter = 0, decanter = 0, cdbCreate = 0, cdbDump = 0, sqlite = 0, cat = 0;
+    Figures encanter, decanter, cdbCreate, cdbDump, sqlite, cat;
 };
 
 std::optional<Timings> measure(const std::string& folder, const std::string& bin, std::size_t count) {
@@ -171,12 +179,12 @@ std::optional<Timings> measure(const std::string& folder, const std::string& bin
     t.bytes = text.size();
     auto restoreText = [&] { fs::copy_file(original, base + ".txt", fs::copy_options::overwrite_existing); };
     auto dropSqlite = [&] { fs::remove(base + ".sqlite"); };
-    std::optional<double> enc = best({bin + "/encanter", base + ".adb"}, devnull, devnull, restoreText);
-    std::optional<double> dec = best({bin + "/decanter", base + ".adb"}, devnull, devnull);
-    std::optional<double> cdbC = best({"cdb", "-c", base + ".cdb"}, base + ".cdbin", devnull);
-    std::optional<double> cdbD = best({"cdb", "-d", base + ".cdb"}, devnull, base + ".cdbout");
-    std::optional<double> sqlite = best({"sqlite3", base + ".sqlite"}, base + ".sql", devnull, dropSqlite);
-    std::optional<double> cat = best({"cat", original}, devnull, base + ".catout");
+    std::optional<Figures> enc = best({bin + "/encanter", base + ".adb"}, devnull, devnull, restoreText);
+    std::optional<Figures> dec = best({bin + "/decanter", base + ".adb"}, devnull, devnull);
+    std::optional<Figures> cdbC = best({"cdb", "-c", base + ".cdb"}, base + ".cdbin", devnull);
+    std::optional<Figures> cdbD = best({"cdb", "-d", base + ".cdb"}, devnull, base + ".cdbout");
+    std::optional<Figures> sqlite = best({"sqlite3", base + ".sqlite"}, base + ".sql", devnull, dropSqlite);
+    std::optional<Figures> cat = best({"cat", original}, devnull, base + ".catout");
     const char* missing = !enc ? "encanter" : !dec ? "decanter" : !cdbC || !cdbD ? "cdb" : !sqlite ? "sqlite3"
                                                                                           : !cat ? "cat" : nullptr;
     if (missing) {
@@ -218,21 +226,29 @@ int main(int argc, char** argv) {
     std::vector<std::string> failures;
     for (const Timings& t : results) {
         std::printf("%zu records, %.1f MB of text\n", t.records, static_cast<double>(t.bytes) / 1e6);
-        std::printf("  encanter %8.1f ms   cdb -c  %8.1f ms   sqlite3 %8.1f ms   cat %6.1f ms\n", t.encanter * 1e3,
-                    t.cdbCreate * 1e3, t.sqlite * 1e3, t.cat * 1e3);
-        std::printf("  decanter %8.1f ms   cdb -d  %8.1f ms\n", t.decanter * 1e3, t.cdbDump * 1e3);
-        double encCdb = t.encanter / t.cdbCreate, encSql = t.encanter / t.sqlite, decCdb = t.decanter / t.cdbDump;
-        std::printf("  encanter / cdb -c  %5.2fx (goal <= 2)\n", encCdb);
-        std::printf("  encanter / sqlite3 %5.2fx (goal < 1)\n", encSql);
-        std::printf("  decanter / cdb -d  %5.2fx (goal <= 2)\n", decCdb);
-        std::printf("  encanter / cat     %5.2fx   decanter / cat %5.2fx\n", t.encanter / t.cat, t.decanter / t.cat);
+        std::printf("  best / median, ms:\n");
+        std::printf("  encanter %7.1f / %7.1f   cdb -c %7.1f / %7.1f   sqlite3 %7.1f / %7.1f   cat %6.1f / %6.1f\n",
+                    t.encanter.best * 1e3, t.encanter.median * 1e3, t.cdbCreate.best * 1e3, t.cdbCreate.median * 1e3,
+                    t.sqlite.best * 1e3, t.sqlite.median * 1e3, t.cat.best * 1e3, t.cat.median * 1e3);
+        std::printf("  decanter %7.1f / %7.1f   cdb -d %7.1f / %7.1f\n", t.decanter.best * 1e3,
+                    t.decanter.median * 1e3, t.cdbDump.best * 1e3, t.cdbDump.median * 1e3);
+        double encCdb = t.encanter.best / t.cdbCreate.best, encSql = t.encanter.best / t.sqlite.best,
+               decCdb = t.decanter.best / t.cdbDump.best;
+        std::printf("  encanter / cdb -c  %5.2fx best, %5.2fx median (goal <= 2)\n", encCdb,
+                    t.encanter.median / t.cdbCreate.median);
+        std::printf("  encanter / sqlite3 %5.2fx best, %5.2fx median (goal < 1)\n", encSql,
+                    t.encanter.median / t.sqlite.median);
+        std::printf("  decanter / cdb -d  %5.2fx best, %5.2fx median (goal <= 2)\n", decCdb,
+                    t.decanter.median / t.cdbDump.median);
+        std::printf("  encanter / cat     %5.2fx   decanter / cat %5.2fx (best)\n", t.encanter.best / t.cat.best,
+                    t.decanter.best / t.cat.best);
         std::string at = " at " + std::to_string(t.records);
         if (encCdb > 2) failures.push_back("encanter slower than 2x cdb -c" + at);
         if (encSql >= 1) failures.push_back("encanter not faster than sqlite3" + at);
         if (decCdb > 2) failures.push_back("decanter slower than 2x cdb -d" + at);
     }
-    double encGrowth = results[1].encanter / results[0].encanter;
-    double decGrowth = results[1].decanter / results[0].decanter;
+    double encGrowth = results[1].encanter.best / results[0].encanter.best;
+    double decGrowth = results[1].decanter.best / results[0].decanter.best;
     std::printf("10k -> 100k growth: encanter %.1fx, decanter %.1fx (goal <= 12)\n", encGrowth, decGrowth);
     if (encGrowth > 12) failures.push_back("encanter grows more than 12x");
     if (decGrowth > 12) failures.push_back("decanter grows more than 12x");

@@ -53,10 +53,19 @@ DecodeStatus SzddDecoder::decode(ByteSource& input, std::uint8_t* out, std::size
         if (matchLeft_ > expandedSize_ - total_) return DecodeStatus::RunsPast;
     }
     if (total_ == expandedSize_ && matchLeft_ == 0 && !endChecked_) {
-        // Unused bits of the last control byte are padding; another byte is not.
+        // Unused bits of the last control byte are padding. So is one last
+        // byte that cannot make a complete token: a control byte that
+        // governs nothing (some compressors write one even for an empty
+        // file) or the first half of a copy. Anything that could be a
+        // token, a literal or a whole copy, runs past the stated size.
         int c = input.next();
         if (c == kInputError) return DecodeStatus::InputError;
-        if (c != kEndOfInput) return DecodeStatus::RunsPast;
+        if (c != kEndOfInput) {
+            const bool incomplete = bitsLeft_ == 0 || (control_ & 1) == 0;
+            int d = input.next();
+            if (d == kInputError) return DecodeStatus::InputError;
+            if (!incomplete || d != kEndOfInput) return DecodeStatus::RunsPast;
+        }
         endChecked_ = true;
     }
     return DecodeStatus::Ok;

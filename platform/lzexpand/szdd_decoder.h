@@ -1,7 +1,8 @@
 // Expands LZSS data piece by piece, as the caller asks for bytes, keeping
 // only the 4096-byte ring between calls. It never gives more than the stated
-// size, and it takes data that ends before that size, or goes on after it,
-// as damage.
+// size, and it takes data that ends before that size, or goes on after it
+// with anything that could be a token, as damage; one last byte that cannot
+// be a complete token is padding.
 #pragma once
 
 #include "byte_source.h"

@@ -73,3 +73,34 @@ std::size_t writeInPieces(int fd, const void* buffer, std::size_t count) {
     }
     return done;
 }
+
+bool writeAllAt(int fd, const void* buffer, std::size_t count, off_t at, int& error) {
+    const auto* from = static_cast<const char*>(buffer);
+    while (count > 0) {
+        const std::size_t want = count < piece ? count : piece;
+        const ssize_t put = ::pwrite(fd, from, want, at);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) {
+            error = put < 0 ? errno : ENOSPC;
+            return false;
+        }
+        from += put;
+        at += put;
+        count -= static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+bool readAllAt(int fd, void* buffer, std::size_t count, off_t at) {
+    auto* to = static_cast<char*>(buffer);
+    while (count > 0) {
+        const std::size_t want = count < piece ? count : piece;
+        const ssize_t got = ::pread(fd, to, want, at);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        to += got;
+        at += got;
+        count -= static_cast<std::size_t>(got);
+    }
+    return true;
+}

@@ -20,3 +20,10 @@ ssize_t CheckedWrite(int fd, const void* buffer, std::size_t count);  // line 35
 // (read) or when the system takes no more (write).
 std::size_t readInPieces(int fd, void* buffer, std::size_t count);
 std::size_t writeInPieces(int fd, const void* buffer, std::size_t count);
+
+// Not checked: for writes whose failure (a full disk, a file size limit) is
+// the user's to hear about, not an internal error. False with error set to
+// the errno when not every byte was written; at is the file offset.
+bool writeAllAt(int fd, const void* buffer, std::size_t count, off_t at, int& error);
+// The same for reads: false when fewer than count bytes could be read.
+bool readAllAt(int fd, void* buffer, std::size_t count, off_t at);

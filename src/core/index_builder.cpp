@@ -4,6 +4,7 @@
 #include "entry_key.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
@@ -20,13 +21,12 @@ using G = IndexGeometry;
 
 static_assert(EntryKey::maxLength + 1 <= 0xFFFF, "key and form lengths are kept in 16 bits");
 
-// True when the header was written whole.
-bool writeFileHeader(int fd, std::int32_t offset, std::int32_t length) {
+// True when the header was written whole; the file position is left alone.
+bool writeFileHeader(int fd, std::int32_t offset, std::int32_t length, int& error) {
     unsigned char header[G::headerSize];
     G::store32(header, offset);
     G::store32(header + 4, length);
-    CheckedLseek(fd, 0, SEEK_SET);
-    return writeInPieces(fd, header, sizeof header) == sizeof header;
+    return writeAllAt(fd, header, sizeof header, 0, error);
 }
 
 // A sort form rewritten so that plain byte order (memcmp, then the shorter
@@ -82,7 +82,9 @@ bool IndexBuilder::create(const std::string& path) {
 
     std::vector<unsigned char> block(G::newBlockSize, 0);
     geometry_.storeHeader(block.data());
-    writesWhole_ = writeFileHeader(fd_, G::headerSize, G::newBlockSize);
+    writeError_ = 0;
+    writesWhole_ = writeFileHeader(fd_, G::headerSize, G::newBlockSize, writeError_);
+    CheckedLseek(fd_, G::headerSize, SEEK_SET);
     writeWhole(block.data(), block.size());
     fileLength_ = G::headerSize + G::newBlockSize;
     return true;
@@ -109,8 +111,36 @@ IndexBuilder::AddStatus IndexBuilder::add(std::string_view key, const char* text
     const std::size_t slot = slotFor(sortForm, hash);
     if (slots_[slot].entry != 0) {
         if (duplicates_ == Duplicates::KeepFirst) return AddStatus::Dropped;
-        if (fileLength_ + length + geometry_.blockSize > maxOffset) return AddStatus::TooLarge;
-        entries_[slots_[slot].entry - 1].span = {static_cast<std::int32_t>(fileLength_), length};
+        Entry& stored = entries_[slots_[slot].entry - 1];
+        // As IndexFile::put: a key equal only by its sort form takes the
+        // entry over under its own text, sized as a new key's text is.
+        const bool retext = keyOf(stored) != key;
+        IndexGeometry sized = geometry_;
+        bool grows = false;
+        if (retext) {
+            grows = geometry_.needsGrowth(key.size());
+            if (grows) {
+                const std::optional<IndexGeometry> grown = geometry_.grownFor(key.size());
+                if (!grown) return AddStatus::TooLarge;
+                sized = *grown;
+            }
+            if (!sized.afterInsert(key.size())) return AddStatus::TooLarge;
+        }
+        if (fileLength_ + length + sized.blockSize > maxOffset) return AddStatus::TooLarge;
+        if (retext) {
+            stored.keyOffset = static_cast<std::int32_t>(keyTexts_.size());
+            stored.keyLength = static_cast<std::uint16_t>(key.size());
+            keyTexts_.append(key);
+            keyTexts_.push_back('\0');
+            orderForms_.resize(stored.keyOffset);
+            unsigned char folded[EntryKey::maxLength + 16];
+            orderForms_.append(reinterpret_cast<const char*>(folded), writeOrderForm(sortForm, folded));
+            orderForms_.resize(keyTexts_.size(), '\0');
+            sized.stringsEnd += static_cast<std::int32_t>(key.size()) + 1;
+            geometry_ = sized;
+            grown_ = grown_ || grows;
+        }
+        stored.span = {static_cast<std::int32_t>(fileLength_), length};
         appendBody(text, length);
         dirty_ = true;
         return AddStatus::Replaced;
@@ -199,7 +229,19 @@ void IndexBuilder::drainPending() {
 }
 
 void IndexBuilder::writeWhole(const void* bytes, std::size_t count) {
-    if (writeInPieces(fd_, bytes, count) != count) writesWhole_ = false;
+    // Not a checked call: a full disk is the user's to hear about, by finish().
+    const auto* from = static_cast<const char*>(bytes);
+    while (count > 0 && writesWhole_) {
+        const ssize_t put = ::write(fd_, from, count);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) {
+            writeError_ = put < 0 ? errno : ENOSPC;
+            writesWhole_ = false;
+            return;
+        }
+        from += put;
+        count -= static_cast<std::size_t>(put);
+    }
 }
 
 void IndexBuilder::expect(std::size_t textBytes) {
@@ -240,7 +282,8 @@ bool IndexBuilder::finish() {
         if (grown_) {
             CheckedLseek(fd_, 0, SEEK_END);
             writeBlock();
-            if (!writeFileHeader(fd_, static_cast<std::int32_t>(fileLength_), geometry_.blockSize))
+            if (writesWhole_ &&
+                !writeFileHeader(fd_, static_cast<std::int32_t>(fileLength_), geometry_.blockSize, writeError_))
                 writesWhole_ = false;
             fileLength_ += geometry_.blockSize;
         } else {

@@ -56,6 +56,8 @@ public:
     // False when some write was refused or cut short (a full disk), so the
     // file is not the database it should be.
     bool finish();
+    // The errno of the write that failed, when finish() gave false for it.
+    int writeError() const { return writeError_; }
 
     // Keys stored so far.
     std::size_t keyCount() const { return entries_.size(); }
@@ -96,6 +98,7 @@ private:
     int fd_ = -1;
     bool dirty_ = false;  // the index differs from the file
     bool writesWhole_ = true;  // every write so far took all its bytes
+    int writeError_ = 0;
     std::int64_t fileLength_ = 0;
     std::vector<char> pending_;  // body bytes not yet written: the first pendingUsed_
     std::size_t pendingUsed_ = 0;

@@ -4,6 +4,8 @@
 #include "entry_key.h"
 #include "internal_error.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
@@ -17,8 +19,14 @@ constexpr int keyDoesNotFitLine = 93;
 constexpr int removeAbsentLine = 121;
 
 constexpr std::int64_t maxOffset = std::numeric_limits<std::int32_t>::max();
+// A read-only index is read in pieces of this size as lookups reach them.
+constexpr std::size_t pageSize = 4096;
 
 using G = IndexGeometry;
+
+IndexFile::OpenStatus fromLock(FileLock::Status status) {
+    return status == FileLock::Status::Busy ? IndexFile::OpenStatus::Busy : IndexFile::OpenStatus::CannotOpen;
+}
 
 }  // namespace
 
@@ -27,67 +35,94 @@ IndexFile::~IndexFile() { close(); }
 bool IndexFile::open(const std::string& path, Mode mode) {
     close();
     mode_ = mode;
-    // Non-blocking only so that a FIFO cannot hang the open; it is refused below.
-    const int flags = (mode == Mode::ReadWrite ? O_RDWR | O_CREAT : O_RDONLY) | O_CLOEXEC | O_NONBLOCK;
-    const int fd = ::open(path.c_str(), flags, 0666);
-    if (fd < 0) {
-        openStatus_ = OpenStatus::CannotOpen;
-        return false;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        openStatus_ = OpenStatus::CannotOpen;
-        return false;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    fd_ = fd;
-    if (info.st_size == 0) {
-        startEmpty(mode == Mode::ReadWrite);
-        openStatus_ = OpenStatus::Ok;
-        return true;
-    }
-    openStatus_ = load(info.st_size);
-    if (openStatus_ != OpenStatus::Ok) {
-        CheckedClose(fd_);
+    path_ = path;
+    // A writer locks exclusively while it opens, as it may have to write a
+    // new database into an empty file; a reader keeps its shared lock.
+    const bool write = mode == Mode::ReadWrite;
+    const FileLock::Status locked = file_.open(path, write ? O_RDWR | O_CREAT : O_RDONLY,
+                                               write ? FileLock::Kind::Exclusive : FileLock::Kind::Shared);
+    if (locked != FileLock::Status::Ok) {
+        openStatus_ = fromLock(locked);
+        openError_ = locked == FileLock::Status::CannotOpen ? file_.error() : 0;
         forget();
         return false;
     }
+    openError_ = 0;
+    struct stat info {};
+    if (::fstat(file_.fd(), &info) != 0) {
+        openStatus_ = OpenStatus::CannotOpen;
+        forget();
+        return false;
+    }
+    if (info.st_size == 0)
+        openStatus_ = startEmpty(write) ? OpenStatus::Ok : OpenStatus::WriteFailed;
+    else
+        openStatus_ = load(info.st_size, write);
+    if (openStatus_ != OpenStatus::Ok) {
+        forget();
+        return false;
+    }
+    if (write) file_.unlock();
     return true;
 }
 
-void IndexFile::startEmpty(bool write) {
+bool IndexFile::startEmpty(bool write) {
     geometry_ = IndexGeometry{};
-    block_.assign(G::newBlockSize, 0);
-    geometry_.storeHeader(block_.data());
+    blockBytes_ = G::newBlockSize;
+    block_.reset(new unsigned char[blockBytes_]());
+    pageLoaded_.assign((blockBytes_ + pageSize - 1) / pageSize, 1);
+    geometry_.storeHeader(block_.get());
     indexOffset_ = G::headerSize;
     indexLength_ = G::newBlockSize;
+    fileLength_ = 0;
     cursor_ = 0;
     grown_ = dirty_ = false;
-    if (!write) return;
+    damage_ = OpenStatus::Ok;
+    if (!write) return true;
+    if (!writeHeader() || !writeAllAt(file_.fd(), block_.get(), blockBytes_, G::headerSize, writeError_)) {
+        // Nothing half made is left: the file was empty and is again.
+        if (::ftruncate(file_.fd(), 0) != 0) {
+        }
+        return false;
+    }
+    fileLength_ = G::headerSize + G::newBlockSize;
+    return true;
+}
+
+bool IndexFile::writeHeader() {
     unsigned char header[G::headerSize];
     G::store32(header, indexOffset_);
     G::store32(header + 4, indexLength_);
-    CheckedLseek(fd_, 0, SEEK_SET);
-    writeInPieces(fd_, header, sizeof header);
-    writeInPieces(fd_, block_.data(), block_.size());
+    return writeAllAt(file_.fd(), header, sizeof header, 0, writeError_);
 }
 
-IndexFile::OpenStatus IndexFile::load(std::int64_t fileLength) {
+IndexFile::OpenStatus IndexFile::load(std::int64_t fileLength, bool whole) {
+    block_.reset();
+    blockBytes_ = 0;
+    pageLoaded_.clear();
+    zeroAt_ = noZero;
+    geometry_ = IndexGeometry{};
+    damage_ = OpenStatus::Ok;
     unsigned char header[G::headerSize];
     if (fileLength < G::headerSize) return OpenStatus::TooShort;
-    CheckedLseek(fd_, 0, SEEK_SET);
-    if (readInPieces(fd_, header, sizeof header) != sizeof header) return OpenStatus::ReadFailed;
+    if (!readAllAt(file_.fd(), header, sizeof header, 0)) return OpenStatus::ReadFailed;
     const std::int64_t offset = G::load32(header);
     const std::int64_t length = G::load32(header + 4);
     if (offset < G::headerSize || length < G::entriesStart || offset + length > fileLength)
         return OpenStatus::IndexOutOfFile;
 
-    block_.assign(static_cast<std::size_t>(length), 0);
-    CheckedLseek(fd_, static_cast<off_t>(offset), SEEK_SET);
-    if (readInPieces(fd_, block_.data(), block_.size()) != block_.size()) return OpenStatus::ReadFailed;
+    indexOffset_ = static_cast<std::int32_t>(offset);
+    indexLength_ = static_cast<std::int32_t>(length);
+    fileLength_ = fileLength;
+    // Pages not read are never touched, so a big block costs only what is used.
+    blockBytes_ = static_cast<std::size_t>(length);
+    block_.reset(new unsigned char[blockBytes_]);
+    pageLoaded_.assign((blockBytes_ + pageSize - 1) / pageSize, 0);
+    // The block header first: a block whose fields make no sense is refused
+    // before anything more of it is read.
+    if (!ensure(0, G::entriesStart)) return OpenStatus::ReadFailed;
 
-    const unsigned char* b = block_.data();
+    const unsigned char* b = block_.get();
     const std::int64_t entriesStart = G::load32(b + G::fieldEntriesStart);
     const std::int64_t count = G::load32(b + G::fieldEntryCount);
     const std::int64_t entriesEnd = G::load32(b + G::fieldEntriesEnd);
@@ -98,130 +133,236 @@ IndexFile::OpenStatus IndexFile::load(std::int64_t fileLength) {
         entriesEnd > stringsStart || stringsStart > stringsEnd || stringsEnd >= blockSize || blockSize != length)
         return OpenStatus::BadBlockHeader;
 
+    if (whole && !ensureAll()) return OpenStatus::ReadFailed;
     geometry_.entryCount = static_cast<std::int32_t>(count);
     geometry_.stringsStart = static_cast<std::int32_t>(stringsStart);
     geometry_.stringsEnd = static_cast<std::int32_t>(stringsEnd);
     geometry_.blockSize = static_cast<std::int32_t>(blockSize);
-    block_[static_cast<std::size_t>(stringsEnd)] = 0;
-
-    const std::int64_t textBytes = stringsEnd - stringsStart;
-    std::string_view previous;
-    for (std::int32_t i = 1; i < geometry_.entryCount; ++i) {
-        const unsigned char* e = entryAt(i);
-        const std::int64_t recordOffset = G::load32(e);
-        const std::int64_t recordLength = G::load32(e + 4);
-        const std::int64_t keyOffset = G::load32(e + 8);
-        if (recordOffset < G::headerSize || recordLength < 0 || recordOffset + recordLength > fileLength)
-            return OpenStatus::RecordOutOfFile;
-        if (keyOffset < 0 || keyOffset >= textBytes) return OpenStatus::BadKeyText;
-        const std::string_view key = keyOfEntry(i);
-        // Each text must end by its own NUL inside the area: the 0 at strings
-        // end is where the next inserted key goes.
-        if (key.size() > EntryKey::maxLength || keyOffset + static_cast<std::int64_t>(key.size()) >= textBytes)
-            return OpenStatus::BadKeyText;
-        if (i > 1 && compareKeys(previous, key) >= 0) return OpenStatus::KeysOutOfOrder;
-        previous = key;
-    }
-    indexOffset_ = static_cast<std::int32_t>(offset);
-    indexLength_ = static_cast<std::int32_t>(length);
+    // The 0 at strings end bounds every scan of a key text.
+    zeroAt_ = static_cast<std::size_t>(stringsEnd);
+    if (!ensure(zeroAt_, 1)) return OpenStatus::ReadFailed;
+    block_[zeroAt_] = 0;
     cursor_ = 0;
     grown_ = dirty_ = false;
     return OpenStatus::Ok;
 }
 
+bool IndexFile::ensure(std::size_t offset, std::size_t length) const {
+    if (length == 0) return true;
+    if (offset > blockBytes_ || length > blockBytes_ - offset) return markDamaged(OpenStatus::ReadFailed);
+    std::size_t page = offset / pageSize;
+    const std::size_t last = (offset + length - 1) / pageSize;
+    while (page <= last) {
+        if (pageLoaded_[page]) {
+            ++page;
+            continue;
+        }
+        // A run of missing pages comes in one read.
+        std::size_t end = page;
+        while (end <= last && !pageLoaded_[end]) ++end;
+        const std::size_t from = page * pageSize;
+        const std::size_t to = std::min(end * pageSize, blockBytes_);
+        if (!readAllAt(file_.fd(), block_.get() + from, to - from, static_cast<off_t>(indexOffset_ + from)))
+            return markDamaged(OpenStatus::ReadFailed);
+        std::fill(pageLoaded_.begin() + static_cast<std::ptrdiff_t>(page),
+                  pageLoaded_.begin() + static_cast<std::ptrdiff_t>(end), 1);
+        if (zeroAt_ >= from && zeroAt_ < to) block_[zeroAt_] = 0;
+        page = end;
+    }
+    return true;
+}
+
+bool IndexFile::markDamaged(OpenStatus why) const {
+    if (damage_ == OpenStatus::Ok) damage_ = why;
+    return false;
+}
+
 void IndexFile::forget() {
-    fd_ = -1;
-    block_.clear();
-    block_.shrink_to_fit();
+    file_.close();
+    block_.reset();
+    blockBytes_ = 0;
+    pageLoaded_.clear();
+    pageLoaded_.shrink_to_fit();
+    zeroAt_ = noZero;
     geometry_ = IndexGeometry{};
     cursor_ = 0;
     grown_ = dirty_ = false;
     indexOffset_ = indexLength_ = 0;
+    fileLength_ = 0;
 }
 
 void IndexFile::close() {
     if (!isOpen()) return;
     flush();
-    const int fd = fd_;
     forget();
-    CheckedClose(fd);
+    damage_ = OpenStatus::Ok;
 }
 
-void IndexFile::flush() {
-    if (!isOpen() || !dirty_ || mode_ == Mode::ReadOnly) return;
-    const bool moved = grown_;
-    dirty_ = grown_ = false;
-    geometry_.storeHeader(block_.data());
-    if (moved) {
-        const off_t end = CheckedLseek(fd_, 0, SEEK_END);
-        writeInPieces(fd_, block_.data(), block_.size());
+bool IndexFile::flush() {
+    if (!isOpen() || !dirty_ || mode_ == Mode::ReadOnly) return true;
+    geometry_.storeHeader(block_.get());
+    if (grown_) {
+        const off_t end = CheckedLseek(file_.fd(), 0, SEEK_END);
+        if (static_cast<std::int64_t>(end) + geometry_.blockSize > maxOffset) {
+            writeError_ = EFBIG;
+            return false;
+        }
+        if (!writeAllAt(file_.fd(), block_.get(), blockBytes_, end, writeError_)) {
+            // The header still names the old block; drop what was written of the new.
+            if (file_.locked() && ::ftruncate(file_.fd(), end) != 0) {
+            }
+            return false;
+        }
+        const std::int32_t oldOffset = indexOffset_;
+        const std::int32_t oldLength = indexLength_;
         indexOffset_ = static_cast<std::int32_t>(end);
         indexLength_ = geometry_.blockSize;
-        unsigned char header[G::headerSize];
-        G::store32(header, indexOffset_);
-        G::store32(header + 4, indexLength_);
-        CheckedLseek(fd_, 0, SEEK_SET);
-        writeInPieces(fd_, header, sizeof header);
-    } else {
-        CheckedLseek(fd_, indexOffset_, SEEK_SET);
-        writeInPieces(fd_, block_.data(), block_.size());
+        if (!writeHeader()) {
+            indexOffset_ = oldOffset;
+            indexLength_ = oldLength;
+            return false;
+        }
+        fileLength_ = std::max<std::int64_t>(fileLength_, end + geometry_.blockSize);
+    } else if (!writeAllAt(file_.fd(), block_.get(), blockBytes_, indexOffset_, writeError_)) {
+        return false;
     }
+    dirty_ = grown_ = false;
+    return true;
+}
+
+IndexFile::OpenStatus IndexFile::beginUpdate() {
+    if (!isOpen() || mode_ != Mode::ReadWrite) return OpenStatus::CannotOpen;
+    const FileLock::Status locked = file_.lock(FileLock::Kind::Exclusive);
+    if (locked != FileLock::Status::Ok) return fromLock(locked);
+    if (!file_.namedBy(path_)) {
+        // Another program has put a new file under the name (a converter
+        // rebuilt the database): that is the database now.
+        FileLock fresh;
+        const FileLock::Status reopened = fresh.open(path_, O_RDWR, FileLock::Kind::Exclusive);
+        if (reopened != FileLock::Status::Ok) {
+            markDamaged(fromLock(reopened));
+            return fromLock(reopened);
+        }
+        file_ = std::move(fresh);
+    }
+    struct stat info {};
+    if (::fstat(file_.fd(), &info) != 0) return OpenStatus::CannotOpen;
+    OpenStatus status = OpenStatus::Ok;
+    if (info.st_size == 0)
+        status = startEmpty(true) ? OpenStatus::Ok : OpenStatus::WriteFailed;
+    else
+        status = load(info.st_size, true);
+    if (status != OpenStatus::Ok) {
+        // Nothing of the old index is trusted; put refuses until a good read.
+        geometry_ = IndexGeometry{};
+        dirty_ = grown_ = false;
+        markDamaged(status);
+    }
+    return status;
+}
+
+bool IndexFile::endUpdate() {
+    const bool flushed = damage_ != OpenStatus::Ok || flush();
+    file_.unlock();
+    return flushed;
 }
 
 unsigned char* IndexFile::entryAt(std::int32_t entry) {
-    return block_.data() + G::entriesStart + static_cast<std::size_t>(G::entrySize) * static_cast<std::size_t>(entry);
+    return block_.get() + G::entriesStart + static_cast<std::size_t>(G::entrySize) * static_cast<std::size_t>(entry);
 }
 
 const unsigned char* IndexFile::entryAt(std::int32_t entry) const {
-    return block_.data() + G::entriesStart + static_cast<std::size_t>(G::entrySize) * static_cast<std::size_t>(entry);
+    const std::size_t at = G::entriesStart + static_cast<std::size_t>(G::entrySize) * static_cast<std::size_t>(entry);
+    if (!ensure(at, G::entrySize)) return nullptr;
+    return block_.get() + at;
 }
 
-std::string_view IndexFile::keyOfEntry(std::int32_t entry) const {
-    // Key offsets are checked at open and made by put, and the byte at
-    // strings end is 0, so the scan always stops inside the text area.
-    const auto* text = reinterpret_cast<const char*>(block_.data()) + geometry_.stringsStart +
-                       G::load32(entryAt(entry) + 8);
-    const auto* end = reinterpret_cast<const char*>(block_.data()) + geometry_.stringsEnd;
-    const void* nul = std::memchr(text, 0, static_cast<std::size_t>(end - text) + 1);
-    return {text, static_cast<std::size_t>(static_cast<const char*>(nul) - text)};
-}
-
-RecordSpan IndexFile::spanOfEntry(std::int32_t entry) const {
+bool IndexFile::keyOfEntry(std::int32_t entry, std::string_view& key) const {
     const unsigned char* e = entryAt(entry);
-    return {G::load32(e), G::load32(e + 4)};
+    if (!e) return false;
+    const std::int64_t keyOffset = G::load32(e + 8);
+    const std::int64_t textBytes = geometry_.stringsEnd - geometry_.stringsStart;
+    if (keyOffset < 0 || keyOffset >= textBytes) return markDamaged(OpenStatus::BadKeyText);
+    // Each text must end by its own NUL inside the area, within the longest
+    // key: the 0 at strings end is where the next inserted key goes.
+    const auto scan = static_cast<std::size_t>(std::min<std::int64_t>(textBytes - keyOffset, EntryKey::maxLength + 1));
+    const auto at = static_cast<std::size_t>(geometry_.stringsStart + keyOffset);
+    if (!ensure(at, scan)) return false;
+    const char* text = reinterpret_cast<const char*>(block_.get()) + at;
+    const void* nul = std::memchr(text, 0, scan);
+    if (!nul) return markDamaged(OpenStatus::BadKeyText);
+    key = std::string_view(text, static_cast<std::size_t>(static_cast<const char*>(nul) - text));
+    return true;
+}
+
+bool IndexFile::spanOfEntry(std::int32_t entry, RecordSpan& span) const {
+    const unsigned char* e = entryAt(entry);
+    if (!e) return false;
+    const std::int64_t offset = G::load32(e);
+    const std::int64_t length = G::load32(e + 4);
+    if (offset < G::headerSize || length < 0 || offset + length > fileLength_)
+        return markDamaged(OpenStatus::RecordOutOfFile);
+    span = {static_cast<std::int32_t>(offset), static_cast<std::int32_t>(length)};
+    return true;
 }
 
 IndexFile::Lookup IndexFile::lookup(std::string_view key) const {
+    if (damage_ != OpenStatus::Ok) return {false, true, 0};
     std::int32_t lo = 1;
     std::int32_t hi = geometry_.entryCount;
+    // The keys met on the way bound the ones met later: any key out of order
+    // with them, or with its neighbours, is damage.
+    std::string_view below, above;
+    bool haveBelow = false, haveAbove = false;
     while (lo < hi) {
         const std::int32_t mid = lo + (hi - lo) / 2;
-        const int c = compareKeys(key, keyOfEntry(mid));
-        if (c < 0)
+        std::string_view midKey;
+        if (!keyOfEntry(mid, midKey)) return {false, true, 0};
+        // Its neighbours too: an entry out of place is seen by the first
+        // search that comes to it, not passed by on one side.
+        std::string_view before, after;
+        if ((mid > 1 && !keyOfEntry(mid - 1, before)) || (mid + 1 < geometry_.entryCount && !keyOfEntry(mid + 1, after)))
+            return {false, true, 0};
+        if ((haveBelow && compareKeys(below, midKey) >= 0) || (haveAbove && compareKeys(midKey, above) >= 0) ||
+            (mid > 1 && compareKeys(before, midKey) >= 0) || (mid + 1 < geometry_.entryCount && compareKeys(midKey, after) >= 0)) {
+            markDamaged(OpenStatus::KeysOutOfOrder);
+            return {false, true, 0};
+        }
+        const int c = compareKeys(key, midKey);
+        if (c < 0) {
             hi = mid;
-        else if (c > 0)
+            above = midKey;
+            haveAbove = true;
+        } else if (c > 0) {
             lo = mid + 1;
-        else
-            return {true, mid};
+            below = midKey;
+            haveBelow = true;
+        } else {
+            return {true, false, mid};
+        }
     }
-    return {false, lo};
+    return {false, false, lo};
 }
 
 RecordSpan IndexFile::find(std::string_view key) const {
     // A key put would refuse cannot be in the database.
     if (!isOpen() || EntryKey::check(key) != EntryKey::Check::Ok) return {};
     const Lookup where = lookup(key);
-    return where.found ? spanOfEntry(where.position) : RecordSpan{};
+    RecordSpan span;
+    if (!where.found || !spanOfEntry(where.position, span)) return {};
+    return span;
 }
 
 std::optional<std::string> IndexFile::read(std::string_view key) const { return readSpan(find(key)); }
 
 std::optional<std::string> IndexFile::readSpan(const RecordSpan& span) const {
-    if (!isOpen() || !span.found() || span.length < 0) return std::nullopt;
+    if (!isOpen() || !span.found() || span.length < 0 || span.offset < G::headerSize ||
+        static_cast<std::int64_t>(span.offset) + span.length > fileLength_)
+        return std::nullopt;
     std::string body(static_cast<std::size_t>(span.length), '\0');
-    CheckedLseek(fd_, span.offset, SEEK_SET);
     // A file cut short since it was opened gives what is there.
-    body.resize(readInPieces(fd_, body.data(), body.size()));
+    CheckedLseek(file_.fd(), span.offset, SEEK_SET);
+    body.resize(readInPieces(file_.fd(), body.data(), body.size()));
     return body;
 }
 
@@ -243,9 +384,19 @@ IndexFile::PutStatus IndexFile::put(std::string_view key, const char* text, std:
     // Everything that could refuse the put is settled before the body is
     // written, so a refusal leaves the file as it was.
     const Lookup where = lookup(key);
+    if (where.damaged) return PutStatus::Damaged;
+    // A key equal to a stored one only by its sort form (CWnd:Create and
+    // CWnd::Create) takes over the entry under its own text, so the key
+    // stored is the one in the record's [@Key] line.
+    bool retext = false;
+    if (where.found) {
+        std::string_view stored;
+        if (!keyOfEntry(where.position, stored)) return PutStatus::Damaged;
+        retext = stored != key;
+    }
     IndexGeometry sized = geometry_;
     bool grows = false;
-    if (!where.found) {
+    if (!where.found || retext) {
         if (geometry_.needsGrowth(key.size())) {
             const std::optional<IndexGeometry> grown = geometry_.grownFor(key.size());
             if (!grown) return PutStatus::TooLarge;
@@ -256,25 +407,38 @@ IndexFile::PutStatus IndexFile::put(std::string_view key, const char* text, std:
         }
         if (!sized.afterInsert(key.size())) return PutStatus::TooLarge;
     }
-    const off_t end = CheckedLseek(fd_, 0, SEEK_END);
+    const off_t end = CheckedLseek(file_.fd(), 0, SEEK_END);
     if (static_cast<std::int64_t>(end) + length + sized.blockSize > maxOffset) return PutStatus::TooLarge;
-    writeInPieces(fd_, text, static_cast<std::size_t>(length));
+    if (!writeAllAt(file_.fd(), text, static_cast<std::size_t>(length), end, writeError_)) {
+        // Under the lock the file is ours alone: take back the part written.
+        if (file_.locked() && ::ftruncate(file_.fd(), end) != 0) {
+        }
+        return PutStatus::WriteFailed;
+    }
+    fileLength_ = std::max<std::int64_t>(fileLength_, static_cast<std::int64_t>(end) + length);
     const RecordSpan span{static_cast<std::int32_t>(end), length};
 
+    if (grows) growTo(sized);
     if (where.found) {
         unsigned char* e = entryAt(where.position);
+        if (retext) {
+            G::store32(e + 8, geometry_.stringsEnd - geometry_.stringsStart);
+            std::memcpy(block_.get() + geometry_.stringsEnd, key.data(), key.size());
+            geometry_.stringsEnd += static_cast<std::int32_t>(key.size()) + 1;
+            block_[static_cast<std::size_t>(geometry_.stringsEnd) - 1] = 0;
+            block_[static_cast<std::size_t>(geometry_.stringsEnd)] = 0;
+        }
         G::store32(e, span.offset);
         G::store32(e + 4, span.length);
         dirty_ = true;
         return PutStatus::Ok;
     }
-    if (grows) growTo(sized);
 
     const std::int32_t p = where.position;
     const std::int32_t count = geometry_.entryCount;
     std::memmove(entryAt(p + 1), entryAt(p), static_cast<std::size_t>(G::entrySize) * static_cast<std::size_t>(count - p));
     const std::int32_t keyOffset = geometry_.stringsEnd - geometry_.stringsStart;
-    std::memcpy(block_.data() + geometry_.stringsEnd, key.data(), key.size());
+    std::memcpy(block_.get() + geometry_.stringsEnd, key.data(), key.size());
     geometry_.stringsEnd += static_cast<std::int32_t>(key.size()) + 1;
     block_[static_cast<std::size_t>(geometry_.stringsEnd) - 1] = 0;
     block_[static_cast<std::size_t>(geometry_.stringsEnd)] = 0;
@@ -288,20 +452,27 @@ IndexFile::PutStatus IndexFile::put(std::string_view key, const char* text, std:
 }
 
 void IndexFile::growTo(const IndexGeometry& grown) {
-    std::vector<unsigned char> bigger(static_cast<std::size_t>(grown.blockSize), 0);
-    std::memcpy(bigger.data(), block_.data(), static_cast<std::size_t>(geometry_.entriesEnd()));
-    std::memcpy(bigger.data() + grown.stringsStart, block_.data() + geometry_.stringsStart,
+    const auto size = static_cast<std::size_t>(grown.blockSize);
+    std::unique_ptr<unsigned char[]> bigger(new unsigned char[size]());
+    std::memcpy(bigger.get(), block_.get(), static_cast<std::size_t>(geometry_.entriesEnd()));
+    std::memcpy(bigger.get() + grown.stringsStart, block_.get() + geometry_.stringsStart,
                 static_cast<std::size_t>(geometry_.stringsEnd - geometry_.stringsStart));
     block_.swap(bigger);
+    blockBytes_ = size;
+    pageLoaded_.assign((size + pageSize - 1) / pageSize, 1);
     geometry_ = grown;
     grown_ = dirty_ = true;
 }
 
 RecordSpan IndexFile::remove(std::string_view key) {
     if (!isOpen()) return {};
+    // The entries below move, so all of them must be at hand.
+    if (!ensureAll()) return {};
     const Lookup where = EntryKey::check(key) == EntryKey::Check::Ok ? lookup(key) : Lookup{};
+    if (where.damaged) return {};
     if (!where.found) reportInternalError(indexSource, removeAbsentLine);
-    const RecordSpan span = spanOfEntry(where.position);
+    const unsigned char* e = entryAt(where.position);
+    const RecordSpan span{G::load32(e), G::load32(e + 4)};
     const std::int32_t p = where.position;
     const std::int32_t count = geometry_.entryCount;
     std::memmove(entryAt(p), entryAt(p + 1), static_cast<std::size_t>(G::entrySize) * static_cast<std::size_t>(count - 1 - p));
@@ -310,30 +481,43 @@ RecordSpan IndexFile::remove(std::string_view key) {
     return span;
 }
 
-bool IndexFile::next(std::string& key) {
-    if (!isOpen() || cursor_ + 1 >= geometry_.entryCount) {
+bool IndexFile::nextKey(std::string_view& key) {
+    if (!isOpen() || damage_ != OpenStatus::Ok || cursor_ + 1 >= geometry_.entryCount) {
         // Stays at the end however often it is asked again.
         cursor_ = geometry_.entryCount;
         return false;
     }
     ++cursor_;
-    key.assign(keyOfEntry(cursor_));
+    std::string_view previous;
+    if (!keyOfEntry(cursor_, key) || (cursor_ > 1 && !keyOfEntry(cursor_ - 1, previous))) {
+        cursor_ = geometry_.entryCount;
+        return false;
+    }
+    if (cursor_ > 1 && compareKeys(previous, key) >= 0) {
+        markDamaged(OpenStatus::KeysOutOfOrder);
+        cursor_ = geometry_.entryCount;
+        return false;
+    }
+    return true;
+}
+
+bool IndexFile::next(std::string& key) {
+    std::string_view found;
+    if (!nextKey(found)) return false;
+    key.assign(found);
     return true;
 }
 
 bool IndexFile::next(char* buffer) {
-    if (!isOpen() || cursor_ + 1 >= geometry_.entryCount) {
-        cursor_ = geometry_.entryCount;
-        return false;
-    }
-    ++cursor_;
-    const std::string_view key = keyOfEntry(cursor_);
-    std::memcpy(buffer, key.data(), key.size());
-    buffer[key.size()] = '\0';
+    std::string_view found;
+    if (!nextKey(found)) return false;
+    std::memcpy(buffer, found.data(), found.size());
+    buffer[found.size()] = '\0';
     return true;
 }
 
 RecordSpan IndexFile::currentSpan() const {
-    if (!isOpen() || cursor_ < 1 || cursor_ >= geometry_.entryCount) return {};
-    return spanOfEntry(cursor_);
+    RecordSpan span;
+    if (!isOpen() || cursor_ < 1 || cursor_ >= geometry_.entryCount || !spanOfEntry(cursor_, span)) return {};
+    return span;
 }

@@ -32,19 +32,23 @@ RecordStream::~RecordStream() { close(); }
 
 RecordStream::OpenStatus RecordStream::open(const std::string& path) {
     close();
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) return OpenStatus::CannotOpen;
-    struct stat info {};
-    if (::fstat(fd_, &info) != 0 || S_ISDIR(info.st_mode)) {
-        close();
-        return OpenStatus::CannotOpen;
+    // Read under a shared lock, so a converter writing the text meanwhile is
+    // waited for; only a regular file is read, so a FIFO or a device cannot
+    // hang the reader or feed it without end.
+    switch (file_.open(path, O_RDONLY, FileLock::Kind::Shared)) {
+    case FileLock::Status::Ok: break;
+    case FileLock::Status::NotRegular: return OpenStatus::NotRegular;
+    case FileLock::Status::Busy: return OpenStatus::Busy;
+    case FileLock::Status::CannotOpen: return OpenStatus::CannotOpen;
     }
+    fd_ = file_.fd();
     fromMemory_ = false;
     buffer_.resize(kReadPiece);
     pos_ = end_ = 0;
     nulPos_ = std::string::npos;
     eof_ = false;
     haveCurrent_ = readLine(current_);
+    currentLine_ = lineNumber_;
     return haveCurrent_ ? OpenStatus::Ok : OpenStatus::Empty;
 }
 
@@ -57,12 +61,14 @@ RecordStream::OpenStatus RecordStream::openBytes(std::string_view bytes) {
     nulPos_ = findNul(0);
     eof_ = true;  // nothing to refill from
     haveCurrent_ = readLine(current_);
+    currentLine_ = lineNumber_;
     return haveCurrent_ ? OpenStatus::Ok : OpenStatus::Empty;
 }
 
 void RecordStream::close() {
-    if (fd_ >= 0) ::close(fd_);
+    file_.close();
     fd_ = -1;
+    lineNumber_ = currentLine_ = resultLine_ = 0;
     memory_ = {};
     fromMemory_ = false;
     buffer_.clear();
@@ -113,16 +119,36 @@ bool RecordStream::refill() {
     }
 }
 
-// The next whole line with its LF (the last line of a file may lack it),
-// as it stands in the file: a view into the read buffer when the line lies
-// within it, else assembled in carry_. Valid until the next call. False
+namespace {
+
+// Where the line starting at from ends within avail bytes: at LF, CR LF or a
+// CR alone. False when the end is not yet in sight (no end, or a CR as the
+// last byte, whose LF may come in the next piece).
+bool findLineEnd(const char* from, std::size_t avail, std::size_t& take) {
+    const void* lf = std::memchr(from, '\n', avail);
+    const std::size_t limit = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - from) : avail;
+    if (const void* cr = std::memchr(from, '\r', limit)) {
+        const auto at = static_cast<std::size_t>(static_cast<const char*>(cr) - from);
+        if (at + 1 >= avail) return false;
+        take = from[at + 1] == '\n' ? at + 2 : at + 1;
+        return true;
+    }
+    if (!lf) return false;
+    take = limit + 1;
+    return true;
+}
+
+}  // namespace
+
+// The next whole line with its line end (the last line of a file may lack
+// it), as it stands in the file: a view into the read buffer when the line
+// lies within it, else assembled in carry_. Valid until the next call. False
 // when no byte was left.
 bool RecordStream::nextLine(RawLine& line) {
     if (pos_ == end_ && !refill()) return false;
     const char* from = base() + pos_;
-    const void* lf = std::memchr(from, '\n', end_ - pos_);
-    if (lf) {
-        std::size_t take = static_cast<std::size_t>(static_cast<const char*>(lf) - from) + 1;
+    std::size_t take = 0;
+    if (findLineEnd(from, end_ - pos_, take)) {
         line.text = std::string_view(from, take);
         line.inBuffer = true;
         line.hasNul = nulPos_ < pos_ + take;
@@ -133,28 +159,37 @@ bool RecordStream::nextLine(RawLine& line) {
         bool nul = nulPos_ != std::string::npos;
         pos_ = end_;
         while (refill()) {
-            lf = std::memchr(buffer_.data(), '\n', end_);
-            std::size_t take = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - buffer_.data()) + 1 : end_;
-            carry_.append(buffer_.data(), take);
+            const char* b = buffer_.data();
+            if (carry_.back() == '\r') {
+                // The CR that ended the last piece: CR LF or a CR alone.
+                pos_ = b[0] == '\n' ? 1 : 0;
+                if (pos_ == 1) carry_.push_back('\n');
+                break;
+            }
+            const bool ends = findLineEnd(b, end_, take);
+            if (!ends) take = end_;
+            carry_.append(b, take);
             pos_ = take;
             if (nulPos_ < take) {
                 nul = true;
                 nulPos_ = findNul(take);
             }
-            if (lf) break;
+            if (ends) break;
         }
         line.text = carry_;
         line.inBuffer = false;
         line.hasNul = nul;
     }
+    ++lineNumber_;
     std::size_t n = line.text.size();
     line.crlf = n >= 2 && line.text[n - 1] == '\n' && line.text[n - 2] == '\r';
+    line.crOnly = n >= 1 && line.text[n - 1] == '\r';
     return true;
 }
 
 // Adds to the run, at once, the lines ahead that need nothing done to them:
-// whole in the buffer, ended by a bare LF, free of NUL, no marker, within the
-// record's limit. The line after them is left to nextLine.
+// whole in the buffer, ended by a bare LF with no CR in them, free of NUL, no
+// marker, within the record's limit. The line after them is left to nextLine.
 void RecordStream::takePlainLines(std::size_t& total) {
     const char* b = base();
     const std::size_t stop = nulPos_ < end_ ? nulPos_ : end_;
@@ -164,11 +199,12 @@ void RecordStream::takePlainLines(std::size_t& total) {
         const void* lf = std::memchr(from, '\n', stop - at);
         if (!lf) break;
         const std::size_t take = static_cast<std::size_t>(static_cast<const char*>(lf) - from) + 1;
-        if ((take >= 2 && from[take - 2] == '\r') || opensWithMarker(from, take) ||
+        if (std::memchr(from, '\r', take) != nullptr || opensWithMarker(from, take) ||
             total + take > kMaxRecordLength)
             break;
         total += take;
         at += take;
+        ++lineNumber_;
     }
     if (at == pos_) return;
     if (runLength_ == 0 || runStart_ + runLength_ != b + pos_) {
@@ -179,10 +215,13 @@ void RecordStream::takePlainLines(std::size_t& total) {
     pos_ = at;
 }
 
-// The line in its stored form: a CR LF ending becomes a single LF.
+// The line in its stored form: a CR LF or CR ending becomes a single LF.
 void RecordStream::appendLine(std::string& to, const RawLine& line) {
     if (line.crlf) {
         to.append(line.text.data(), line.text.size() - 2);
+        to.push_back('\n');
+    } else if (line.crOnly) {
+        to.append(line.text.data(), line.text.size() - 1);
         to.push_back('\n');
     } else {
         to.append(line.text);
@@ -207,7 +246,8 @@ RecordStream::Next RecordStream::next(Record& out) {
 
 RecordStream::Next RecordStream::next(RecordView& out) {
     out = {};
-    auto finish = [this, &out](Next result) {
+    auto finish = [this, &out](Next result, std::size_t line) {
+        resultLine_ = line;
         runLength_ = 0;
         runTarget_ = nullptr;
         out.body = {};
@@ -216,13 +256,14 @@ RecordStream::Next RecordStream::next(RecordView& out) {
         return result;
     };
     if (finished_) return finalResult_;
-    if (!haveCurrent_) return finish(Next::MissingEnd);
+    if (!haveCurrent_) return finish(Next::MissingEnd, lineNumber_);
 
     if (!startsWith(current_, kKeyMarker)) {
         // After a record the held line is always a marker, so this is the first line.
-        return finish(startsWith(current_, kEndMarker) ? Next::End : Next::BadFirstLine);
+        return finish(startsWith(current_, kEndMarker) ? Next::End : Next::BadFirstLine, currentLine_);
     }
-    if (holdsNul(current_)) return finish(Next::NulInLine);
+    if (holdsNul(current_)) return finish(Next::NulInLine, currentLine_);
+    resultLine_ = currentLine_;
 
     std::size_t keyEnd = current_.size();
     if (keyEnd > kKeyMarker.size() && current_[keyEnd - 1] == '\n') --keyEnd;
@@ -247,9 +288,9 @@ RecordStream::Next RecordStream::next(RecordView& out) {
     RawLine line;
     for (;;) {
         if (!oversize) takePlainLines(total);
-        if (!nextLine(line)) return finish(Next::MissingEnd);
+        if (!nextLine(line)) return finish(Next::MissingEnd, lineNumber_);
         if (isMarker(line.text)) break;
-        if (line.hasNul) return finish(Next::NulInLine);
+        if (line.hasNul) return finish(Next::NulInLine, lineNumber_);
         total += line.text.size() - (line.crlf ? 1 : 0);
         if (!oversize && total > kMaxRecordLength) {
             oversize = true;
@@ -258,7 +299,7 @@ RecordStream::Next RecordStream::next(RecordView& out) {
             body_.shrink_to_fit();
         }
         if (oversize) continue;
-        if (line.inBuffer && !line.crlf) {
+        if (line.inBuffer && !line.crlf && !line.crOnly) {
             if (runLength_ == 0 || runStart_ + runLength_ != line.text.data()) {
                 flushRun();
                 runStart_ = line.text.data();
@@ -282,7 +323,8 @@ RecordStream::Next RecordStream::next(RecordView& out) {
     runTarget_ = nullptr;
     current_.clear();
     appendLine(current_, line);
-    currentAt_ = line.inBuffer && !line.crlf ? line.text.data() : nullptr;
+    currentAt_ = line.inBuffer && !line.crlf && !line.crOnly ? line.text.data() : nullptr;
+    currentLine_ = lineNumber_;
     if (oversize) return Next::Oversize;
     return Next::Record;
 }

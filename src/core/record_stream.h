@@ -7,11 +7,13 @@
 //   ...
 //   [@EOF]                    <- everything after this line is ignored
 //
-// Lines end in LF or CR LF; a record's body is its lines, the "[@Key]" line
+// Lines end in LF, CR LF or a CR alone; a record's body is its lines, the "[@Key]" line
 // first, each ended by a single LF. Lines are read whole, however long, and
 // the marker test looks only at the start of a line, so a long body line can
 // never be mistaken for a marker.
 #pragma once
+
+#include "file_lock.h"
 
 #include <cstddef>
 #include <string>
@@ -26,6 +28,8 @@ public:
         Ok,
         CannotOpen,  // RS 1
         Empty,       // RS 2
+        NotRegular,  // a folder, device, FIFO or socket: never read
+        Busy,        // another program held the file's lock for too long
     };
 
     enum class Next {
@@ -70,10 +74,16 @@ public:
 
     void close();
 
+    // The line (counted from 1) where the last result of next() was decided:
+    // a record's key line, the bad first line, the line holding a NUL, or the
+    // last line of a text that ends inside a record.
+    std::size_t lineNumber() const { return resultLine_; }
+
 private:
     struct RawLine {
         std::string_view text;  // as in the file, line end included
         bool crlf = false;      // the line ends in CR LF
+        bool crOnly = false;    // the line ends in a CR alone
         bool inBuffer = false;  // text lies in the read buffer (else in carry_)
         bool hasNul = false;
     };
@@ -86,7 +96,11 @@ private:
     std::size_t findNul(std::size_t from) const;
     void flushRun();
 
+    FileLock file_;
     int fd_ = -1;
+    std::size_t lineNumber_ = 0;   // lines read so far
+    std::size_t currentLine_ = 0;  // the number of current_
+    std::size_t resultLine_ = 0;
     std::string_view memory_;
     bool fromMemory_ = false;
     std::string buffer_;

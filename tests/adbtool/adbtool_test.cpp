@@ -3,12 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <random>
+#include <map>
+#include <set>
+#include <thread>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -50,9 +59,16 @@ protected:
 
     // Runs the tool with the arguments and the given standard input.
     Result run(const std::vector<std::string>& args, const std::string& input = "") {
-        const fs::path in = dir_ / "stdin", out = dir_ / "stdout", err = dir_ / "stderr";
+        return runProgram("adbtool", args, input);
+    }
+
+    // Runs one of our programs; safe from several threads at once.
+    Result runProgram(const std::string& name, const std::vector<std::string>& args, const std::string& input = "") {
+        static std::atomic<int> serial{0};
+        const std::string tag = std::to_string(serial++);
+        const fs::path in = dir_ / ("stdin" + tag), out = dir_ / ("stdout" + tag), err = dir_ / ("stderr" + tag);
         std::ofstream(in, std::ios::binary) << input;
-        const std::string program = std::string(QUILL_BIN_DIR) + "/adbtool";
+        const std::string program = std::string(QUILL_BIN_DIR) + "/" + name;
         std::vector<std::string> all = {program};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
@@ -74,6 +90,9 @@ protected:
         r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
         r.out = slurp(out);
         r.err = slurp(err);
+        fs::remove(in);
+        fs::remove(out);
+        fs::remove(err);
         return r;
     }
 
@@ -147,7 +166,9 @@ TEST_F(AdbTool, ReadingCommands) {
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.out, c.out);
         if (c.status == 0) {
-            if (args[2] != "CreateWindow") EXPECT_EQ(r.err, "");
+            if (args[2] != "CreateWindow") {
+                EXPECT_EQ(r.err, "");
+            }
         } else {
             expectOneLine(r);
         }
@@ -165,7 +186,8 @@ TEST_F(AdbTool, PutStoresAndRmRemoves) {
     const std::string record = "[@Key]CWnd::Show\r\n[@Arg]BOOL@@\r\n[@Arg]int@cmd@\r\n";
     Result put = run({"put", db_}, record);
     EXPECT_EQ(put.status, 0) << put.err;
-    EXPECT_EQ(run({"show", db_, "CWnd::Show"}).out, record);
+    // Stored with its lines ended as the text export reads them back.
+    EXPECT_EQ(run({"show", db_, "CWnd::Show"}).out, "[@Key]CWnd::Show\n[@Arg]BOOL@@\n[@Arg]int@cmd@\n");
     EXPECT_EQ(run({"call", db_, "CWnd::Show", "--type", "SW_HIDE"}).out, "Show(SW_HIDE);\n");
 
     // A replaced record: the new text, the same keys.
@@ -197,6 +219,15 @@ TEST_F(AdbTool, PutRefusesWhatDoesNotParse) {
              for (int i = 0; i < 80; ++i) t += "[@Arg]int@p@\n";
              return t;
          }(), "79"},
+        // Each of these would come back from an export as other records.
+        {"a second key line", "[@Key]Foo\n[@Function]f\n[@Key]Bar\n", "second [@Key] line (line 3)"},
+        {"a second key line after a CR", "[@Key]Foo\r[@Key]Bar", "second [@Key] line (line 2)"},
+        {"an end line", "[@Key]Foo\n[@EOF]\n[@Function]f\n", "[@EOF] line (line 2)"},
+        {"text before the key line", "[@Function]f\n[@Key]Foo\n", "does not begin with its [@Key] line"},
+        {"longer than the converter takes", "[@Key]Foo\n[@Function]" + std::string(30000, 'x') + "\n",
+         "the limit is 30000"},
+        {"far longer", "[@Key]Foo\n[@Function]" + std::string(1 << 20, 'x') + "\n", "limit of 30000"},
+        {"a NUL", std::string("[@Key]Foo\n[@Function]a\0b\n", 25), "NUL"},
     };
     const std::string before = slurp(db_);
     for (const Case& c : cases) {
@@ -206,6 +237,168 @@ TEST_F(AdbTool, PutRefusesWhatDoesNotParse) {
         expectOneLine(r);
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     }
+    EXPECT_EQ(slurp(db_), before);
+}
+
+// What is stored is what is shown and exported: every line ended by a line
+// feed, the last one too.
+TEST_F(AdbTool, PutStoresEveryLineEndedByALineFeed) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"[@Key]Alpha\n[@Function]first", "[@Key]Alpha\n[@Function]first\n"},
+        {"[@Key]Alpha", "[@Key]Alpha\n"},
+        {"[@Key]Alpha\r\n[@Function]x\r\n", "[@Key]Alpha\n[@Function]x\n"},
+        {"[@Key]Alpha\r[@Function]x\r\r", "[@Key]Alpha\n[@Function]x\n\n"},
+        {"[@Key]Alpha\n[@Function]x\n\n", "[@Key]Alpha\n[@Function]x\n\n"},
+    };
+    for (const auto& [given, stored] : cases) {
+        SCOPED_TRACE(given);
+        Result put = run({"put", db_}, given);
+        ASSERT_EQ(put.status, 0) << put.err;
+        EXPECT_EQ(run({"show", db_, "Alpha"}).out, stored);
+    }
+    // The record after it stays its own record through an export and back.
+    ASSERT_EQ(run({"put", db_}, "[@Key]Alpha\n[@Function]first").status, 0);
+    ASSERT_EQ(run({"put", db_}, "[@Key]Beta\n[@Function]second\n").status, 0);
+    ASSERT_EQ(runProgram("decanter", {db_}).status, 0);
+    ASSERT_EQ(runProgram("encanter", {db_}).status, 0);
+    EXPECT_EQ(run({"show", db_, "Alpha"}).out, "[@Key]Alpha\n[@Function]first\n");
+    EXPECT_EQ(run({"show", db_, "Beta"}).out, "[@Key]Beta\n[@Function]second\n");
+}
+
+// Writers at once lose nothing: two loops of puts and a loop of readers, all
+// real processes on one database. Every put that said it was done is there
+// at the end, and no reader ever meets a damaged file or sees a key go.
+TEST_F(AdbTool, ConcurrentWritersAndReadersLoseNothing) {
+    constexpr int kPuts = 1000;
+    std::atomic<bool> writing{true};
+    std::vector<std::string> stored[2];
+    std::vector<std::string> failures[3];
+    auto writer = [&](int w) {
+        for (int i = 0; i < kPuts; ++i) {
+            // Enough keys to grow the index many times, so moves and in-place
+            // rewrites both happen under the readers.
+            const std::string key = "W" + std::to_string(w) + "_" + std::to_string(i);
+            Result r = run({"put", db_}, "[@Key]" + key + "\n[@Function]from writer " + std::to_string(w) + "\n");
+            if (r.status == 0)
+                stored[w].push_back(key);
+            else
+                failures[w].push_back(key + ": " + r.err);
+        }
+    };
+    std::size_t reads = 0;
+    auto reader = [&] {
+        std::set<std::string> seen;
+        while (writing) {
+            Result r = run({"keys", db_});
+            ++reads;
+            if (r.status != 0) {
+                failures[2].push_back("keys: " + r.err);
+                continue;
+            }
+            std::set<std::string> now;
+            std::size_t at = 0;
+            for (std::size_t lf; (lf = r.out.find('\n', at)) != std::string::npos; at = lf + 1)
+                now.insert(r.out.substr(at, lf - at));
+            for (const std::string& key : seen)
+                if (!now.count(key)) failures[2].push_back("lost " + key);
+            seen = std::move(now);
+            if (!seen.empty()) {
+                const std::string& some = *std::next(seen.begin(), static_cast<std::ptrdiff_t>(reads % seen.size()));
+                Result shown = run({"show", db_, some});
+                if (shown.status != 0 || !shown.out.starts_with("[@Key]" + some + "\n"))
+                    failures[2].push_back("show " + some + ": " + shown.err);
+            }
+        }
+    };
+    std::thread first(writer, 0), second(writer, 1), third(reader);
+    first.join();
+    second.join();
+    writing = false;
+    third.join();
+    for (const auto& list : failures) EXPECT_TRUE(list.empty()) << list.size() << " failures, first: " << list.front();
+    EXPECT_GT(reads, 0u);
+    Result all = run({"keys", db_});
+    ASSERT_EQ(all.status, 0) << all.err;
+    for (const auto& list : stored)
+        for (const std::string& key : list) EXPECT_NE(all.out.find("\n" + key + "\n"), std::string::npos) << key;
+    EXPECT_EQ(stored[0].size() + stored[1].size(), 2u * kPuts);
+}
+
+// Whatever database put makes, an export and an import give it back: the
+// same keys with the same texts, and an export of the result that is the
+// first export byte for byte. Records are generated from a fixed seed with
+// the awkward parts mixed in: members, letter case, blanks, every kind of
+// line end, no last line end, empty lines, marker-like text, replacements
+// and removals.
+TEST_F(AdbTool, ExportThenImportGivesBackWhatPutMade) {
+    std::mt19937 random(20261225);
+    auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    const std::vector<std::string> names = {"Create", "create", "CWnd::Create", "CWnd:Create", " Lead", "trail ",
+                                            "A::B::C", "x", "GetDC", "getdc", "\xe4rger", "Make Window"};
+    const std::vector<std::string> lines = {"[@Function]does it", "[@Arg]int@n@a number", "", "[@Or]NULL none",
+                                            " [@Key]not a marker", "x[@EOF]", "[@Keyboard]", "\t tab", "[@Errors]kept",
+                                            "[@Arg]HWND@@", "[@Includes]<windows.h>", "@@@", "[@EOFx"};
+    const std::vector<std::string> ends = {"\n", "\r\n", "\r"};
+    std::map<std::string, bool> keys;
+    for (int round = 0; round < 120; ++round) {
+        std::string key = names[pick(names.size())];
+        if (pick(3) == 0) key += std::to_string(pick(50));
+        if (pick(8) == 0 && keys.count(key)) {
+            run({"rm", db_, key});
+            continue;
+        }
+        std::string text = "[@Key]" + key;
+        const std::size_t count = pick(6);
+        for (std::size_t i = 0; i < count; ++i) text += ends[pick(ends.size())] + lines[pick(lines.size())];
+        if (pick(2) == 0) text += ends[pick(ends.size())];
+        run({"put", db_}, text);
+    }
+    const std::string copy = (dir_ / "copy.adb").string();
+    fs::copy_file(db_, copy);
+    std::vector<std::pair<std::string, std::string>> before;
+    {
+        IndexFile file;
+        ASSERT_TRUE(file.open(db_, IndexFile::Mode::ReadOnly));
+        std::string key;
+        file.rewind();
+        while (file.next(key)) before.emplace_back(key, file.read(key).value_or("<none>"));
+    }
+    ASSERT_GT(before.size(), 20u);
+    const std::string text = (dir_ / "copy.txt").string();
+    Result exported = runProgram("decanter", {copy});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    const std::string firstExport = slurp(text);
+    Result imported = runProgram("encanter", {copy});
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    std::vector<std::pair<std::string, std::string>> after;
+    {
+        IndexFile file;
+        ASSERT_TRUE(file.open(copy, IndexFile::Mode::ReadOnly));
+        std::string key;
+        file.rewind();
+        while (file.next(key)) after.emplace_back(key, file.read(key).value_or("<none>"));
+    }
+    EXPECT_EQ(after, before);
+    ASSERT_EQ(runProgram("decanter", {copy}).status, 0);
+    EXPECT_EQ(slurp(text), firstExport);
+}
+
+// A put whose write is refused part way (a file size limit stands in for a
+// full disk) says why and leaves the database as it was, to the byte.
+TEST_F(AdbTool, PutOnAFullDiskKeepsTheDatabase) {
+    const std::string before = slurp(db_);
+    struct rlimit saved {};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    struct rlimit small = saved;
+    small.rlim_cur = before.size() + 100;
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    Result r = run({"put", db_}, "[@Key]Big\n[@Function]" + std::string(1000, 'b') + "\n");
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(r.status, 2);
+    expectOneLine(r);
+    EXPECT_NE(r.err.find("cannot be written: File too large"), std::string::npos) << r.err;
     EXPECT_EQ(slurp(db_), before);
 }
 
@@ -227,6 +420,34 @@ TEST_F(AdbTool, MissingAndDamagedDatabases) {
     }
     EXPECT_FALSE(fs::exists(missing));
     EXPECT_EQ(fs::file_size(damaged), 12u);
+}
+
+// A folder, FIFO or device named as the database is refused by every
+// command in one line saying what it is; nothing waits, nothing is made.
+TEST_F(AdbTool, SpecialFilesAreNoDatabase) {
+    const std::string folder = (dir_ / "folder.adb").string();
+    const std::string fifo = (dir_ / "fifo.adb").string();
+    const std::string device = (dir_ / "null.adb").string();
+    fs::create_directory(folder);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink("/dev/null", device);
+    const std::pair<std::string, std::string> specials[] = {
+        {folder, "is a folder"}, {fifo, "is a FIFO"}, {device, "is a device"}};
+    for (const auto& [path, kind] : specials) {
+        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+                 {"keys", path}, {"show", path, "Create"}, {"put", path}, {"rm", path, "Create"}}) {
+            SCOPED_TRACE(args[0] + " " + path);
+            Result r = run(args, "[@Key]Create\n");
+            EXPECT_EQ(r.status, 2);
+            expectOneLine(r);
+            EXPECT_NE(r.err.find(path + ": " + kind + ", not a database"), std::string::npos) << r.err;
+        }
+    }
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_TRUE(fs::is_empty(folder));
+    struct stat null {};
+    ASSERT_EQ(::stat("/dev/null", &null), 0);
+    EXPECT_TRUE(S_ISCHR(null.st_mode));
 }
 
 TEST_F(AdbTool, UsageErrors) {

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,7 @@
 #include <random>
 #include <spawn.h>
 #include <sstream>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -192,7 +195,9 @@ TEST(Converters, DatabaseIsTheOneKeyByKeyInsertionGives) {
         for (const std::string& key : keys) {
             std::string body = record(key, "[@Arg]int@n@number " + std::to_string(n++) + "\n");
             text += body;
-            if (!expected.find(key).found()) ASSERT_EQ(expected.put(key, body), IndexFile::PutStatus::Ok);
+            if (!expected.find(key).found()) {
+                ASSERT_EQ(expected.put(key, body), IndexFile::PutStatus::Ok);
+            }
         }
         expected.close();
     }
@@ -249,7 +254,8 @@ TEST(Converters, RecordsTooLongToStoreAreSkippedAndNamed) {
 // Each failure ends the run with a message and a non-zero status, leaves
 // the old database as it was and no other file behind.
 TEST(Converters, EncanterFailuresLeaveTheOldDatabaseAlone) {
-    const std::string internalRs = messageStart("MSG", 4) + "rs, line ";
+    // What is wrong and where: the file and its line, never an internal error.
+    const std::string where = "/old.txt, line ";
     struct Case {
         const char* name;
         std::optional<std::string> text;  // none: no text file at all
@@ -258,8 +264,11 @@ TEST(Converters, EncanterFailuresLeaveTheOldDatabaseAlone) {
         {"no text file", std::nullopt, messageStart("RS", 1)},
         {"empty text file", std::string(), messageStart("RS", 2)},
         {"no end line", record("a") + record("b"), messageStart("RS", 3)},
-        {"first line is no marker", "hello\n" + record("a") + "[@EOF]\n", internalRs + "32"},
-        {"NUL in a record", record("a") + std::string("x\0y\n", 4) + "[@EOF]\n", internalRs + "60"},
+        {"first line is no marker", "hello\n" + record("a") + "[@EOF]\n", where + "1 is neither a [@Key] nor an [@EOF] line"},
+        {"first line is no marker, CR line ends", "\r\r[@Key]a\r[@EOF]\r", where + "1 is neither a [@Key] nor an [@EOF] line"},
+        {"NUL in a record", record("a") + std::string("x\0y\n", 4) + "[@EOF]\n", where + "3 holds a NUL"},
+        {"NUL in a key line", record("b") + std::string("[@Key]a\0\n", 9) + "[@EOF]\n", where + "3 holds a NUL"},
+        {"NUL after CR line ends", "[@Key]a\r\r" + std::string("\0\r", 2) + "[@EOF]\r", where + "3 holds a NUL"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -287,7 +296,8 @@ TEST(Converters, EncanterCannotReplaceWhatIsNoFile) {
     fs::create_directory(folder.at("odd.adb"));  // rename cannot put a file there
     Outcome failed = run("encanter", {folder.at("odd.adb")});
     EXPECT_EQ(failed.status, 1);
-    EXPECT_NE(failed.errors.find(messageStart("MAKEADB", 3)), std::string::npos) << failed.errors;
+    EXPECT_NE(failed.errors.find(folder.at("odd.adb") + " is a folder, so it was not replaced"), std::string::npos)
+        << failed.errors;
     EXPECT_TRUE(fs::is_directory(folder.at("odd.adb")));
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"odd.adb", "odd.txt"}));
 }
@@ -315,6 +325,9 @@ TEST(Converters, EncanterRefusedWriteLeavesTheOldDatabaseAlone) {
 
     EXPECT_NE(failed.status, 0);
     EXPECT_NE(failed.status, -1) << "killed rather than ended";
+    // Says which file and why, in the system's words.
+    EXPECT_NE(failed.errors.find(folder.at("big.adb") + " could not be written (File too large)"), std::string::npos)
+        << failed.errors;
     EXPECT_EQ(contents(folder.at("big.adb")), before);
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"big.adb", "big.txt"}));
 }
@@ -367,9 +380,188 @@ TEST(Converters, DecanterOverwritesTheExportOnlyWhenItCanBeWritten) {
     fs::create_directory(folder.at("db.txt"));
     Outcome failed = run("decanter", {folder.at("db.adb")});
     EXPECT_EQ(failed.status, 1);
-    EXPECT_NE(failed.errors.find(messageStart("UNDOADB", 3)), std::string::npos) << failed.errors;
+    EXPECT_NE(failed.errors.find(folder.at("db.txt") + " is a folder, so it was not replaced"), std::string::npos)
+        << failed.errors;
     EXPECT_TRUE(fs::is_directory(folder.at("db.txt")));
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"db.adb", "db.txt"}));
+}
+
+// A FIFO, a device or a folder where a file is read or written is refused
+// with a message naming it: never read (a FIFO would hang the reader), never
+// replaced, nothing made beside it.
+TEST(Converters, SpecialFilesAreNeitherReadNorReplaced) {
+    struct Case {
+        const char* name;
+        const char* program;
+        const char* special;  // which of the two files is special
+        const char* kind;     // "fifo", "device" (a link to /dev/null) or "folder"
+        std::string message;  // after the special file's path
+    } cases[] = {
+        {"FIFO as the database", "encanter", "x.adb", "fifo", " is a FIFO, so it was not replaced"},
+        {"device as the database", "encanter", "x.adb", "device", " is a device, so it was not replaced"},
+        {"FIFO as the text", "encanter", "x.txt", "fifo", " is a FIFO, so it was not read"},
+        {"device as the text", "encanter", "x.txt", "device", " is a device, so it was not read"},
+        {"folder as the text", "encanter", "x.txt", "folder", " is a folder, so it was not read"},
+        {"FIFO as the export", "decanter", "x.txt", "fifo", " is a FIFO, so it was not replaced"},
+        {"device as the export", "decanter", "x.txt", "device", " is a device, so it was not replaced"},
+        {"FIFO as the database to export", "decanter", "x.adb", "fifo", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder folder;
+        write(folder.at("x.txt"), record("a") + "[@EOF]\n");
+        ASSERT_EQ(run("encanter", {folder.at("x.adb")}).status, 0);
+        const std::string special = folder.at(c.special);
+        fs::remove(special);
+        if (std::string(c.kind) == "fifo") {
+            ASSERT_EQ(::mkfifo(special.c_str(), 0600), 0);
+        }
+        if (std::string(c.kind) == "device") fs::create_symlink("/dev/null", special);
+        if (std::string(c.kind) == "folder") fs::create_directory(special);
+        const std::string other = folder.at(std::string(c.special) == "x.adb" ? "x.txt" : "x.adb");
+        const std::string otherBefore = contents(other);
+        const std::vector<std::string> namesBefore = folder.names();
+        Outcome failed = run(c.program, {folder.at("x.adb")});
+        EXPECT_EQ(failed.status, 1) << failed.errors;
+        if (!c.message.empty()) {
+            EXPECT_NE(failed.errors.find(special + c.message), std::string::npos) << failed.errors;
+        }
+        EXPECT_EQ(folder.names(), namesBefore);
+        EXPECT_EQ(contents(other), otherBefore);
+        struct stat info {};
+        ASSERT_EQ(::stat(special.c_str(), &info), 0);
+        EXPECT_FALSE(S_ISREG(info.st_mode));
+    }
+    struct stat null {};
+    ASSERT_EQ(::stat("/dev/null", &null), 0);
+    EXPECT_TRUE(S_ISCHR(null.st_mode));
+}
+
+// Line ends of every kind, even mixed, are line ends; the records are the same.
+TEST(Converters, EncanterReadsLfCrLfAndCrLineEndsAlike) {
+    const std::string lf = record("Beta", "[@Arg]int@@x\n\n") + record("Alpha") + "[@EOF]\n";
+    auto replaced = [&](const std::string& end) {
+        std::string out;
+        for (char ch : lf) out += ch == '\n' ? end : std::string(1, ch);
+        return out;
+    };
+    Folder folder;
+    write(folder.at("lf.txt"), lf);
+    ASSERT_EQ(run("encanter", {folder.at("lf.adb")}).status, 0);
+    const auto expected = entriesOf(folder.at("lf.adb"));
+    ASSERT_EQ(expected.size(), 2u);
+    std::string mixed = replaced("\r");
+    mixed.replace(mixed.find('\r'), 1, "\r\n");
+    for (const std::string& text : {replaced("\r\n"), replaced("\r"), mixed}) {
+        write(folder.at("other.txt"), text);
+        Outcome made = run("encanter", {folder.at("other.adb")});
+        ASSERT_EQ(made.status, 0) << made.errors;
+        EXPECT_EQ(entriesOf(folder.at("other.adb")), expected);
+        EXPECT_EQ(contents(folder.at("other.adb")), contents(folder.at("lf.adb")));
+    }
+}
+
+// A writer that holds the database open while a converter replaces it
+// notices at its next update: it locks and changes the new file, not the old
+// one that no name leads to any more.
+TEST(Converters, AnUpdateAfterEncanterGoesIntoTheNewDatabase) {
+    Folder folder;
+    write(folder.at("api.txt"), record("Old") + "[@EOF]\n");
+    ASSERT_EQ(run("encanter", {folder.at("api.adb")}).status, 0);
+    IndexFile held;
+    ASSERT_TRUE(held.open(folder.at("api.adb")));
+    ASSERT_TRUE(held.read("Old").has_value());
+
+    write(folder.at("api.txt"), record("New") + record("Other") + "[@EOF]\n");
+    ASSERT_EQ(run("encanter", {folder.at("api.adb")}).status, 0);
+    ASSERT_EQ(held.beginUpdate(), IndexFile::OpenStatus::Ok);
+    EXPECT_FALSE(held.find("Old").found());
+    ASSERT_EQ(held.put("Mine", "[@Key]Mine\n"), IndexFile::PutStatus::Ok);
+    ASSERT_TRUE(held.endUpdate());
+    held.close();
+
+    std::vector<std::string> keys;
+    for (const auto& entry : entriesOf(folder.at("api.adb"))) keys.push_back(entry.first);
+    EXPECT_EQ(keys, (std::vector<std::string>{"Mine", "New", "Other"}));
+}
+
+// The export is written whole or not at all: a write refused part way (a
+// file size limit stands in for a full disk) keeps the old export and says why.
+TEST(Converters, DecanterRefusedWriteKeepsTheOldExport) {
+    Folder folder;
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += record("F" + std::to_string(i), std::string(300, 'd') + "\n");
+    write(folder.at("big.txt"), text + "[@EOF]\n");
+    ASSERT_EQ(run("encanter", {folder.at("big.adb")}).status, 0);
+    write(folder.at("big.txt"), "an earlier export\n");
+    const std::string database = contents(folder.at("big.adb"));
+
+    struct rlimit saved {};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    struct rlimit small = saved;
+    small.rlim_cur = 20000;
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    Outcome failed = run("decanter", {folder.at("big.adb")});
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_NE(failed.errors.find(folder.at("big.txt") + " could not be written (File too large)"), std::string::npos)
+        << failed.errors;
+    EXPECT_EQ(contents(folder.at("big.txt")), "an earlier export\n");
+    EXPECT_EQ(contents(folder.at("big.adb")), database);
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"big.adb", "big.txt"}));
+}
+
+// A real full disk: a small tmpfs, where the system allows mounting one.
+// Each program says the disk is full and keeps what was there.
+TEST(Converters, AFullDiskKeepsTheOldFilesAndSaysSo) {
+    Folder folder;
+    const std::string disk = folder.at("disk");
+    fs::create_directory(disk);
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here (" << std::strerror(errno) << ")";
+    struct Unmount {
+        std::string at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{disk};
+    const std::string db = disk + "/api.adb";
+    const std::string txt = disk + "/api.txt";
+    write(txt, record("Kept") + "[@EOF]\n");
+    ASSERT_EQ(run("encanter", {db}).status, 0);
+    const std::string database = contents(db);
+
+    // encanter: a text bigger than the room left, given through a link so the
+    // text itself need not fit.
+    std::string big;
+    for (int i = 0; i < 400; ++i) big += record("F" + std::to_string(i), std::string(300, 'd') + "\n");
+    write(folder.at("big.txt"), big + "[@EOF]\n");
+    fs::remove(txt);
+    fs::create_symlink(folder.at("big.txt"), txt);
+    Outcome made = run("encanter", {db});
+    EXPECT_EQ(made.status, 1);
+    EXPECT_NE(made.errors.find(db + " could not be written (No space left on device)"), std::string::npos)
+        << made.errors;
+    EXPECT_EQ(contents(db), database);
+
+    // decanter: the export of a database (kept off the small disk) that
+    // fills it. Nothing is left there but the two files.
+    fs::remove(txt);
+    const std::string bigDb = folder.at("big.adb");
+    ASSERT_EQ(run("encanter", {bigDb}).status, 0);
+    write(txt, "an earlier export\n");
+    fs::remove(db);
+    fs::create_symlink(bigDb, db);
+    Outcome exported = run("decanter", {db});
+    EXPECT_EQ(exported.status, 1);
+    EXPECT_NE(exported.errors.find(txt + " could not be written (No space left on device)"), std::string::npos)
+        << exported.errors;
+    EXPECT_EQ(contents(txt), "an earlier export\n");
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(disk)) left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"api.adb", "api.txt"}));
 }
 
 TEST(Converters, WithoutOneArgumentBothSayHowToCallThem) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -45,8 +46,13 @@ std::vector<Case> cases() {
         {"CR LF line ends are read as LF",
          "[@Key]GetDC\r\n[@Arg]HDC@@the context\r\n[@EOF]\r\n",
          {{Next::Record, "GetDC", "[@Key]GetDC\n[@Arg]HDC@@the context\n"}, {Next::End, "", ""}}},
-        {"a lone CR stays in the line", "[@Key]a\n x\ry\n[@EOF]\n",
-         {{Next::Record, "a", "[@Key]a\n x\ry\n"}, {Next::End, "", ""}}},
+        {"a lone CR ends a line", "[@Key]a\n x\ry\n[@EOF]\n",
+         {{Next::Record, "a", "[@Key]a\n x\ny\n"}, {Next::End, "", ""}}},
+        {"CR line ends throughout", "[@Key]a\r[@Arg]int@@x\r\r[@Key]b\r[@EOF]\r",
+         {{Next::Record, "a", "[@Key]a\n[@Arg]int@@x\n\n"}, {Next::Record, "b", "[@Key]b\n"}, {Next::End, "", ""}}},
+        {"CR, CR LF and LF mixed", "[@Key]a\r\n\r\r\nx\n\r[@Key]b\r[@EOF]",
+         {{Next::Record, "a", "[@Key]a\n\n\nx\n\n"}, {Next::Record, "b", "[@Key]b\n"}, {Next::End, "", ""}}},
+        {"a CR ends the file", "[@Key]a\r[@EOF]\r", {{Next::Record, "a", "[@Key]a\n"}, {Next::End, "", ""}}},
         {"keys are taken as they stand", "[@Key] Lead\n[@Key]\n[@Key]trail \n[@EOF]\n",
          {{Next::Record, " Lead", "[@Key] Lead\n"},
           {Next::Record, "", "[@Key]\n"},
@@ -133,7 +139,10 @@ TEST(RecordStream, RefusesMissingEmptyAndFolder) {
     TempDir dir;
     RecordStream stream;
     EXPECT_EQ(stream.open(dir.path() + "/absent.txt"), RecordStream::OpenStatus::CannotOpen);
-    EXPECT_EQ(stream.open(dir.path()), RecordStream::OpenStatus::CannotOpen);
+    EXPECT_EQ(stream.open(dir.path()), RecordStream::OpenStatus::NotRegular);
+    const std::string fifo = dir.path() + "/fifo.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(stream.open(fifo), RecordStream::OpenStatus::NotRegular);  // at once, never waiting for a writer
     EXPECT_EQ(stream.open(dir.file("empty.txt", "")), RecordStream::OpenStatus::Empty);
     EXPECT_EQ(stream.openBytes(""), RecordStream::OpenStatus::Empty);
 }
@@ -221,6 +230,71 @@ TEST(RecordStream, ReadsEachCaseAsViews) {
                 ASSERT_EQ(stream.next(view), c.steps[i].result);
                 ASSERT_EQ(view.key, c.steps[i].key);
                 ASSERT_EQ(view.body, c.steps[i].body);
+            }
+        }
+    }
+}
+
+// A CR as the last byte of one buffer fill: with an LF first in the next it
+// is one CR LF line end, else a line end of its own.
+TEST(RecordStream, CrAtTheEndOfABufferFill) {
+    TempDir dir;
+    const std::size_t piece = 1 << 16;
+    for (const char* next : {"\n", "x", "[@Key]b\n"}) {
+        SCOPED_TRACE(next);
+        std::string text = "[@Key]a\n";
+        text += std::string(piece - 1 - text.size(), 'p') + "\r" + next;
+        if (text.back() != '\n') text += "\n";
+        text += "[@EOF]\n";
+        ASSERT_EQ(text[piece - 1], '\r');
+        RecordStream stream;
+        ASSERT_EQ(stream.open(dir.file("cr.txt", text)), RecordStream::OpenStatus::Ok);
+        RecordStream::Record record;
+        ASSERT_EQ(stream.next(record), Next::Oversize);  // over the limit; only its key is read
+        EXPECT_EQ(record.key, "a");
+        if (std::string(next) == "[@Key]b\n") {
+            ASSERT_EQ(stream.next(record), Next::Record);
+            EXPECT_EQ(record.body, "[@Key]b\n");
+        }
+        EXPECT_EQ(stream.next(record), Next::End);
+    }
+    // The same with a small record, the CR at the fill's end being its key line's end.
+    std::string text = std::string("[@Key]first\n[@Function]") + std::string(piece - 32, 'f') + "\n";
+    text += "[@Key]" + std::string(piece - text.size() - 7, 'k') + "\r\n[@EOF]\n";
+    ASSERT_EQ(text[piece - 1], '\r');
+    RecordStream stream;
+    ASSERT_EQ(stream.open(dir.file("cr.txt", text)), RecordStream::OpenStatus::Ok);
+    RecordStream::Record record;
+    ASSERT_EQ(stream.next(record), Next::Oversize);
+    ASSERT_EQ(stream.next(record), Next::Record);
+    EXPECT_EQ(record.body, "[@Key]k\n");
+    EXPECT_EQ(stream.next(record), Next::End);
+}
+
+// Each result says on which line of the text it was decided, whatever the line ends.
+TEST(RecordStream, LineNumbersOfRecordsAndFaults) {
+    struct Numbered {
+        std::string text;
+        std::vector<std::pair<Next, std::size_t>> steps;
+    } cases[] = {
+        {"[@Key]a\nx\ny\n[@Key]b\n[@EOF]\n", {{Next::Record, 1}, {Next::Record, 4}, {Next::End, 5}}},
+        {"[@Key]a\rx\r\ny\r[@Key]b\r[@EOF]\r", {{Next::Record, 1}, {Next::Record, 4}, {Next::End, 5}}},
+        {"hello\n[@EOF]\n", {{Next::BadFirstLine, 1}}},
+        {std::string("[@Key]a\nx\n\ny\0\n[@EOF]\n", 17), {{Next::NulInLine, 4}}},
+        {std::string("[@Key]a\n[@Key]b\0\n[@EOF]\n", 18), {{Next::Record, 1}, {Next::NulInLine, 2}}},
+        {"[@Key]a\nb\nc\n", {{Next::MissingEnd, 3}}},
+    };
+    TempDir dir;
+    for (const Numbered& c : cases) {
+        SCOPED_TRACE(c.text);
+        for (const bool fromFile : {false, true}) {
+            RecordStream stream;
+            ASSERT_EQ(fromFile ? stream.open(dir.file("n.txt", c.text)) : stream.openBytes(c.text),
+                      RecordStream::OpenStatus::Ok);
+            RecordStream::Record record;
+            for (const auto& [result, line] : c.steps) {
+                EXPECT_EQ(stream.next(record), result);
+                EXPECT_EQ(stream.lineNumber(), line);
             }
         }
     }

@@ -1,5 +1,6 @@
-// Files that are damaged or no database at all are refused by open, which
-// neither trusts nor changes them.
+// Files that are damaged or no database at all are refused, never trusted
+// and never changed: a broken header or block by open, a broken entry (its
+// key text, its order, its record's place) where a read first touches it.
 #include "core/index_file.h"
 
 #include "indx_test_support.h"
@@ -14,6 +15,35 @@ namespace {
 
 using namespace indx_test;
 using Status = IndexFile::OpenStatus;
+
+// Whether open refuses damage of this kind, or the first read that touches it.
+bool refusedByOpen(Status status) {
+    return status != Status::RecordOutOfFile && status != Status::BadKeyText && status != Status::KeysOutOfOrder;
+}
+
+// Reads everything a reader can, as the programs do: every key in order, each
+// record, and each key looked up. Gives the damage found.
+Status readEverything(IndexFile& index) {
+    std::string key;
+    std::vector<std::string> keys;
+    index.rewind();
+    while (index.next(key)) keys.push_back(key);
+    for (const std::string& k : keys)
+        if (!index.read(k)) break;
+    return index.damage();
+}
+
+// Looks up each key of three.adb on its own, as a single look-up would.
+std::vector<Status> lookUpEach(const std::string& path, IndexFile::Mode mode) {
+    std::vector<Status> found;
+    for (const char* key : {"Create", "CWnd::Create", "CreateWindow", "Absent"}) {
+        IndexFile index;
+        if (!index.open(path, mode)) return {};
+        const bool have = index.read(key).has_value();
+        found.push_back(have ? Status::Ok : index.damage());
+    }
+    return found;
+}
 
 // three.adb: header (8, 524); block at 8 with count 4, strings 284..317;
 // entries 1..3: Create (551, 13, 13), CWnd::Create (564, 19, 20),
@@ -89,11 +119,29 @@ TEST(IndexFileDamage, RefusesEveryPatchedField) {
         p.apply(damaged);
         const std::string path = dir.file("damaged.adb");
         writeFile(path, damaged);
-        IndexFile index;
-        EXPECT_FALSE(index.open(path)) << p.what;
-        EXPECT_EQ(index.openStatus(), p.status) << p.what;
-        EXPECT_FALSE(index.isOpen()) << p.what;
-        EXPECT_EQ(readFile(path), damaged) << p.what;
+        for (IndexFile::Mode mode : {IndexFile::Mode::ReadWrite, IndexFile::Mode::ReadOnly}) {
+            IndexFile index;
+            if (refusedByOpen(p.status)) {
+                EXPECT_FALSE(index.open(path, mode)) << p.what;
+                EXPECT_EQ(index.openStatus(), p.status) << p.what;
+                EXPECT_FALSE(index.isOpen()) << p.what;
+            } else {
+                ASSERT_TRUE(index.open(path, mode)) << p.what;
+                EXPECT_EQ(readEverything(index), p.status) << p.what;
+                // Once damage is seen nothing more is stored, and the file is kept.
+                if (mode == IndexFile::Mode::ReadWrite) {
+                    EXPECT_EQ(index.put("Zeta", "[@Key]Zeta\n"), IndexFile::PutStatus::Damaged) << p.what;
+                }
+                index.close();
+                // A single look-up either finds sound entries or names the damage; it
+                // never hands out a record from outside the file.
+                for (Status s : lookUpEach(path, mode))
+                    EXPECT_TRUE(s == Status::Ok || s == p.status || s == Status::KeysOutOfOrder ||
+                                s == Status::BadKeyText)
+                        << p.what;
+            }
+            EXPECT_EQ(readFile(path), damaged) << p.what;
+        }
     }
 }
 
@@ -116,8 +164,9 @@ TEST(IndexFileDamage, RefusesAKeyOverTheLimit) {
     ASSERT_EQ(file.at(static_cast<std::size_t>(at + stringsStart + 299)), 0);
     file.at(static_cast<std::size_t>(at + stringsStart + 299)) = 'k';
     writeFile(path, file);
-    EXPECT_FALSE(index.open(path));
-    EXPECT_EQ(index.openStatus(), Status::BadKeyText);
+    ASSERT_TRUE(index.open(path, IndexFile::Mode::ReadOnly));
+    EXPECT_EQ(readEverything(index), Status::BadKeyText);
+    EXPECT_FALSE(index.read(longest).has_value());
 }
 
 TEST(IndexFileDamage, RefusesShortAndTruncatedFiles) {
@@ -136,14 +185,61 @@ TEST(IndexFileDamage, RefusesShortAndTruncatedFiles) {
     for (const Cut& cut : cuts) {
         writeFile(path, Bytes(valid.begin(), valid.begin() + static_cast<std::ptrdiff_t>(cut.length)));
         IndexFile index;
-        EXPECT_FALSE(index.open(path)) << cut.length;
-        EXPECT_EQ(index.openStatus(), cut.status) << cut.length;
+        if (refusedByOpen(cut.status)) {
+            EXPECT_FALSE(index.open(path)) << cut.length;
+            EXPECT_EQ(index.openStatus(), cut.status) << cut.length;
+        } else {
+            ASSERT_TRUE(index.open(path, IndexFile::Mode::ReadOnly)) << cut.length;
+            EXPECT_EQ(readEverything(index), cut.status) << cut.length;
+            index.close();
+        }
         EXPECT_EQ(readFile(path).size(), cut.length);
     }
     // A file that is not a database at all.
     writeFile(path, Bytes{'[', '@', 'K', 'e', 'y', ']', 'B', 'e', 'e', 'p', '\n', '[', '@', 'E', 'O', 'F', ']', '\n'});
     IndexFile index;
     EXPECT_FALSE(index.open(path));
+}
+
+TEST(IndexFileDamage, ALookUpChecksOnlyTheKeysItTouchesButNeverAnswersWrongly) {
+    // 1000 keys; entry 10 (key1009) given a text that sorts after every key.
+    ScratchDir dir;
+    const std::string path = dir.file("big.adb");
+    std::vector<std::string> keys;
+    {
+        IndexFile index;
+        ASSERT_TRUE(index.open(path));
+        for (int i = 0; i < 1000; ++i) {
+            keys.push_back("key" + std::to_string(1000 + i));
+            ASSERT_EQ(index.put(keys.back(), "[@Key]" + keys.back() + "\n"), IndexFile::PutStatus::Ok);
+        }
+    }
+    Bytes file = readFile(path);
+    const auto at = static_cast<std::size_t>(field(file, 0));
+    const auto stringsStart = static_cast<std::size_t>(field(file, at + 16));
+    const auto keyOffset = static_cast<std::size_t>(field(file, at + 44 + 12 * 10 + 8));
+    for (std::size_t i = 0; i < 3; ++i) file[at + stringsStart + keyOffset + i] = 'z';
+    writeFile(path, file);
+
+    for (IndexFile::Mode mode : {IndexFile::Mode::ReadOnly, IndexFile::Mode::ReadWrite}) {
+        IndexFile index;
+        ASSERT_TRUE(index.open(path, mode));
+        // A search that never comes near entry 10 finds its key.
+        EXPECT_EQ(index.read("key1700"), "[@Key]key1700\n");
+        EXPECT_EQ(index.read("key1005"), "[@Key]key1005\n");
+        EXPECT_EQ(index.damage(), Status::Ok);
+        // One that reaches it, or its neighbours, names the damage instead of
+        // answering wrongly, whichever side of it the key lies.
+        for (const char* key : {"key1009", "key1010", "key1008"}) {
+            IndexFile fresh;
+            ASSERT_TRUE(fresh.open(path, mode));
+            EXPECT_FALSE(fresh.read(key).has_value()) << key;
+            EXPECT_EQ(fresh.damage(), Status::KeysOutOfOrder) << key;
+            // From then on nothing is found.
+            EXPECT_FALSE(fresh.read("key1700").has_value());
+        }
+    }
+    EXPECT_EQ(readFile(path), file);
 }
 
 TEST(IndexFileDamage, AnOddButSoundLayoutTakesNewKeysSafely) {

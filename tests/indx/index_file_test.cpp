@@ -319,4 +319,28 @@ TEST(IndexFileDeath, RemovingAnAbsentKeyIsAnInternalError) {
     EXPECT_EQ(readFile(path), fixture("three.adb"));
 }
 
+// Keys equal only by their sort form are one entry; the last put's text is
+// the key kept, as its record's [@Key] line says.
+TEST(IndexFile, PutOfAnEqualKeyKeepsItsOwnText) {
+    ScratchDir dir;
+    const std::string path = dir.file("equal.adb");
+    IndexFile index;
+    ASSERT_TRUE(index.open(path));
+    ASSERT_EQ(index.put("CWnd::Create", "[@Key]CWnd::Create\n"), IndexFile::PutStatus::Ok);
+    ASSERT_EQ(index.put("Create", "[@Key]Create\n"), IndexFile::PutStatus::Ok);
+    // Enough other keys that the new text needs the block grown.
+    for (int i = 0; i < 18; ++i) ASSERT_EQ(index.put("k" + std::to_string(i), "b"), IndexFile::PutStatus::Ok);
+    ASSERT_EQ(index.put("CWnd:Create", "[@Key]CWnd:Create\n"), IndexFile::PutStatus::Ok);
+    index.close();
+    ASSERT_TRUE(index.open(path, IndexFile::Mode::ReadOnly));
+    std::vector<std::string> keys;
+    std::string key;
+    index.rewind();
+    while (index.next(key)) keys.push_back(key);
+    EXPECT_EQ(keys.size(), 20u);
+    EXPECT_EQ(keys.at(1), "CWnd:Create");
+    EXPECT_EQ(index.read("CWnd::Create"), "[@Key]CWnd:Create\n");
+    EXPECT_EQ(index.damage(), IndexFile::OpenStatus::Ok);
+}
+
 }  // namespace

@@ -7,11 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -83,6 +87,13 @@ TEST_F(LzExpandTest, HandMadeFilesExpandToTheirBytes) {
         {"a plain file", "hello, world\n", "hello, world\n"},
         {"a plain file shorter than a header", "SZ", "SZ"},
         {"a plain empty file", "", ""},
+        // One last byte that cannot make a complete token is padding: the
+        // empty file some compressors write holds a control byte for nothing.
+        {"an empty file with a control byte for nothing", header(0) + bytes({0x00}), ""},
+        {"an empty file with a stray byte", header(0) + bytes({0xA5}), ""},
+        {"a control byte for nothing after a full one", header(8) + bytes({0xFF}) + "ABCDEFGH" + bytes({0x00}),
+         "ABCDEFGH"},
+        {"the first half of a copy after the last literal", header(1) + bytes({0x01}) + "a" + bytes({0x10}), "a"},
     };
     for (const Case& c : cases) {
         std::string output;
@@ -103,6 +114,9 @@ TEST_F(LzExpandTest, DamagedFilesAreErrors) {
         {"a copy cut after its first byte", header(3) + bytes({0x00, 0x10}), LZERROR_READ},
         {"a copy running past the stated size", header(4) + bytes({0x00, 0x00, 0x0F}), LZERROR_READ},
         {"bytes after the stated size", header(1) + bytes({0x03}) + "ab", LZERROR_READ},
+        {"a literal after the stated size of 0", header(0) + bytes({0x01}) + "a", LZERROR_READ},
+        {"two stray bytes after the stated size of 0", header(0) + bytes({0x00, 0x00}), LZERROR_READ},
+        {"a whole copy after the stated size", header(1) + bytes({0x01}) + "a" + bytes({0x00, 0x0F}), LZERROR_READ},
         {"a huge stated size", header(0xFFFFFFFFu) + bytes({0xFF}) + "abcdefgh", LZERROR_READ},
         {"a header cut short", header(4).substr(0, 11), LZERROR_READ},
         {"an unknown method", header(1, 'B') + bytes({0x01}) + "a", LZERROR_UNKNOWNALG},
@@ -259,21 +273,25 @@ TEST(LzDistribution, TheBuildShipsCompressedDataFiles) {
 
 namespace {
 
-// Runs lzpack with these arguments; its exit status, or -1 when it cannot start.
-int runLzpack(std::vector<std::string> arguments) {
+// Runs lzpack with these arguments; its exit status, or -1 when it cannot
+// start or did not exit (killed, aborted). Its standard error goes to errors.
+int runLzpack(std::vector<std::string> arguments, std::string* errors = nullptr) {
+    const std::string errorFile = std::filesystem::temp_directory_path() / ("lzpack-err-" + std::to_string(::getpid()));
     std::string program = std::string(QUILL_BIN_DIR) + "/lzpack";
     std::vector<char*> argv{program.data()};
     for (std::string& a : arguments) argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t child = 0;
     int started = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (started != 0) return -1;
     int status = 0;
     waitpid(child, &status, 0);
+    if (errors) *errors = ScratchFolder::read(errorFile);
+    std::filesystem::remove(errorFile);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -293,6 +311,90 @@ TEST(Lzpack, WritesCompressedFilesAndRefusesWhatItCannotRead) {
     EXPECT_EQ(runLzpack({scratch.file("readme.wri")}), 2);
     EXPECT_EQ(runLzpack({"-d", scratch.file("dist")}), 2);
     EXPECT_EQ(ScratchFolder::listing(scratch.path()), "dist/readme.wr_\none.wr_\nreadme.wri\n");
+}
+
+// Every failure exits 1 with one line naming the file and what is wrong;
+// nothing is read that is no regular file or too big, nothing replaced that is
+// no regular file, and every earlier output stays as it was.
+TEST(Lzpack, FailsWithOneLineAndLeavesEarlierOutputsAlone) {
+    ScratchFolder scratch;
+    ScratchFolder::write(scratch.file("in.txt"), "some text\n");
+    ScratchFolder::write(scratch.file("old.tx_"), "earlier output");
+    std::filesystem::create_directory(scratch.file("folder"));
+    ASSERT_EQ(::mkfifo(scratch.file("fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/null", scratch.file("null"));
+    {
+        // Sparse: 4.5 GB stated, nothing on disk, and never read into memory.
+        const int fd = ::open(scratch.file("huge.bin").c_str(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(4500) * 1000 * 1000), 0);
+        ::close(fd);
+    }
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::string says;
+    } cases[] = {
+        {"output a folder", {scratch.file("in.txt"), scratch.file("folder")}, "folder: is a folder"},
+        {"output a FIFO", {scratch.file("in.txt"), scratch.file("fifo")}, "fifo: is a FIFO"},
+        {"output a link to a device", {scratch.file("in.txt"), scratch.file("null")}, "null: is a device"},
+        {"input a folder", {scratch.file("folder"), scratch.file("old.tx_")}, "folder: is a folder"},
+        {"input a FIFO", {scratch.file("fifo"), scratch.file("old.tx_")}, "fifo: is a FIFO"},
+        {"input a device", {"/dev/zero", scratch.file("old.tx_")}, "/dev/zero: is a device"},
+        {"input too big", {scratch.file("huge.bin"), scratch.file("old.tx_")}, "huge.bin: is 4500000000 bytes"},
+        {"input missing", {scratch.file("none.txt"), scratch.file("old.tx_")}, "none.txt: cannot be read"},
+        {"a folder that is a file", {"-d", scratch.file("in.txt"), scratch.file("in.txt")}, "is not a folder"},
+    };
+    const std::string listing = ScratchFolder::listing(scratch.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string errors;
+        EXPECT_EQ(runLzpack(c.arguments, &errors), 1);
+        EXPECT_TRUE(errors.starts_with("lzpack: ")) << errors;
+        EXPECT_NE(errors.find(c.says), std::string::npos) << errors;
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+        EXPECT_EQ(ScratchFolder::listing(scratch.path()), listing);
+        EXPECT_EQ(ScratchFolder::read(scratch.file("old.tx_")), "earlier output");
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(scratch.file("folder")));
+    struct stat null {};
+    ASSERT_EQ(::stat("/dev/null", &null), 0);
+    EXPECT_TRUE(S_ISCHR(null.st_mode));
+}
+
+// The old fixed temporary name is no way in: a link planted there is never
+// written through.
+TEST(Lzpack, APlantedLinkBesideTheOutputIsNotFollowed) {
+    ScratchFolder scratch;
+    ScratchFolder::write(scratch.file("in.txt"), "some text\n");
+    ScratchFolder::write(scratch.file("victim"), "untouched");
+    std::filesystem::create_symlink(scratch.file("victim"), scratch.file("out.tx_.lzpack-tmp"));
+    EXPECT_EQ(runLzpack({scratch.file("in.txt"), scratch.file("out.tx_")}), 0);
+    EXPECT_EQ(ScratchFolder::read(scratch.file("victim")), "untouched");
+    EXPECT_EQ(ScratchFolder::read(scratch.file("out.tx_")).substr(0, 4), "SZDD");
+}
+
+// A write refused part way (a file size limit stands in for a full disk):
+// status 1, the reason, the old output kept and nothing else left.
+TEST(Lzpack, ARefusedWriteKeepsTheOldOutput) {
+    ScratchFolder scratch;
+    ScratchFolder::write(scratch.file("in.bin"), randomBytes(200000, 7));
+    ScratchFolder::write(scratch.file("out.bi_"), "earlier output");
+    const std::string listing = ScratchFolder::listing(scratch.path());
+    struct rlimit saved {};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    struct rlimit small = saved;
+    small.rlim_cur = 50000;
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    std::string errors;
+    const int status = runLzpack({scratch.file("in.bin"), scratch.file("out.bi_")}, &errors);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(errors.find("out.bi_: cannot be written: File too large"), std::string::npos) << errors;
+    EXPECT_EQ(ScratchFolder::read(scratch.file("out.bi_")), "earlier output");
+    EXPECT_EQ(ScratchFolder::listing(scratch.path()), listing);
 }
 
 }  // namespace
