@@ -16,9 +16,11 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -309,6 +311,22 @@ TEST_F(HotKeyOnX, KeyHeldByAnotherClientIsReported) {
     EXPECT_NE(said.find("cannot be held"), std::string::npos) << said;
     EXPECT_NE(said.find("F12"), std::string::npos) << said;
     XCloseDisplay(other);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HookTool, WithoutADisplayItSaysSoAndEnds) {
+    const std::string command = std::string("env -u DISPLAY QUILLERY_DISPLAY= '") + QUILL_BIN_DIR + "/hook' 2>&1";
+    FILE* out = popen(command.c_str(), "r");
+    ASSERT_TRUE(out);
+    std::string said;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, out)) said += buffer;
+    const int status = pclose(out);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_NE(said.find("needs a desktop"), std::string::npos) << said;
 }
 
 }  // namespace
