@@ -3,8 +3,8 @@
 // Handles are small table indices that fit in 16 bits, so the packings of the
 // platform (a control's handle in LOWORD(lParam) of WM_COMMAND, MAKELONG) keep
 // working; they are distinct types so that a brush cannot be passed for a
-// window by mistake. WPARAM is 16 bits as on the platform; LPARAM and LRESULT
-// are pointer-sized so that a pointer fits in them.
+// window by mistake. WPARAM, LPARAM and LRESULT are pointer-sized, so that a
+// pointer fits in them and a list's index addresses every item of a long list.
 #pragma once
 
 #include <cstddef>
@@ -16,7 +16,7 @@ using WORD = std::uint16_t;
 using DWORD = std::uint32_t;
 using UINT = std::uint16_t;
 using LONG = std::int32_t;
-using WPARAM = std::uint16_t;
+using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
 using COLORREF = DWORD;

@@ -15,6 +15,7 @@
 #include "ui/push_button_bar.h"
 #include "ui/screen_metrics.h"
 #include "ui/ui_context.h"
+#include "ui/help_integration.h"
 #include "ui/window_helpers.h"
 #include "ui/winerr.h"
 
@@ -104,6 +105,12 @@ QuilldexApp::Start QuilldexApp::start() {
     }
 
     MeasureScreen();
+    help_ = std::make_unique<HelpIntegration>(settingsFile_);
+    help_->SaveHelpPosition("apihelp.hlp");
+    undo_.push_back([this] {
+        help_->RestoreHelpPosition();
+        help_.reset();
+    });
     addQuilldexResources();
     PushButtonBar::registerClass();
     undo_.push_back([] {
@@ -506,10 +513,16 @@ void QuilldexApp::command(WORD id) {
         break;
     case kCmdHelpContents:
     case kCmdHelpKey:
+        help_->ShowHelpContext(mainWindow_, 10);
+        break;
     case kCmdHelpOnHelp:
+        help_->ShowHelpOnHelp(mainWindow_, config_->helpOnHelpFile.c_str());
+        break;
     case kCmdHelpMainWindow:
+        help_->ShowHelpContext(mainWindow_, 12);
+        break;
     case kCmdSetup:
-        // Help and the setup dialog come with their own modules.
+        // The setup dialog comes with its own module.
         show("COMMON", 1);
         break;
     case kCmdAbout:

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+class HelpIntegration;
 class ShutdownSignals;
 class Tutor;
 class WindowSubclass;
@@ -53,6 +54,8 @@ public:
     const std::string& databasePath() const { return databasePath_; }
     Config* config() const { return config_.get(); }
     Tutor* tutor() const { return tutor_.get(); }
+    // Help beside the asking window; its position entry is put back at the end.
+    HelpIntegration* help() const { return help_.get(); }
     MessageCatalog& messages() { return *messages_; }
     const KeyList& keys() const { return keys_; }
     HWND targetWindow() const { return targetWindow_; }
@@ -114,6 +117,7 @@ private:
     std::unique_ptr<Config> config_;
     std::unique_ptr<HookLibrary> hook_;
     std::unique_ptr<Tutor> tutor_;
+    std::unique_ptr<HelpIntegration> help_;
     std::unique_ptr<IndexFile> database_;
     std::string databasePath_;
     FileIdentity databaseIdentity_;

@@ -3,7 +3,7 @@
 # this machine lacks. Safe to run again: it installs only what is missing.
 set -euo pipefail
 packages=(
-  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
+  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config python3
   libgtest-dev libgmock-dev
   libfreetype-dev libfontconfig-dev libpng-dev zlib1g-dev fonts-dejavu-core
   libx11-dev libxtst-dev xvfb xterm xclip x11-utils openbox xdotool

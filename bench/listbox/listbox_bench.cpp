@@ -1,7 +1,9 @@
 // A list box of 100 000 keys: filling it with LB_ADDSTRING (goal: at most
-// 50 ms), each repaint while scrolling from top to bottom (goal: at most
-// 2 ms), and a type-ahead keystroke (goal: under 1 ms), each printed as a
-// ratio against filling a plain std::vector<std::string> with the same keys.
+// 50 ms, printed with its ratio to filling a plain std::vector<std::string>
+// with the same keys), each repaint while scrolling from top to bottom (goal:
+// at most 2 ms) and a type-ahead keystroke (goal: under 1 ms), the last two
+// against their goals alone: a page or a key is no vector fill. Each figure is
+// the median of the rounds, with the best beside it.
 #include "platform/user/test_driver.h"
 #include "platform/win16.h"
 
@@ -18,6 +20,13 @@ constexpr int kRounds = 5;
 constexpr double kFillGoalMs = 50.0;
 constexpr double kScrollGoalMs = 2.0;
 constexpr double kTypeAheadGoalMs = 1.0;
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double best(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
 double msSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -39,13 +48,13 @@ std::vector<std::string> makeKeys() {
 
 int main() {
     std::vector<std::string> keys = makeKeys();
-    double vectorMs = 1e9, fillMs = 1e9, scrollMs = 0, typeMs = 1e9;  // the best round of each
+    std::vector<double> vectorMs, fillMs, pageMs, typeMs;  // one figure of each per round
     int scrolls = 0;
     for (int round = 0; round < kRounds; ++round) {
         auto start = std::chrono::steady_clock::now();
         std::vector<std::string> plain;
         for (const std::string& k : keys) plain.push_back(k);
-        vectorMs = std::min(vectorMs, msSince(start));
+        vectorMs.push_back(msSince(start));
 
         platform::TestDriver driver(SIZE{640, 480});
         WNDCLASS wc;
@@ -59,7 +68,7 @@ int main() {
         driver.runUntilIdle();
         start = std::chrono::steady_clock::now();
         for (const std::string& k : keys) SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(k.c_str()));
-        fillMs = std::min(fillMs, msSince(start));
+        fillMs.push_back(msSince(start));
         driver.runUntilIdle();
 
         // Page by page from the top to the bottom, each page painted.
@@ -73,8 +82,7 @@ int main() {
             driver.runUntilIdle();
             ++pages;
         }
-        double pageMs = pages ? msSince(start) / pages : 0;
-        if (round == 0 || pageMs < scrollMs) scrollMs = pageMs;
+        if (pages) pageMs.push_back(msSince(start) / pages);
         scrolls = pages;
 
         start = std::chrono::steady_clock::now();
@@ -83,16 +91,18 @@ int main() {
             if (!c) break;
             SendMessage(list, WM_CHAR, static_cast<WPARAM>(c), 0);
         }
-        typeMs = std::min(typeMs, msSince(start) / 5);
+        typeMs.push_back(msSince(start) / 5);
         DestroyWindow(host);
     }
-    double perScroll = scrollMs;
-    std::printf("std::vector<std::string> fill of %d keys: %.2f ms (reference)\n", kKeys, vectorMs);
-    std::printf("LB_ADDSTRING fill:  %8.2f ms  ratio %6.2f  goal <= %.0f ms: %s\n", fillMs, fillMs / vectorMs,
-                kFillGoalMs, fillMs <= kFillGoalMs ? "met" : "MISSED");
-    std::printf("scroll repaint:     %8.3f ms  ratio %6.2f  (%d pages) goal <= %.0f ms: %s\n", perScroll,
-                perScroll / vectorMs, scrolls, kScrollGoalMs, perScroll <= kScrollGoalMs ? "met" : "MISSED");
-    std::printf("type-ahead key:     %8.3f ms  ratio %6.2f  goal < %.0f ms: %s\n", typeMs, typeMs / vectorMs,
-                kTypeAheadGoalMs, typeMs < kTypeAheadGoalMs ? "met" : "MISSED");
+    const double vector = median(vectorMs), fill = median(fillMs), page = median(pageMs), type = median(typeMs);
+    std::printf("std::vector<std::string> fill of %d keys: median %.2f ms, best %.2f ms (reference)\n", kKeys, vector,
+                best(vectorMs));
+    std::printf("LB_ADDSTRING fill:  median %8.2f ms, best %8.2f ms, LB_ADDSTRING / vector fill %6.2f; goal <= %.0f ms: "
+                "%s\n",
+                fill, best(fillMs), vector > 0 ? fill / vector : 0.0, kFillGoalMs, fill <= kFillGoalMs ? "met" : "MISSED");
+    std::printf("page repaint:       median %8.3f ms, best %8.3f ms (%d pages); goal <= %.0f ms: %s\n", page,
+                best(pageMs), scrolls, kScrollGoalMs, !pageMs.empty() && page <= kScrollGoalMs ? "met" : "MISSED");
+    std::printf("type-ahead key:     median %8.3f ms, best %8.3f ms; goal < %.0f ms: %s\n", type, best(typeMs),
+                kTypeAheadGoalMs, type < kTypeAheadGoalMs ? "met" : "MISSED");
     return 0;
 }

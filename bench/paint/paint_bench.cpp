@@ -1,6 +1,8 @@
 // Full repaints of a 1024 x 768 headless screen of overlapping windows with
-// text and 3-D frames (goal: at most 4 ms a frame), and 10 000 SendMessage
-// round trips against the same number of plain virtual calls.
+// text and 3-D frames (goal: at most 4 ms a frame), and SendMessage round
+// trips against the same number of plain virtual calls: a million of each a
+// round, so that even the virtual calls take long enough to time steadily.
+// Every figure is the median of the rounds with the best beside it.
 #include "platform/user/test_driver.h"
 #include "platform/win16.h"
 #include "ui/rect3d.h"
@@ -18,7 +20,7 @@ namespace {
 constexpr int kWindows = 8;
 constexpr int kFrames = 50;
 constexpr int kRounds = 7;
-constexpr int kRoundTrips = 10000;
+constexpr int kRoundTrips = 1000000;
 constexpr double kGoalMs = 4.0;
 
 LRESULT paintProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -81,29 +83,42 @@ int main() {
     std::sort(rounds.begin(), rounds.end());
     double frameMs = rounds.front();
     double medianMs = rounds[rounds.size() / 2];
-    auto start = std::chrono::steady_clock::now();
-    platform::gdi::Surface screen;
-    for (int f = 0; f < 20; ++f) screen = driver.screen();
-    double composeMs = msSince(start) / 20;
-
+    auto medianOf = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    auto bestOf = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
+    std::vector<double> compose, sends, calls;
     LRESULT sum = 0;
-    start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kRoundTrips; ++i) sum += SendMessage(windows[0], WM_USER, static_cast<WPARAM>(i & 0xFF), 0);
-    double sendMs = msSince(start);
     std::unique_ptr<Receiver> receiver = std::make_unique<Counter>();
-    start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kRoundTrips; ++i) {
-        sum += receiver->receive(WM_USER, static_cast<WPARAM>(i & 0xFF), 0);
-        asm volatile("" : : "g"(&sum) : "memory");
+    for (int round = 0; round < kRounds; ++round) {
+        auto start = std::chrono::steady_clock::now();
+        platform::gdi::Surface screen;
+        for (int f = 0; f < 20; ++f) screen = driver.screen();
+        compose.push_back(msSince(start) / 20);
+
+        start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kRoundTrips; ++i)
+            sum += SendMessage(windows[0], WM_USER, static_cast<WPARAM>(i & 0xFF), 0);
+        sends.push_back(msSince(start));
+        start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kRoundTrips; ++i) {
+            sum += receiver->receive(WM_USER, static_cast<WPARAM>(i & 0xFF), 0);
+            asm volatile("" : : "g"(&sum) : "memory");
+        }
+        calls.push_back(msSince(start));
     }
-    double virtualMs = msSince(start);
+    const double sendMs = medianOf(sends), virtualMs = medianOf(calls);
 
     std::printf("full repaint, 1024 x 768, %d overlapping windows: %.3f ms a frame (%.0f frames/s; median round %.3f ms), "
                 "goal <= %.1f ms: %s\n",
                 kWindows, frameMs, 1000.0 / frameMs, medianMs, kGoalMs, frameMs <= kGoalMs ? "met" : "NOT met");
-    std::printf("composing the screen for a screenshot: %.3f ms\n", composeMs);
-    std::printf("%d SendMessage round trips: %.3f ms; %d virtual calls: %.3f ms; ratio %.1f\n", kRoundTrips, sendMs,
-                kRoundTrips, virtualMs, virtualMs > 0 ? sendMs / virtualMs : 0.0);
+    std::printf("composing the screen for a screenshot: median %.3f ms, best %.3f ms\n", medianOf(compose),
+                bestOf(compose));
+    std::printf("%d SendMessage round trips: median %.2f ms, best %.2f ms; %d virtual calls: median %.2f ms, best "
+                "%.2f ms; SendMessage / virtual call (median) %.1f\n",
+                kRoundTrips, sendMs, bestOf(sends), kRoundTrips, virtualMs, bestOf(calls),
+                virtualMs > 0 ? sendMs / virtualMs : 0.0);
     std::printf("(checksum %ld)\n", static_cast<long>(sum));
     for (HWND w : windows) DestroyWindow(w);
     return 0;

@@ -2,113 +2,105 @@
 //
 // One backend per process, chosen at start-up. Everything Win16-specific
 // (window tree, messages, focus, painting order) stays above this line; a
-// backend only shows top-level pixel surfaces, reports raw input and holds
-// the clipboard text shared with other programs.
+// backend shows top-level pixel surfaces, reports raw input, and offers what
+// the display knows of the rest of the desktop, each as a small capability.
+// USER asks for capabilities, never for a backend by name.
 #pragma once
 
-#include "../win16_types.h"
+#include "backend_types.h"
 
-#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace platform {
 
-using SurfaceId = std::uint32_t;  // 0 is "none"
-
-// A read-only view of 32-bit pixels, 0x00RRGGBB, rows `stride` pixels apart.
-struct PixelView {
-    const std::uint32_t* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    int stride = 0;
-};
-
-// What a display may want to know of a top-level window beyond its pixels:
-// the caption for a task list, and the window it belongs with (an owned
-// pop-up stays with its owner). The frame is drawn by us, never by the display.
-struct SurfaceHints {
-    std::string title;
-    SurfaceId owner = 0;
-    bool popup = false;
-    // A drop-down list: placed and shown by us alone, above everything, and
-    // taking the keyboard itself while shown.
-    bool dropDown = false;
-};
-
-enum class CursorShape { Arrow, IBeam, Wait, Cross, UpArrow, Size, Hidden };
-
-// Raw input from the display. Positions are screen pixels; keys are virtual
-// key codes with their PC scan code.
-struct BackendEvent {
-    // Activated: the display gave one of our surfaces the keyboard (the user
-    // chose it there); Deactivated: another program's window has it now.
-    enum class Kind { KeyDown, KeyUp, MouseMove, ButtonDown, ButtonUp, CloseRequest, Expose, Activated, Deactivated };
-    Kind kind = Kind::MouseMove;
-    SurfaceId surface = 0;  // CloseRequest, Expose and Activated: which surface
-    POINT at{};             // mouse events: screen position
-    int button = 0;         // 0 left, 1 right, 2 middle
-    WORD virtualKey = 0;
-    BYTE scanCode = 0;
-    bool extended = false;
-    RECT area{};            // Expose: surface pixels to draw again
-    int character = -1;     // KeyDown on a real keyboard: the Latin-1 character its layout gives, -1 for none or unknown
-};
-
-// Another program's window, as the display names it.
-using ForeignId = std::uint32_t;
-
-// A message that reached another program's window.
-struct DeliveredMessage {
-    UINT message = 0;
-    WPARAM wParam = 0;
-    LPARAM lParam = 0;
-    bool sent = false;  // SendMessage rather than PostMessage or typed input
-    constexpr bool operator==(const DeliveredMessage&) const = default;
-};
-
-// The part of the world that is not ours: other programs' windows.
+// Other programs' windows: focus, activation, and typing into them.
 class BackendDesktop {
 public:
     virtual ~BackendDesktop() = default;
-    // Hands a message to another program's window; keys and characters
-    // arrive there as if typed.
+    // Hands a message to another program's window; keys and characters arrive there as if typed.
     virtual void deliver(ForeignId window, const DeliveredMessage& message) = 0;
+    virtual ForeignId focused() = 0;  // the window with the keyboard, 0 for none (or one of ours)
+    virtual bool exists(ForeignId window) = 0;
+    virtual bool describe(ForeignId window, ForeignInfo& out) = 0;
+    // Gives it the keyboard; userTime is that of the user's request (0: none known).
+    virtual void activate(ForeignId window, unsigned long userTime) = 0;
+    // A journal's key as a real key event; false when the display types to nobody but us.
+    virtual bool playKey(bool down, WORD virtualKey, bool extended) = 0;
+    // The key's state (0x80 down, 0x01 toggled) while another program has the keyboard; -1 unknown.
+    virtual int keyState(WORD virtualKey) = 0;
+};
+
+// Keys taken from every program for the keyboard hooks.
+class BackendKeyGrabs {
+public:
+    enum : unsigned { Shift = 1, Control = 2, Alt = 4 };
+    // Sees each press and release of a grabbed key with the hook's key data; true keeps it.
+    using Hook = std::function<bool(WORD virtualKey, LPARAM keyData)>;
+    virtual ~BackendKeyGrabs() = default;
+    virtual void setHook(Hook hook) = 0;
+    virtual bool grab(WORD virtualKey, unsigned modifiers, std::string& why) = 0;
+    virtual void ungrab(WORD virtualKey, unsigned modifiers) = 0;
+    virtual unsigned long lastTime() const = 0;  // the last grabbed key's (the hot key's) time
+};
+
+// Messages between our own programs on the same desktop.
+class BackendPeers {
+public:
+    using Finder = std::function<std::uint32_t(const char* className, const char* caption)>;
+    using Receiver = std::function<LRESULT(std::uint32_t window, UINT message, WPARAM, LPARAM, bool sent)>;
+    using UserTimeTaker = std::function<void(unsigned long time)>;
+    virtual ~BackendPeers() = default;
+    // How this program answers: its window of a class and caption, its receiver, and the
+    // user time a message carries (told before the message is handed on).
+    virtual void attach(Finder finder, Receiver receiver, UserTimeTaker taker) = 0;
+    virtual bool find(const char* className, const char* caption, PeerAddress& out) = 0;
+    virtual bool post(const PeerAddress& to, UINT message, WPARAM, LPARAM, unsigned long userTime) = 0;
+    virtual bool send(const PeerAddress& to, UINT message, WPARAM, LPARAM, LRESULT& result, int timeoutMs) = 0;
 };
 
 class BackendClipboard {
 public:
     virtual ~BackendClipboard() = default;
-    // Text other programs see; set when our clipboard gets CF_TEXT.
-    virtual void setText(const std::string& text) = 0;
-    // The text currently offered, and whether anything is offered at all.
-    virtual bool text(std::string& out) = 0;
+    virtual void setText(const std::string& text) = 0;  // what other programs see
+    virtual bool text(std::string& out) = 0;            // false when nothing is offered
 };
 
 class Backend {
 public:
     virtual ~Backend() = default;
-    virtual const char* name() const = 0;
+    virtual const char* name() const = 0;  // for people: "headless" or "x11"
+    virtual bool seen() const = 0;         // a person sees the surfaces and can answer them
     virtual SIZE screenSize() const = 0;
     // One surface per top-level window, in screen coordinates.
     virtual SurfaceId createSurface(const RECT& where, const SurfaceHints& hints) = 0;
     virtual void configureSurface(SurfaceId id, const RECT& where, bool visible) = 0;
     virtual void setSurfaceTitle(SurfaceId id, const std::string& title) = 0;
     virtual void destroySurface(SurfaceId id) = 0;
-    // Stacking of every live surface, front first.
     virtual void restack(const std::vector<SurfaceId>& frontToBack) = 0;
     // Shows the damaged part (surface coordinates) of the surface's pixels.
     virtual void present(SurfaceId id, const PixelView& frame, const RECT& damaged) = 0;
+    // Brings a surface to the front with the keyboard (time: the user's request, 0 for the last known).
+    virtual void activateSurface(SurfaceId id, unsigned long time) = 0;
+    // How the desktop names our surface among other programs' windows (0: not at all).
+    virtual ForeignId desktopIdOf(SurfaceId id) const = 0;
     // Next input event; waits at most timeoutMs (negative: no limit) and
     // returns false on time-out or when one of wakeFds becomes readable.
     virtual bool waitEvent(BackendEvent& out, int timeoutMs, const std::vector<int>& wakeFds) = 0;
-    // Milliseconds on the clock timers run by.
-    virtual DWORD now() const = 0;
+    // False only when no input can ever come unless we make it (a display in memory, drained).
+    virtual bool inputCanCome() const = 0;
+    virtual DWORD now() const = 0;  // milliseconds on the clock timers run by
+    // The time of the user's request that started or raised us; new windows carry it.
+    virtual void setUserTime(unsigned long time) = 0;
     virtual void setCursor(CursorShape shape) = 0;
     virtual void beep() = 0;
     virtual BackendClipboard& clipboard() = 0;
     virtual BackendDesktop& desktop() = 0;
+    virtual BackendKeyGrabs& keyGrabs() = 0;
+    // Opened on first use; null, with the reason, when it cannot be had.
+    virtual BackendPeers* peers(std::string& why) = 0;
 };
 
 // Picks the backend once: QUILLERY_DISPLAY=headless|x11, else x11 when

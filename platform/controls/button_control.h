@@ -6,7 +6,7 @@
 
 namespace platform::controls {
 
-class ButtonControl : public dialogs::WindowObject {
+class ButtonControl : public WindowObject {
 public:
     ButtonControl(HWND hwnd, const CREATESTRUCT& cs);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);

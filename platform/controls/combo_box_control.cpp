@@ -130,7 +130,7 @@ void ComboBoxControl::childCommand(WORD id, WORD code) {
             // The list follows what is typed: the first entry it begins.
             std::string text = windowString(edit_);
             if (!text.empty()) {
-                LRESULT hit = SendMessage(list_, LB_FINDSTRING, 0xFFFF, reinterpret_cast<LPARAM>(text.c_str()));
+                LRESULT hit = SendMessage(list_, LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
                 if (hit >= 0)
                     if (auto* list = controlObject<ListBoxControl>(list_)) list->showRow(static_cast<long>(hit));
             }

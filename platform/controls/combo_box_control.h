@@ -11,7 +11,7 @@ namespace platform::controls {
 inline constexpr int kComboListId = 1000;
 inline constexpr int kComboEditId = 1001;
 
-class ComboBoxControl : public dialogs::WindowObject {
+class ComboBoxControl : public WindowObject {
 public:
     ComboBoxControl(HWND hwnd, const CREATESTRUCT& cs);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);

@@ -5,7 +5,7 @@
 
 #include "../gdi/gdi.h"
 #include "../user/user.h"
-#include "../dialogs/dialog_state.h"
+#include "window_object.h"
 #include "control_constants.h"
 
 #include <memory>
@@ -38,14 +38,14 @@ template <class T>
 LRESULT controlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         auto object = std::make_unique<T>(hwnd, *reinterpret_cast<const CREATESTRUCT*>(lParam));
-        SetWindowLong(hwnd, 0, reinterpret_cast<LONG_PTR>(dialogs::keepWindowObject(hwnd, std::move(object))));
+        SetWindowLong(hwnd, 0, reinterpret_cast<LONG_PTR>(keepWindowObject(hwnd, std::move(object))));
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
-    auto* object = static_cast<T*>(reinterpret_cast<dialogs::WindowObject*>(GetWindowLong(hwnd, 0)));
+    auto* object = static_cast<T*>(reinterpret_cast<WindowObject*>(GetWindowLong(hwnd, 0)));
     if (!object) return DefWindowProc(hwnd, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
         SetWindowLong(hwnd, 0, 0);
-        dialogs::dropWindowObject(hwnd);
+        dropWindowObject(hwnd);
         return 0;
     }
     return object->handle(message, wParam, lParam);
@@ -53,7 +53,7 @@ LRESULT controlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 template <class T>
 T* controlObject(HWND hwnd) {
-    return static_cast<T*>(reinterpret_cast<dialogs::WindowObject*>(GetWindowLong(hwnd, 0)));
+    return static_cast<T*>(reinterpret_cast<WindowObject*>(GetWindowLong(hwnd, 0)));
 }
 
 }  // namespace platform::controls

@@ -9,7 +9,7 @@
 
 namespace platform::controls {
 
-class EditControl : public dialogs::WindowObject {
+class EditControl : public WindowObject {
 public:
     EditControl(HWND hwnd, const CREATESTRUCT& cs);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);

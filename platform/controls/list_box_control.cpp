@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstring>
 
 namespace platform::controls {
@@ -282,6 +283,13 @@ void ListBoxControl::scroll(WPARAM code, int position) {
     }
 }
 
+long ListBoxControl::indexArgument(std::uintptr_t raw) const {
+    if (raw == static_cast<std::uintptr_t>(-1)) return -1;
+    // The 16-bit -1 of older callers, where it cannot be an item's index.
+    if (raw == 0xFFFF && count() <= 0xFFFF) return -1;
+    return raw > static_cast<std::uintptr_t>(LONG_MAX) ? LONG_MAX : static_cast<long>(raw);
+}
+
 LRESULT ListBoxControl::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE: fitHeight(); return 0;
@@ -395,7 +403,7 @@ LRESULT ListBoxControl::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case LB_ADDSTRING: return insert(-1, reinterpret_cast<const char*>(lParam));
     case LB_INSERTSTRING: {
-        long at = static_cast<short>(wParam);
+        long at = indexArgument(wParam);
         if (at > count()) return LB_ERR;
         DWORD s = style();
         // An insert goes where asked even in a sorted list.
@@ -405,8 +413,8 @@ LRESULT ListBoxControl::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return r;
     }
     case LB_DELETESTRING: {
-        long at = wParam;
-        if (at >= count()) return LB_ERR;
+        long at = indexArgument(wParam);
+        if (at < 0 || at >= count()) return LB_ERR;
         items_.erase(items_.begin() + at);
         if (current_ == at) current_ = -1;
         else if (current_ > at) --current_;
@@ -432,7 +440,7 @@ LRESULT ListBoxControl::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case LB_GETCURSEL: return multiple() ? caret_ : current_;
     case LB_SETCURSEL: {
         if (multiple()) return LB_ERR;
-        long at = wParam == 0xFFFF ? -1 : static_cast<long>(wParam);
+        long at = indexArgument(wParam);
         if (at >= count()) {
             setCurrent(-1, false);
             return LB_ERR;
@@ -454,13 +462,12 @@ LRESULT ListBoxControl::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return multiple() ? items_[wParam].selected : static_cast<long>(wParam) == current_;
     case LB_SETSEL: {
         if (!multiple()) return LB_ERR;
-        long at = static_cast<long>(static_cast<std::int16_t>(LOWORD(static_cast<DWORD>(lParam))));
-        if (lParam == -1 || at == -1) {
+        long at = indexArgument(static_cast<std::uintptr_t>(lParam));
+        if (at == -1) {
             for (Item& it : items_) it.selected = wParam != 0;
             InvalidateRect(hwnd_, nullptr, TRUE);
             return 0;
         }
-        at = static_cast<long>(lParam);
         if (at < 0 || at >= count()) return LB_ERR;
         items_[static_cast<std::size_t>(at)].selected = wParam != 0;
         invalidateRow(at);
@@ -482,10 +489,10 @@ LRESULT ListBoxControl::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case LB_FINDSTRING:
     case LB_FINDSTRINGEXACT:
-        return findPrefix(wParam == 0xFFFF ? -1 : static_cast<long>(wParam), reinterpret_cast<const char*>(lParam),
+        return findPrefix(indexArgument(wParam), reinterpret_cast<const char*>(lParam),
                           message == LB_FINDSTRINGEXACT);
     case LB_SELECTSTRING: {
-        long hit = findPrefix(wParam == 0xFFFF ? -1 : static_cast<long>(wParam), reinterpret_cast<const char*>(lParam), false);
+        long hit = findPrefix(indexArgument(wParam), reinterpret_cast<const char*>(lParam), false);
         if (hit == LB_ERR) return LB_ERR;
         if (multiple()) items_[static_cast<std::size_t>(hit)].selected = true;
         setCurrent(hit, false);

@@ -12,7 +12,7 @@
 
 namespace platform::controls {
 
-class ListBoxControl : public dialogs::WindowObject {
+class ListBoxControl : public WindowObject {
 public:
     ListBoxControl(HWND hwnd, const CREATESTRUCT& cs);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
@@ -35,6 +35,9 @@ private:
     DWORD style() const;
     bool multiple() const { return (style() & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
     long count() const { return static_cast<long>(items_.size()); }
+    // An index argument: -1 (none, or the end) as the full-width -1 or as the
+    // 16-bit 0xFFFF while the list is too short for that to be an index.
+    long indexArgument(std::uintptr_t raw) const;
     int visibleRows() const;
     long maxTop() const;
     RECT rowRect(long index) const;

@@ -14,13 +14,13 @@ constexpr COLORREF kFace = RGB(192, 192, 192);
 constexpr COLORREF kShadow = RGB(128, 128, 128);
 
 // The ranges of windows' own bars, per window and bar.
-struct WindowBars : dialogs::WindowObject {
+struct WindowBars : WindowObject {
     ScrollRange vertical;
     ScrollRange horizontal;
 };
 
 WindowBars& barsOf(HWND hwnd) {
-    auto& all = dialogs::dialogState().windowBars;
+    auto& all = windowObjectState().windowBars;
     auto& slot = all[hwnd.value];
     if (!slot) slot = std::make_unique<WindowBars>();
     return static_cast<WindowBars&>(*slot);
@@ -29,8 +29,8 @@ WindowBars& barsOf(HWND hwnd) {
 }  // namespace
 
 void windowBarsGone(HWND hwnd) {
-    if (!context().has(Area::Dialogs)) return;
-    dialogs::dialogState().windowBars.erase(hwnd.value);
+    if (!context().has(Area::Controls)) return;
+    windowObjectState().windowBars.erase(hwnd.value);
 }
 
 namespace {

@@ -5,11 +5,7 @@
 #pragma once
 
 #include "control_support.h"
-
-int SetScrollPos(HWND hwnd, int bar, int position, BOOL redraw);
-int GetScrollPos(HWND hwnd, int bar);
-void SetScrollRange(HWND hwnd, int bar, int minimum, int maximum, BOOL redraw);
-void GetScrollRange(HWND hwnd, int bar, int* minimum, int* maximum);
+#include "scroll_calls.h"
 
 namespace platform::controls {
 
@@ -27,7 +23,7 @@ int scrollHit(const RECT& place, bool vertical, const ScrollRange& range, POINT 
 void paintWindowScrollBar(HWND hwnd, HDC windowDC, const RECT& place, bool vertical);
 void clickWindowScrollBar(HWND hwnd, bool vertical, POINT screenPoint);
 
-class ScrollBarControl : public dialogs::WindowObject {
+class ScrollBarControl : public WindowObject {
 public:
     ScrollBarControl(HWND hwnd, const CREATESTRUCT& cs);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);

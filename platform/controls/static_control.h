@@ -6,7 +6,7 @@
 
 namespace platform::controls {
 
-class StaticControl : public dialogs::WindowObject {
+class StaticControl : public WindowObject {
 public:
     StaticControl(HWND hwnd, const CREATESTRUCT& cs);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "../controls/control_constants.h"
-#include "../controls/scroll_bar.h"
+#include "../controls/scroll_calls.h"
 #include "file_dialogs.h"
 #include "../resources/resource_set.h"
 #include "../user/message_box.h"

@@ -5,7 +5,6 @@
 #include "../controls/control_support.h"
 #include "../gdi/gdi.h"
 #include "../resources/resource_set.h"
-#include "../backends/headless/headless_backend.h"
 #include "../user/user.h"
 #include "../user/user_state.h"
 #include "dialog_state.h"
@@ -23,13 +22,6 @@ namespace platform::dialogs {
 
 DialogState& dialogState() { return context().area<DialogState>(Area::Dialogs); }
 
-WindowObject* keepWindowObject(HWND hwnd, std::unique_ptr<WindowObject> object) {
-    WindowObject* raw = object.get();
-    dialogState().windowObjects[hwnd.value] = std::move(object);
-    return raw;
-}
-
-void dropWindowObject(HWND hwnd) { dialogState().windowObjects.erase(hwnd.value); }
 
 void setModalIdleHandler(std::function<void(HWND)> handler) { dialogState().modalIdle = std::move(handler); }
 
@@ -175,11 +167,9 @@ SIZE baseUnitsOf(HFONT font) {
 // On the headless display with nothing queued and no timer to wait for,
 // no input can ever come.
 bool nobodyCanAnswer() {
-    if (!user::hasDisplay() || std::strcmp(user::display().name(), "headless") != 0) return false;
+    if (!user::hasDisplay() || user::display().inputCanCome()) return false;
     user::UserState& s = user::state();
-    auto* headless = static_cast<HeadlessBackend*>(&user::display());
-    return s.timers.empty() && !s.wakeSources && !headless->hasEvents() && s.posted.empty() && s.input.empty() &&
-           s.inputReady.empty();
+    return s.timers.empty() && !s.wakeSources && s.posted.empty() && s.input.empty() && s.inputReady.empty();
 }
 
 }  // namespace

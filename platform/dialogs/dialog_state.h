@@ -3,6 +3,7 @@
 #pragma once
 
 #include "../context.h"
+#include "../controls/window_object.h"
 #include "../resources/resource_set.h"
 
 #include <functional>
@@ -13,30 +14,20 @@
 
 namespace platform::dialogs {
 
-// The object behind a control or dialog window. Its window holds a pointer
-// to it; the state below owns it, so that objects of windows still open
-// when the context goes are freed too.
-class WindowObject {
-public:
-    virtual ~WindowObject() = default;
-};
+using controls::WindowObject;
+using controls::keepWindowObject;
+using controls::dropWindowObject;
 
 struct DialogState : AreaState {
     std::vector<const resources::ResourceSet*> resourceSets;  // each lives as long as the program
     // Called each time a modal loop finds nothing to do (the tests' hand on
     // the keyboard); empty in programs.
     std::function<void(HWND)> modalIdle;
-    std::map<WORD, std::unique_ptr<WindowObject>> windowObjects;
     std::vector<const resources::AcceleratorTable*> loadedAccelerators;  // HACCEL n is entry n - 1
     DWORD commonDialogError = 0;
-    // The ranges of windows' own scroll bars, by window.
-    std::map<WORD, std::unique_ptr<WindowObject>> windowBars;
     ~DialogState() override = default;
 };
 
 DialogState& dialogState();
-// Hands the object to the state for the window's life; returns it.
-WindowObject* keepWindowObject(HWND hwnd, std::unique_ptr<WindowObject> object);
-void dropWindowObject(HWND hwnd);
 
 }  // namespace platform::dialogs

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "../context.h"
-#include "../user/message_box.h"
+#include "message_box.h"
 #include "fatal.h"
 
 namespace platform {

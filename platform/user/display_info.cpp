@@ -2,13 +2,12 @@
 
 #include "user_state.h"
 
-#include <cstring>
 
 namespace platform {
 
 const char* displayName() { return user::display().name(); }
 
-bool displayIsSeen() { return std::strcmp(displayName(), "headless") != 0; }
+bool displayIsSeen() { return user::display().seen(); }
 
 const char* displayNote() {
     user::display();

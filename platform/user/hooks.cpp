@@ -1,12 +1,10 @@
 #include "hooks.h"
 
-#include "../backends/x11/x11_backend.h"
 #include "../context.h"
 #include "user_constants.h"
 #include "user_state.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 namespace platform::user {
@@ -32,11 +30,6 @@ struct HookState : AreaState {
 };
 
 HookState& hookState() { return context().area<HookState>(Area::Hooks); }
-
-x11::X11Backend* x11Display() {
-    if (!hasDisplay() || std::strcmp(display().name(), "x11") != 0) return nullptr;
-    return &static_cast<x11::X11Backend&>(display());
-}
 
 HHOOK install(int filter, HOOKPROC proc) {
     if (!proc || (filter != WH_KEYBOARD && filter != WH_JOURNALPLAYBACK)) return HHOOK();
@@ -85,11 +78,8 @@ void playEvent(const EVENTMSG& m) {
     if (!down && !up) return;  // only keys are played
     WORD vk = static_cast<WORD>(m.paramL & 0xFF);
     bool extended = (m.paramH & 0x8000) != 0;
-    if (x11::X11Backend* x = x11Display()) {
-        // Real key events, so the program with the focus gets them as typed.
-        x->x11Desktop().typist().playKey(down, vk, extended);
-        return;
-    }
+    // Real key events where the display can type them, so the program with the focus gets them as typed.
+    if (display().desktop().playKey(down, vk, extended)) return;
     BackendEvent e;
     e.kind = down ? BackendEvent::Kind::KeyDown : BackendEvent::Kind::KeyUp;
     e.virtualKey = vk;
@@ -166,10 +156,9 @@ bool registerHookKey(WORD virtualKey, unsigned modifiers, std::string& why) {
     why.clear();
     auto& keys = hookState().keys;
     display();  // the keys are the display's: open it if no window has yet
-    if (x11::X11Backend* x = x11Display()) {
-        x->keyGrabber().setHook([](WORD vk, LPARAM data) { return keyboardHookTakes(vk, data); });
-        if (!x->keyGrabber().grab(virtualKey, modifiers & 7, why)) return false;
-    }
+    BackendKeyGrabs& grabs = display().keyGrabs();
+    grabs.setHook([](WORD vk, LPARAM data) { return keyboardHookTakes(vk, data); });
+    if (!grabs.grab(virtualKey, modifiers & 7, why)) return false;
     for (const HookKey& k : keys)
         if (k.virtualKey == virtualKey && k.modifiers == (modifiers & 7)) return true;
     keys.push_back(HookKey{virtualKey, modifiers & 7});
@@ -183,7 +172,7 @@ void unregisterHookKey(WORD virtualKey, unsigned modifiers) {
                                   return k.virtualKey == virtualKey && k.modifiers == (modifiers & 7);
                               }),
                keys.end());
-    if (x11::X11Backend* x = x11Display()) x->keyGrabber().ungrab(virtualKey, modifiers & 7);
+    if (hasDisplay()) display().keyGrabs().ungrab(virtualKey, modifiers & 7);
 }
 
 }  // namespace platform

@@ -1,6 +1,5 @@
 #include "input_calls.h"
 
-#include "../backends/x11/x11_backend.h"
 #include "desktop_windows.h"
 #include "foreign_window.h"
 #include "hooks.h"
@@ -151,11 +150,6 @@ static void keepCharacter(const MSG& m, int character) {
     if (character < 0) return;
     list.push_back(KeyCharacter{m.wParam, m.lParam, m.time, character});
     while (list.size() > 64) list.pop_front();
-}
-
-static platform::x11::X11Backend* x11Display() {
-    if (!hasDisplay() || std::strcmp(display().name(), "x11") != 0) return nullptr;
-    return &static_cast<platform::x11::X11Backend&>(display());
 }
 
 static void recordForeign(WindowRecord& w, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -416,9 +410,11 @@ HWND GetCapture() { return find(state().capture) ? state().capture : HWND(); }
 int GetKeyState(int virtualKey) {
     BYTE k = state().keys[static_cast<std::size_t>(virtualKey & 0xFF)];
     // With another program at the keyboard, what we saw last is stale: the server knows.
-    if (auto* x = x11Display()) {
+    if (hasDisplay()) {
         WindowRecord* f = find(state().focus);
-        if (!f || !isOwnWindow(*f)) k = x->serverKeyState(static_cast<WORD>(virtualKey & 0xFF));
+        if (!f || !isOwnWindow(*f))
+            if (int known = display().desktop().keyState(static_cast<WORD>(virtualKey & 0xFF)); known >= 0)
+                k = static_cast<BYTE>(known);
     }
     return static_cast<short>(((k & 0x80) ? 0x8000 : 0) | (k & 0x01));
 }

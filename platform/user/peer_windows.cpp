@@ -1,21 +1,19 @@
 #include "peer_windows.h"
 
-#include "../backends/x11/x11_backend.h"
 #include "foreign_window.h"
 #include "message_calls.h"
 #include "user_state.h"
 
-#include <cstring>
 #include <strings.h>
 
 namespace platform::user {
 
 namespace {
 
-x11::PeerChannel* channel() {
-    if (!hasDisplay() || std::strcmp(display().name(), "x11") != 0) return nullptr;
+BackendPeers* channel() {
+    if (!hasDisplay()) return nullptr;
     std::string why;
-    return static_cast<x11::X11Backend&>(display()).peers(why);
+    return display().peers(why);
 }
 
 // Only messages whose parameters are plain values cross between programs: a
@@ -59,8 +57,8 @@ LRESULT received(std::uint32_t window, UINT message, WPARAM wParam, LPARAM lPara
     return SendMessage(h, message, wParam, lParam);
 }
 
-x11::PeerWindow addressOf(const WindowRecord& w) {
-    x11::PeerWindow to;
+PeerAddress addressOf(const WindowRecord& w) {
+    PeerAddress to;
     to.socket = w.peerSocket;
     to.window = w.peerWindow;
     return to;
@@ -72,13 +70,7 @@ void attachPeers() {
     UserState& s = state();
     if (s.peersAttached || !hasDisplay()) return;
     s.peersAttached = true;
-    if (x11::PeerChannel* c = channel()) {
-        c->setFinder(ourWindow);
-        c->setReceiver(received);
-        c->setUserTimeTaker([](unsigned long time) {
-            if (std::strcmp(display().name(), "x11") == 0) static_cast<x11::X11Backend&>(display()).setUserTime(time);
-        });
-    }
+    if (BackendPeers* c = channel()) c->attach(ourWindow, received, [](unsigned long time) { display().setUserTime(time); });
 }
 
 bool isPeerWindow(const WindowRecord& w) { return !w.peerSocket.empty(); }
@@ -86,8 +78,8 @@ bool isPeerWindow(const WindowRecord& w) { return !w.peerSocket.empty(); }
 HWND findPeerWindow(LPCSTR className, LPCSTR caption) {
     display();  // our other programs are found through the display's sockets: open it if no window has yet
     attachPeers();
-    x11::PeerChannel* c = channel();
-    x11::PeerWindow found;
+    BackendPeers* c = channel();
+    PeerAddress found;
     if (!c || !c->find(className, caption, found)) return HWND();
     // The same window found again keeps its handle.
     for (HWND h : state().topLevels)
@@ -104,10 +96,10 @@ HWND findPeerWindow(LPCSTR className, LPCSTR caption) {
 }
 
 bool postToPeer(const WindowRecord& w, UINT message, WPARAM wParam, LPARAM lParam) {
-    x11::PeerChannel* c = channel();
+    BackendPeers* c = channel();
     if (!c || !crosses(message)) return false;
     // The hot key this program grabbed last lets the other one take the focus for it.
-    unsigned long hotKeyTime = static_cast<x11::X11Backend&>(display()).keyGrabber().lastTime();
+    unsigned long hotKeyTime = display().keyGrabs().lastTime();
     return c->post(addressOf(w), message, wParam, lParam, hotKeyTime);
 }
 
@@ -115,9 +107,9 @@ LRESULT peerWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     WindowRecord* w = find(hwnd);
     if (!w) return 0;
     if (crosses(message)) {
-        x11::PeerChannel* c = channel();
+        BackendPeers* c = channel();
         LRESULT result = 0;
-        if (c && c->send(addressOf(*w), message, wParam, lParam, result)) return result;
+        if (c && c->send(addressOf(*w), message, wParam, lParam, result, 5000)) return result;
         return 0;
     }
     // What our own window code asks of any window, answered here.

@@ -207,7 +207,8 @@ bool TestDriver::saveWindowShot(HWND hwnd, const std::string& path) const {
 }
 
 HWND TestDriver::createForeignWindow(const char* className, const char* caption, const RECT& where, int task) {
-    return user::createForeignWindow(display_->headlessDesktop().addWindow(), task, className, caption, where, true);
+    ForeignId id = display_->headlessDesktop().addWindow(className ? className : "", caption ? caption : "", where);
+    return user::createForeignWindow(id, task, className, caption, where, true);
 }
 
 void TestDriver::activate(HWND hwnd) {
@@ -225,14 +226,38 @@ void TestDriver::clearReceived(HWND hwnd) {
     if (WindowRecord* w = find(hwnd)) display_->headlessDesktop().clear(w->foreignId);
 }
 
-std::string TestDriver::typedInto(HWND hwnd) const {
+ForeignId TestDriver::focusEditor(const char* className, const char* caption, const RECT& where) {
+    HeadlessDesktop& desktop = display_->headlessDesktop();
+    ForeignId id = desktop.addWindow(className ? className : "", caption ? caption : "", where);
+    desktop.setFocused(id);
+    // Our active window hears it has lost the keyboard, as from a real display.
+    BackendEvent e;
+    e.kind = BackendEvent::Kind::Deactivated;
+    display_->pushEvent(e);
+    runUntilIdle();
+    return id;
+}
+
+bool TestDriver::pressAtDisplay(WORD virtualKey, unsigned modifiers) {
+    BYTE scan = static_cast<BYTE>(MapVirtualKey(virtualKey, 0));
+    bool extended = keyEvent(virtualKey, true).extended;
+    return display_->headlessKeyGrabs().press(virtualKey, modifiers & 7, scan, extended, display_->now());
+}
+
+static std::string typedText(const std::vector<DeliveredMessage>& received) {
     std::string text;
-    for (const DeliveredMessage& m : received(hwnd)) {
+    for (const DeliveredMessage& m : received) {
         // Enter counts once, as its key: a real keyboard also gives WM_CHAR 13.
         if (m.message == WM_CHAR && m.wParam != 13) text += static_cast<char>(m.wParam);
         if (m.message == WM_KEYDOWN && m.wParam == VK_RETURN) text += '\r';
     }
     return text;
+}
+
+std::string TestDriver::typedInto(HWND hwnd) const { return typedText(received(hwnd)); }
+
+std::string TestDriver::typedInto(ForeignId window) const {
+    return typedText(display_->headlessDesktop().received(window));
 }
 
 }  // namespace platform

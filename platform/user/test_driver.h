@@ -62,6 +62,15 @@ public:
     void clearReceived(HWND hwnd);
     // The characters of the WM_CHAR messages it got, each Enter key as one CR.
     std::string typedInto(HWND hwnd) const;
+    std::string typedInto(ForeignId window) const;
+
+    // Another program's window (an editor) that the user gives the keyboard:
+    // USER learns of it only through the display, as on a real desktop.
+    ForeignId focusEditor(const char* className, const char* caption, const RECT& where);
+    // The user presses a key at the display with the modifiers held, at the
+    // clock's time: a grabbed one goes to the keyboard hooks, any other to
+    // the simulated program with the keyboard. True when a hook kept it.
+    bool pressAtDisplay(WORD virtualKey, unsigned modifiers = None);
 
 private:
     HeadlessBackend* display_ = nullptr;

@@ -25,7 +25,7 @@ void installDisplay(std::unique_ptr<Backend> backend) {
     setBeepHandler([](UINT) { display().beep(); });
     // A person can answer a window on a real display; the headless one keeps
     // the terminal form unless a test asks for windows.
-    if (std::string(b.backend->name()) != "headless") dialogs::installWindowMessageBox();
+    if (b.backend->seen()) dialogs::installWindowMessageBox();
 }
 
 bool hasDisplay() { return context().has(Area::Backend) && backendState().backend != nullptr; }

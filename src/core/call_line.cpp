@@ -317,7 +317,7 @@ bool CallLine::appendArgument() {
         showMessage(kMsgTooLong);
         return false;
     }
-    if (!description_->insertArgument(description_->argumentCount(), host_.messageOwner())) return false;
+    if (!description_->insertArgument(description_->argumentCount(), host_.messageOwner(), &catalog_)) return false;
     modified_ = true;
     int endMark = starts_.back();
     if (first) {

@@ -1,7 +1,7 @@
 #include "checked_exit.h"
 
 #include "platform/kernel/fatal.h"
-#include "platform/user/message_box.h"
+#include "platform/kernel/message_box.h"
 
 void CheckedFatalExit() { FatalAppExit(0, "Fatal Exit"); }
 

@@ -4,7 +4,7 @@
 #include "message_catalog.h"
 #include "string_helpers.h"
 
-#include "platform/user/message_box.h"
+#include "platform/kernel/message_box.h"
 
 #include <algorithm>
 
@@ -273,10 +273,11 @@ const ArgumentSpec* FunctionDescription::argument(int index) const {
     return &arguments_[static_cast<std::size_t>(index)];
 }
 
-bool FunctionDescription::insertArgument(int index, HWND owner) {
+bool FunctionDescription::insertArgument(int index, HWND owner, MessageCatalog* catalog) {
     if (argumentCount() >= kMaxArguments) {
-        // Fixed wording with its own caption, shown straight by the platform.
-        MessageBox(owner, "Too many arguments.", "ERROR", MB_OK | MB_ICONHAND);
+        if (!catalog) catalog = MessageCatalog::programCatalog();
+        if (catalog) catalog->show(owner, "DESC", 2);
+        else MessageBox(owner, "Too many arguments.", "ERROR", MB_OK | MB_ICONHAND);  // no catalogue to ask
         return false;
     }
     index = std::clamp(index, 0, argumentCount());

@@ -79,9 +79,11 @@ public:
     ArgumentSpec* argument(int index);
     const ArgumentSpec* argument(int index) const;
 
-    // Adds a "void" entry at index. With the table full it shows the
-    // "Too many arguments." box over `owner` and changes nothing.
-    bool insertArgument(int index, HWND owner = HWND{});
+    // Adds a "void" entry at index. With the table full it shows DESC 2
+    // ("Too many arguments.") over `owner` from the catalogue (the program's
+    // when none is given; with none at all, a plain box of that text) and
+    // changes nothing.
+    bool insertArgument(int index, HWND owner = HWND{}, MessageCatalog* catalog = nullptr);
     // Removes one parameter entry; the return entry (index 0) always stays.
     void deleteArgument(int index);
 

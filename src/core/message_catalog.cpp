@@ -3,8 +3,9 @@
 #include "checked_exit.h"
 #include "message_expansion.h"
 #include "path_helpers.h"
+#include "platform/context.h"
 #include "platform/kernel/fatal.h"
-#include "platform/user/message_box.h"
+#include "platform/kernel/message_box.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -93,10 +94,17 @@ std::string missingMessageText(std::string_view module, int number) {
     return format(kMissingMessageText, args);
 }
 
+// The slot itself outlives everything, so a catalogue going at exit may still
+// clear it; the context holds a part that clears it when the context goes,
+// so a fresh context (a test's) starts with no program catalogue.
 MessageCatalog*& programCatalogSlot() {
     static MessageCatalog* catalog = nullptr;
     return catalog;
 }
+
+struct ProgramCatalogPart : platform::AreaState {
+    ~ProgramCatalogPart() override { programCatalogSlot() = nullptr; }
+};
 
 }  // namespace
 
@@ -113,7 +121,10 @@ void MessageCatalog::setTitle(std::string_view title) {
     loaded_ = false;
 }
 
-void MessageCatalog::becomeProgramCatalog() { programCatalogSlot() = this; }
+void MessageCatalog::becomeProgramCatalog() {
+    platform::context().programPart<ProgramCatalogPart>("core.program_catalog");
+    programCatalogSlot() = this;
+}
 
 MessageCatalog* MessageCatalog::programCatalog() { return programCatalogSlot(); }
 

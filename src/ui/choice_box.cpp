@@ -8,6 +8,8 @@
 #include "window_helpers.h"
 #include "winerr.h"
 
+#include "platform/context.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -22,15 +24,13 @@ constexpr int kLoadBitmapLine = 165;
 constexpr UINT kRaise = WM_USER;  // UM_RAISE
 constexpr std::size_t kMaxWord = 79;
 
-// What the program keeps for all boxes: how many live, and the next caption.
-struct ChoiceBoxes {
+// What the program keeps for all boxes: how many live, and the next caption;
+// in the platform context, which the boxes' windows live in too.
+struct ChoiceBoxes : platform::AreaState {
     int live = 0;
     HeapString title;
 };
-ChoiceBoxes& boxes() {
-    static ChoiceBoxes all;
-    return all;
-}
+ChoiceBoxes& boxes() { return platform::context().programPart<ChoiceBoxes>("ui.choice_boxes"); }
 
 // One word of the text: its characters with the spaces after it, and
 // whether it breaks the line instead.

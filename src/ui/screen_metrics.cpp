@@ -2,10 +2,18 @@
 
 #include "winerr.h"
 
-ScreenMetrics& screenMetrics() {
-    static ScreenMetrics metrics;
-    return metrics;
-}
+#include "platform/context.h"
+
+namespace {
+
+// Measured for the display of the platform context, so it goes with it.
+struct MeasuredScreen : platform::AreaState {
+    ScreenMetrics metrics;
+};
+
+}  // namespace
+
+ScreenMetrics& screenMetrics() { return platform::context().programPart<MeasuredScreen>("ui.screen_metrics").metrics; }
 
 void MeasureScreen() {
     ScreenMetrics& m = screenMetrics();

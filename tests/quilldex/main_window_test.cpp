@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <unistd.h>
 
 using namespace quilldex_test;
@@ -383,4 +384,26 @@ TEST(QuilldexStart, AFailedStartUndoesEveryStepItTook) {
     struct sigaction now{};
     sigaction(SIGTERM, nullptr, &now);
     EXPECT_EQ(now.sa_handler, SIG_DFL);
+}
+
+// Help asked from the menu places the viewer beside the window through the
+// platform profile; the entry is as before once the program has ended.
+TEST(QuilldexMenu, HelpPlacesTheViewerAndThePlatformProfileIsAsBeforeAtTheEnd) {
+    QuilldexFixture f(kRecords);
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = old ? old : "";
+    setenv("XDG_CONFIG_HOME", f.scratch.path().c_str(), 1);
+    f.startApp();
+    char value[128] = {};
+    GetProfileString("Windows Help", "M_WindowPosition", "absent", value, sizeof value);
+    EXPECT_STREQ(value, "absent");
+    SendMessage(f.app->mainWindow(), WM_COMMAND, kCmdHelpContents, 0);
+    GetProfileString("Windows Help", "M_WindowPosition", "absent", value, sizeof value);
+    EXPECT_STRNE(value, "absent");
+    // The main window stands at the right: the viewer goes to its left.
+    EXPECT_EQ(std::string(value).rfind("[0,0,", 0), 0u) << value;
+    f.app->finish();
+    GetProfileString("Windows Help", "M_WindowPosition", "absent", value, sizeof value);
+    EXPECT_STREQ(value, "absent");
+    if (old) setenv("XDG_CONFIG_HOME", saved.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
 }

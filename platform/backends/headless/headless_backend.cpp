@@ -24,6 +24,12 @@ SurfaceId HeadlessBackend::createSurface(const RECT& where, const SurfaceHints& 
     return id;
 }
 
+void HeadlessBackend::activateSurface(SurfaceId id, unsigned long time) {
+    if (!surfaces_.count(id)) return;
+    surfaceActivations_.emplace_back(id, time);
+    desktop_.setFocused(0);  // the keyboard leaves the simulated programs for ours
+}
+
 void HeadlessBackend::configureSurface(SurfaceId id, const RECT& where, bool visible) {
     auto it = surfaces_.find(id);
     if (it == surfaces_.end()) return;

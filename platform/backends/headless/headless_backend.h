@@ -8,6 +8,8 @@
 #include "../backend.h"
 #include "headless_clipboard.h"
 #include "headless_desktop.h"
+#include "headless_key_grabs.h"
+#include "headless_peers.h"
 
 #include <deque>
 #include <map>
@@ -19,6 +21,7 @@ public:
     explicit HeadlessBackend(SIZE screen = SIZE{640, 480});
 
     const char* name() const override { return "headless"; }
+    bool seen() const override { return false; }
     SIZE screenSize() const override { return screen_; }
     SurfaceId createSurface(const RECT& where, const SurfaceHints& hints) override;
     void configureSurface(SurfaceId id, const RECT& where, bool visible) override;
@@ -26,12 +29,22 @@ public:
     void destroySurface(SurfaceId id) override;
     void restack(const std::vector<SurfaceId>& frontToBack) override;
     void present(SurfaceId id, const PixelView& frame, const RECT& damaged) override;
+    void activateSurface(SurfaceId id, unsigned long time) override;
+    // Our surfaces stand apart from the simulated programs' windows.
+    ForeignId desktopIdOf(SurfaceId) const override { return 0; }
     bool waitEvent(BackendEvent& out, int timeoutMs, const std::vector<int>& wakeFds) override;
+    bool inputCanCome() const override { return hasEvents(); }
+    void setUserTime(unsigned long time) override { userTime_ = time; }
     DWORD now() const override { return clock_; }
     void setCursor(CursorShape shape) override { cursor_ = shape; }
     void beep() override { ++beeps_; }
     BackendClipboard& clipboard() override { return clipboard_; }
     BackendDesktop& desktop() override { return desktop_; }
+    BackendKeyGrabs& keyGrabs() override { return keyGrabs_; }
+    BackendPeers* peers(std::string& why) override {
+        why.clear();
+        return &peers_;
+    }
 
     // Driver side.
     void pushEvent(const BackendEvent& event) { events_.push_back(event); }
@@ -48,6 +61,11 @@ public:
     int beeps() const { return beeps_; }
     HeadlessClipboard& headlessClipboard() { return clipboard_; }
     HeadlessDesktop& headlessDesktop() { return desktop_; }
+    HeadlessKeyGrabs& headlessKeyGrabs() { return keyGrabs_; }
+    HeadlessPeers& headlessPeers() { return peers_; }
+    unsigned long userTime() const { return userTime_; }
+    // Each surface brought forward with the keyboard, with the time asked.
+    const std::vector<std::pair<SurfaceId, unsigned long>>& surfaceActivations() const { return surfaceActivations_; }
     std::size_t surfaceCount() const { return surfaces_.size(); }
 
 private:
@@ -67,6 +85,10 @@ private:
     int beeps_ = 0;
     HeadlessClipboard clipboard_;
     HeadlessDesktop desktop_;
+    HeadlessKeyGrabs keyGrabs_{desktop_};
+    HeadlessPeers peers_;
+    unsigned long userTime_ = 0;
+    std::vector<std::pair<SurfaceId, unsigned long>> surfaceActivations_;
 };
 
 }  // namespace platform

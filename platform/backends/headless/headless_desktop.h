@@ -1,5 +1,6 @@
-// Other programs' windows on the headless display: simulations that keep
-// every message they are given, so tests can see what was typed into them.
+// Other programs' windows on the headless display: simulated windows (an
+// editor, say) that keep every message they are given, so tests can see
+// exactly what was typed into them, and that a test can give the keyboard.
 #pragma once
 
 #include "../backend.h"
@@ -11,27 +12,42 @@ namespace platform {
 
 class HeadlessDesktop : public BackendDesktop {
 public:
-    ForeignId addWindow() {
-        ForeignId id = ++next_;
-        received_[id];
-        return id;
-    }
-    void deliver(ForeignId window, const DeliveredMessage& message) override {
-        auto it = received_.find(window);
-        if (it != received_.end()) it->second.push_back(message);
-    }
-    const std::vector<DeliveredMessage>& received(ForeignId window) const {
-        static const std::vector<DeliveredMessage> none;
-        auto it = received_.find(window);
-        return it == received_.end() ? none : it->second;
-    }
-    void clear(ForeignId window) {
-        auto it = received_.find(window);
-        if (it != received_.end()) it->second.clear();
-    }
+    // A window of another program; it does not have the keyboard until given it.
+    ForeignId addWindow(const std::string& className = "", const std::string& title = "", RECT where = {});
+    // The program closes it: it no longer exists and keeps no focus.
+    void removeWindow(ForeignId window);
+    // The user clicks into it (0: into none of theirs).
+    void setFocused(ForeignId window) { focused_ = window; }
+    // The keyboard as that program sees it; unset keys are unknown.
+    void setKeyState(WORD virtualKey, BYTE state) { keyStates_[virtualKey] = state; }
+    const std::vector<DeliveredMessage>& received(ForeignId window) const;
+    void clear(ForeignId window);
+    // Each activation asked of the display, with the user time it carried.
+    struct Activation {
+        ForeignId window = 0;
+        unsigned long userTime = 0;
+        constexpr bool operator==(const Activation&) const = default;
+    };
+    const std::vector<Activation>& activations() const { return activations_; }
+
+    void deliver(ForeignId window, const DeliveredMessage& message) override;
+    ForeignId focused() override { return focused_; }
+    bool exists(ForeignId window) override { return windows_.count(window) != 0; }
+    bool describe(ForeignId window, ForeignInfo& out) override;
+    void activate(ForeignId window, unsigned long userTime) override;
+    // No server to type through: a journal's keys go to the platform's own queue.
+    bool playKey(bool, WORD, bool) override { return false; }
+    int keyState(WORD virtualKey) override;
 
 private:
-    std::map<ForeignId, std::vector<DeliveredMessage>> received_;
+    struct Simulated {
+        ForeignInfo info;
+        std::vector<DeliveredMessage> received;
+    };
+    std::map<ForeignId, Simulated> windows_;
+    std::map<WORD, BYTE> keyStates_;
+    std::vector<Activation> activations_;
+    ForeignId focused_ = 0;
     ForeignId next_ = 0;
 };
 

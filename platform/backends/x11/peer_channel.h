@@ -9,7 +9,7 @@
 // result.
 #pragma once
 
-#include "../../win16_types.h"
+#include "../backend.h"
 
 #include <cstdint>
 #include <functional>
@@ -19,18 +19,14 @@
 
 namespace platform::x11 {
 
-struct PeerWindow {
-    pid_t pid = 0;
-    std::string socket;      // where its program listens
-    std::uint32_t window = 0;  // the window as that program names it
-};
+using PeerWindow = platform::PeerAddress;
 
-class PeerChannel {
+class PeerChannel : public BackendPeers {
 public:
     // Listens on a socket of this process; `tag` tells apart several
     // channels of one process (tests). Null with the reason on failure.
     static std::unique_ptr<PeerChannel> open(std::string& why, const std::string& tag = "");
-    ~PeerChannel();
+    ~PeerChannel() override;
     PeerChannel(const PeerChannel&) = delete;
     PeerChannel& operator=(const PeerChannel&) = delete;
 
@@ -44,24 +40,26 @@ public:
 
     // Answers to peers: our top-level window of this class and caption
     // (null: any), 0 for none; and the receiver of their messages.
-    using Finder = std::function<std::uint32_t(const char* className, const char* caption)>;
-    using Receiver = std::function<LRESULT(std::uint32_t window, UINT message, WPARAM wParam, LPARAM lParam, bool sent)>;
     void setFinder(Finder finder) { finder_ = std::move(finder); }
     void setReceiver(Receiver receiver) { receiver_ = std::move(receiver); }
     // Told the time of the user's request (a hot key) that a peer's message
     // carries, before the message is handed on, so a window raised for it
     // may take the focus.
-    using UserTimeTaker = std::function<void(unsigned long time)>;
     void setUserTimeTaker(UserTimeTaker taker) { userTimeTaker_ = std::move(taker); }
+    void attach(Finder finder, Receiver receiver, UserTimeTaker taker) override {
+        finder_ = std::move(finder);
+        receiver_ = std::move(receiver);
+        userTimeTaker_ = std::move(taker);
+    }
     // Handles every peer waiting now.
     void serve();
 
     // Asks every other program of ours; false when none has such a window.
-    bool find(const char* className, const char* caption, PeerWindow& out);
+    bool find(const char* className, const char* caption, PeerWindow& out) override;
     // userTime: the server time of the user's request behind the message, 0 for none.
-    bool post(const PeerWindow& to, UINT message, WPARAM wParam, LPARAM lParam, unsigned long userTime = 0);
+    bool post(const PeerWindow& to, UINT message, WPARAM wParam, LPARAM lParam, unsigned long userTime = 0) override;
     bool send(const PeerWindow& to, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
-              int timeoutMs = 5000);
+              int timeoutMs = 5000) override;
 
 private:
     PeerChannel(int listener, std::string path) : listener_(listener), path_(std::move(path)) {}

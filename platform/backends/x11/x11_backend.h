@@ -37,6 +37,10 @@ public:
     X11Backend& operator=(const X11Backend&) = delete;
 
     const char* name() const override { return "x11"; }
+    bool seen() const override { return true; }
+    bool inputCanCome() const override { return true; }
+    ForeignId desktopIdOf(SurfaceId id) const override { return static_cast<ForeignId>(windowOf(id)); }
+    BackendKeyGrabs& keyGrabs() override { return *keyGrabber_; }
     SIZE screenSize() const override;
     SurfaceId createSurface(const RECT& where, const SurfaceHints& hints) override;
     void configureSurface(SurfaceId id, const RECT& where, bool visible) override;
@@ -63,16 +67,16 @@ public:
     // Brings our surface to the front with the keyboard focus, through the
     // window manager where one runs; `time` is that of the user's request
     // (the hot key), so focus-stealing prevention lets it through.
-    void activateSurface(SurfaceId id, unsigned long time);
+    void activateSurface(SurfaceId id, unsigned long time) override;
     // The time of the event that started or raised the program (the hot
     // key's, passed on by the hook); new windows carry it as their user time.
-    void setUserTime(unsigned long time);
+    void setUserTime(unsigned long time) override;
     // GetKeyState for keys pressed while no window of ours has the focus.
     BYTE serverKeyState(WORD virtualKey) { return desktop_->typist().keyState(virtualKey); }
     // The socket our other programs reach this one by, opened on first use
     // (null, with the reason, when it cannot be had). A wait for input
     // answers them and returns, so what they posted is seen at once.
-    PeerChannel* peers(std::string& why);
+    PeerChannel* peers(std::string& why) override;
     // The server time of the last input event.
     unsigned long lastEventTime() const { return lastEventTime_; }
 

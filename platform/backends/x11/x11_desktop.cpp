@@ -1,6 +1,6 @@
 #include "x11_desktop.h"
 
-#include "../../user/user_constants.h"
+#include "../../win16_keys.h"
 #include "x11_clipboard.h"
 #include "x11_keymap.h"
 
@@ -193,5 +193,10 @@ bool X11Desktop::describe(ForeignId window, ForeignInfo& out) {
 }
 
 void X11Desktop::activate(ForeignId window) { typist_.activate(window, userTime_); }
+
+void X11Desktop::activate(ForeignId window, unsigned long userTime) {
+    if (userTime) userTime_ = userTime;
+    activate(window);
+}
 
 }  // namespace platform::x11

@@ -16,18 +16,22 @@
 
 namespace platform::x11 {
 
-struct ForeignInfo {
-    std::string title;      // Latin-1
-    std::string className;  // WM_CLASS's class part
-    RECT where{};           // screen pixels
-    bool visible = false;
-};
+// The class name is WM_CLASS's class part.
+using platform::ForeignInfo;
 
 class X11Desktop : public BackendDesktop {
 public:
     explicit X11Desktop(X11Connection& connection);
 
     void deliver(ForeignId window, const DeliveredMessage& message) override;
+    ForeignId focused() override { return focusedClient(); }
+    bool exists(ForeignId window) override;
+    bool describe(ForeignId window, ForeignInfo& out) override;
+    void activate(ForeignId window, unsigned long userTime) override;
+    bool playKey(bool down, WORD virtualKey, bool extended) override {
+        return typist_.playKey(down, virtualKey, extended);
+    }
+    int keyState(WORD virtualKey) override { return typist_.keyState(virtualKey); }
     // Types what was gathered; the outcome stays in lastTyping().
     void flush();
     const TypingResult& lastTyping() const { return last_; }
@@ -38,8 +42,6 @@ public:
     ForeignId focusedClient();
     // Every client window, from the window manager's list or the window tree.
     std::vector<ForeignId> clients();
-    bool exists(ForeignId window);
-    bool describe(ForeignId window, ForeignInfo& out);
     // The client window at or inside an X window (0 when none).
     ForeignId clientOf(XId window);
     void activate(ForeignId window);

@@ -9,6 +9,7 @@
 // nobody had looked at it.
 #pragma once
 
+#include "../backend.h"
 #include "x11_connection.h"
 
 #include "../../win16_types.h"
@@ -21,32 +22,29 @@ union _XEvent;
 
 namespace platform::x11 {
 
-class X11KeyGrabber {
+// The hook is called for each press and release of a grabbed key with the
+// key data the platform's keyboard hooks get (repeat count, scan code,
+// extended bit, bit 31 on release); true keeps the key, false passes it on.
+class X11KeyGrabber : public BackendKeyGrabs {
 public:
-    // Modifier bits of a registration.
-    enum : unsigned { Shift = 1, Control = 2, Alt = 4 };
-    // Called for each press and release of a grabbed key with the key data
-    // the platform's keyboard hooks get (repeat count, scan code, extended
-    // bit, bit 31 on release); true keeps the key, false passes it on.
-    using Hook = std::function<bool(WORD virtualKey, LPARAM keyData)>;
 
     explicit X11KeyGrabber(X11Connection& connection);
-    ~X11KeyGrabber();
+    ~X11KeyGrabber() override;
     X11KeyGrabber(const X11KeyGrabber&) = delete;
     X11KeyGrabber& operator=(const X11KeyGrabber&) = delete;
 
-    void setHook(Hook hook) { hook_ = std::move(hook); }
+    void setHook(Hook hook) override { hook_ = std::move(hook); }
     // False, with the reason, when the keyboard has no such key or another
     // program holds the grab already.
-    bool grab(WORD virtualKey, unsigned modifiers, std::string& why);
-    void ungrab(WORD virtualKey, unsigned modifiers);
+    bool grab(WORD virtualKey, unsigned modifiers, std::string& why) override;
+    void ungrab(WORD virtualKey, unsigned modifiers) override;
     // After a MappingNotify: key codes and lock modifiers may have moved.
     void regrab();
     // A key event that reached the root through a grab; true when it was one of ours.
     bool handleEvent(_XEvent& event);
     // The server time of the last grabbed key event: the hot key's time, for
     // the window the key raises or starts.
-    unsigned long lastTime() const { return lastTime_; }
+    unsigned long lastTime() const override { return lastTime_; }
 
 private:
     struct Registered {

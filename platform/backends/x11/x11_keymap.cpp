@@ -1,6 +1,6 @@
 #include "x11_keymap.h"
 
-#include "../../user/user_constants.h"
+#include "../../win16_keys.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>

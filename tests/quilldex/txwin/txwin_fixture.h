@@ -8,7 +8,7 @@
 
 #include "platform/user/test_driver.h"
 
-#include "../../msg/temp_folder.h"
+#include "../../core/msg/temp_folder.h"
 
 #include <gtest/gtest.h>
 

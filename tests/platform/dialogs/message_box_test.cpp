@@ -1,0 +1,144 @@
+// The window message box: answered from the keyboard, centred, sized to its
+// text, with its icon.
+#include "modal_script.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/dialogs/window_message_box.h"
+#include "platform/gdi/display_dc.h"
+
+#include <cstdlib>
+#include <string>
+
+using platform::TestDriver;
+
+namespace {
+
+struct MessageBoxTest : ::testing::Test {
+    MessageBoxTest() { platform::dialogs::installWindowMessageBox(); }
+    int ask(UINT type, std::vector<ModalScript::Step> steps, const char* text = "Save the changes?") {
+        ModalScript script(driver, std::move(steps));
+        int r = MessageBox(HWND(), text, "Quillery", type);
+        EXPECT_TRUE(script.finished());
+        return r;
+    }
+    TestDriver driver;
+};
+
+TEST_F(MessageBoxTest, KeysGiveTheAnswers) {
+    struct Case {
+        UINT type;
+        WORD key;
+        unsigned modifiers;
+        int answer;
+    };
+    const Case cases[] = {
+        {MB_OK, VK_RETURN, 0, IDOK},
+        {MB_OK, VK_ESCAPE, 0, IDOK},
+        {MB_OKCANCEL, VK_RETURN, 0, IDOK},
+        {MB_OKCANCEL, VK_ESCAPE, 0, IDCANCEL},
+        {MB_YESNO, VK_RETURN, 0, IDYES},
+        {MB_YESNO, 'N', 0, IDNO},
+        {MB_YESNO, 'N', TestDriver::Alt, IDNO},
+        {MB_YESNO | MB_DEFBUTTON2, VK_RETURN, 0, IDNO},
+        {MB_YESNOCANCEL, VK_ESCAPE, 0, IDCANCEL},
+        {MB_YESNOCANCEL, 'Y', 0, IDYES},
+        {MB_YESNOCANCEL | MB_DEFBUTTON3, VK_RETURN, 0, IDCANCEL},
+    };
+    for (const Case& c : cases) {
+        int r = ask(c.type | MB_ICONQUESTION, {[&](HWND) { driver.pressKey(c.key, c.modifiers); }});
+        EXPECT_EQ(r, c.answer) << c.type << " key " << c.key;
+    }
+}
+
+TEST_F(MessageBoxTest, EscapeDoesNotAnswerAYesNoQuestion) {
+    int r = ask(MB_YESNO, {[&](HWND) { driver.pressKey(VK_ESCAPE); },
+                           [&](HWND d) {
+                               EXPECT_TRUE(IsWindow(d));
+                               driver.pressKey(VK_TAB);
+                           },
+                           [&](HWND) { driver.pressKey(VK_RETURN); }});
+    EXPECT_EQ(r, IDNO);
+}
+
+TEST_F(MessageBoxTest, CentredSizedToItsTextWithTheIconAndAWindowOwnerDisabled) {
+    WNDCLASS wc;
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "mbowner";
+    RegisterClass(&wc);
+    HWND owner = CreateWindow("mbowner", "Owner", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 300, 200, HWND(), HMENU(),
+                              HINSTANCE(), nullptr);
+    driver.runUntilIdle();
+    RECT shortBox{}, longBox{};
+    bool ownerOff = false;
+    bool iconDrawn = false;
+    ModalScript first(driver, {[&](HWND d) {
+        GetWindowRect(d, &shortBox);
+        // The button row lies wholly inside the box.
+        RECT client, ok;
+        GetClientRect(d, &client);
+        POINT origin{0, 0};
+        ClientToScreen(d, &origin);
+        GetWindowRect(GetDlgItem(d, IDOK), &ok);
+        EXPECT_LE(ok.bottom, origin.y + client.bottom);
+        EXPECT_GT(ok.bottom - ok.top, 10);
+        ownerOff = !IsWindowEnabled(owner);
+        HWND icon = GetDlgItem(d, 0xFFFE);
+        RECT ir;
+        GetWindowRect(icon, &ir);
+        platform::gdi::Surface shot = driver.screen();
+        for (int y = ir.top; y < ir.bottom; ++y)
+            for (int x = ir.left; x < ir.right; ++x)
+                iconDrawn = iconDrawn || platform::gdi::colorFromPixel(shot.at(x, y)) != RGB(255, 255, 255);
+        driver.pressKey(VK_RETURN);
+    }});
+    EXPECT_EQ(MessageBox(owner, "Short.", "Quillery", MB_OK | MB_ICONSTOP), IDOK);
+    EXPECT_TRUE(ownerOff);
+    EXPECT_TRUE(iconDrawn);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    std::string longText(300, 'x');
+    for (std::size_t i = 5; i < longText.size(); i += 9) longText[i] = ' ';
+    ModalScript second(driver, {[&](HWND d) {
+        GetWindowRect(d, &longBox);
+        driver.pressKey(VK_RETURN);
+    }});
+    EXPECT_EQ(MessageBox(owner, longText.c_str(), "Quillery", MB_OK), IDOK);
+    for (const RECT& r : {shortBox, longBox}) {
+        EXPECT_NEAR((r.left + r.right) / 2, 320, 1);
+        EXPECT_NEAR((r.top + r.bottom) / 2, 240, 1);
+    }
+    EXPECT_GT(longBox.right - longBox.left, shortBox.right - shortBox.left);
+    EXPECT_GT(longBox.bottom - longBox.top, shortBox.bottom - shortBox.top);
+    EXPECT_LE(longBox.right - longBox.left, 640);
+}
+
+TEST_F(MessageBoxTest, LooksAsItsReferencePicture) {
+    platform::gdi::Surface shot;
+    ask(MB_YESNOCANCEL | MB_ICONEXCLAMATION, {[&](HWND d) {
+            shot = driver.windowShot(d);
+            driver.pressKey(VK_ESCAPE);
+        }},
+        "The database has changed.\nSave it before closing?");
+    std::string path = std::string(QUILL_SOURCE_DIR) + "/tests/platform/dialogs/message_box.png";
+    if (std::getenv("QUILL_UPDATE_REFERENCES")) {
+        ASSERT_TRUE(platform::gdi::writePng(shot, path));
+        return;
+    }
+    platform::gdi::Surface reference;
+    ASSERT_TRUE(platform::gdi::readPng(path, reference)) << path;
+    EXPECT_TRUE(shot == reference) << "the message box differs from " << path;
+}
+
+TEST_F(MessageBoxTest, ABoxNobodyCanAnswerGetsItsCautiousButton) {
+    EXPECT_EQ(MessageBox(HWND(), "Delete?", "Quillery", MB_YESNO), IDNO);
+    EXPECT_EQ(MessageBox(HWND(), "Done.", "Quillery", MB_OK), IDOK);
+    EXPECT_EQ(MessageBox(HWND(), "Save?", "Quillery", MB_YESNOCANCEL), IDCANCEL);
+}
+
+TEST_F(MessageBoxTest, WithoutAWindowFormTheTerminalAnswers) {
+    platform::setMessageBoxHandler(nullptr);
+    // No terminal here: a question gets its cautious answer at once.
+    EXPECT_EQ(MessageBox(HWND(), "Delete?", "Quillery", MB_YESNO), IDNO);
+}
+
+}  // namespace
