@@ -4,11 +4,25 @@
 // from nothing with resetUiContext().
 #pragma once
 
+#include "platform/win16.h"
 #include "window_list.h"
 
 #include <unordered_set>
 
 class AppWindow;
+class PushButtonBar;
+class ButtonRecolouring;
+
+// The push buttons' program-wide part: every live button, newest first, the
+// colours given to buttons made next, and the recolour mode's source.
+struct PushButtonState {
+    PushButtonBar* head = nullptr;
+    COLORREF nextText = RGB(0, 0, 0);
+    COLORREF nextFace = RGB(192, 192, 192);
+    COLORREF shadow = RGB(128, 128, 128);
+    COLORREF nextBackground = RGB(255, 255, 255);
+    ButtonRecolouring* recolouring = nullptr;
+};
 
 struct UiContext {
     AppWindow* creatingWindow = nullptr;
@@ -17,6 +31,7 @@ struct UiContext {
     // Every framework object alive, so a handle is only taken for one of
     // ours when its window long names a live object of that window.
     std::unordered_set<const AppWindow*> live;
+    PushButtonState buttons;
 };
 
 UiContext& uiContext();

@@ -1,0 +1,127 @@
+// Adb to Txt and Txt to Adb run the real converters beside the program; the
+// window takes no input meanwhile and the list follows the new file.
+#include "quilldex_fixture.h"
+
+#include "converter_run.h"
+#include "quilldex_resources.h"
+
+#include "core/index_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace quilldex_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr UINT kLook = WM_USER + 77;
+
+// A window that looks at the main window when its message comes, which is
+// while the converter runs: the nested loop is the only one then.
+struct Watcher {
+    static Watcher*& current() {
+        static Watcher* now = nullptr;
+        return now;
+    }
+    static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == kLook && current()) {
+            current()->looked = true;
+            current()->enabledDuring = IsWindowEnabled(current()->main);
+            return 0;
+        }
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+    HWND main;
+    bool looked = false;
+    BOOL enabledDuring = TRUE;
+};
+
+}  // namespace
+
+TEST(QuilldexConvert, AdbToTxtAndBackRunTheRealConvertersWhileTheWindowIgnoresInput) {
+    ASSERT_TRUE(fs::exists(std::string(QUILL_BIN_DIR) + "/decanter"));
+    ASSERT_TRUE(fs::exists(std::string(QUILL_BIN_DIR) + "/encanter"));
+    QuilldexFixture f(std::vector<Record>{{"GetDC", "[@Key]GetDC\n[@Des]The display context.\n"}, {"DrawText", ""}});
+    f.startApp();
+    Watcher watch{f.app->mainWindow()};
+    Watcher::current() = &watch;
+    WNDCLASS wc;
+    wc.lpfnWndProc = Watcher::procedure;
+    wc.lpszClassName = "convwatch";
+    RegisterClass(&wc);
+    HWND watcher = CreateWindow("convwatch", "", WS_POPUP, 0, 0, 1, 1, HWND(), HMENU(), HINSTANCE(), nullptr);
+    // Queued now, read by the loop that waits for the converter.
+    PostMessage(watcher, kLook, 0, 0);
+    SetFocus(f.app->lookupEdit());
+    f.driver.typeText("zz");
+    f.driver.pressKey(VK_RETURN);
+    SendMessage(f.app->mainWindow(), WM_COMMAND, kCmdAdbToTxt, 0);
+    Watcher::current() = nullptr;
+    f.driver.runUntilIdle();
+
+    std::string text = f.scratch.file("main.txt");
+    ASSERT_TRUE(fs::exists(text));
+    EXPECT_NE(readFile(text).find("[@Key]GetDC"), std::string::npos);
+    EXPECT_TRUE(watch.looked);
+    EXPECT_FALSE(watch.enabledDuring);
+    EXPECT_TRUE(IsWindowEnabled(f.app->mainWindow()));
+    EXPECT_FALSE(f.entryWindow()) << "typing went nowhere while the converter ran";
+    EXPECT_EQ(f.editText(), "");
+    EXPECT_EQ(SendMessage(f.app->lookupCombo(), CB_GETCOUNT, 0, 0), 2);
+
+    // A record added to the text comes back in the list from Txt to Adb.
+    std::string edited = readFile(text);
+    std::size_t end = edited.find("[@EOF]");
+    ASSERT_NE(end, std::string::npos);
+    edited.insert(end, "[@Key]Ellipse\n");
+    writeFile(text, edited);
+    SendMessage(f.app->mainWindow(), WM_COMMAND, kCmdTxtToAdb, 0);
+    f.driver.runUntilIdle();
+    EXPECT_EQ(SendMessage(f.app->lookupCombo(), CB_GETCOUNT, 0, 0), 3);
+    EXPECT_EQ(SendMessage(f.app->lookupList(), LB_GETCURSEL, 0, 0), LB_ERR);  // nothing selected
+    f.enter("Ellipse");
+    EXPECT_EQ(f.entryText(), "[@Key]Ellipse\n");
+}
+
+TEST(QuilldexConvert, AConverterThatCannotStartIsSaidAndTheDatabaseStays) {
+    QuilldexFixture f(std::vector<Record>{{"GetDC", ""}});
+    f.startApp();
+    // A text the converter refuses leaves the old database; one that is missing too.
+    SendMessage(f.app->mainWindow(), WM_COMMAND, kCmdTxtToAdb, 0);
+    f.driver.runUntilIdle();
+    ASSERT_TRUE(f.app->database());
+    EXPECT_EQ(SendMessage(f.app->lookupCombo(), CB_GETCOUNT, 0, 0), 1);
+    f.enter("GetDC");
+    EXPECT_EQ(f.entryText(), "[@Key]GetDC\n");
+}
+
+TEST(QuilldexConvert, AQuitDuringTheRunIsKeptAndNothingIsReopened) {
+    QuilldexFixture f(std::vector<Record>{{"GetDC", ""}});
+    f.startApp();
+    struct Closer {
+        static HWND& main() {
+            static HWND h;
+            return h;
+        }
+        static void CALLBACK tick(HWND, UINT, UINT, DWORD) {
+            if (IsWindow(main())) PostMessage(main(), WM_CLOSE, 0, 0);
+        }
+    };
+    Closer::main() = f.app->mainWindow();
+    UINT timer = SetTimer(HWND(), 0, 1, Closer::tick);
+    SendMessage(f.app->mainWindow(), WM_COMMAND, kCmdAdbToTxt, 0);
+    KillTimer(HWND(), timer);
+    EXPECT_FALSE(IsWindow(Closer::main()));
+    EXPECT_EQ(f.app->database(), nullptr);
+    // The quit the run saw is still there for the main loop.
+    EXPECT_EQ(f.app->messageLoop(), 0);
+}
+
+TEST(QuilldexConvert, AProgramThatCannotBeStartedIsToldAndNothingIsAwaited) {
+    platform::TestDriver driver;
+    RunOutcome outcome = runAndWait("no-such-converter.exe", "/tmp/x.adb", SW_HIDE);
+    EXPECT_EQ(outcome.result, RunResult::NotStarted);
+    EXPECT_EQ(outcome.startError, 2);
+}

@@ -1,0 +1,126 @@
+// Under a private X server with a window manager: a word selected in an
+// xterm when the hot key starts the program stands in the lookup box.
+#include "quilldex_fixture.h"
+
+#include "../x11/managed_display_test.h"
+
+#include "primary_selection.h"
+
+#include "core/index_file.h"
+#include "ui/ui_context.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+using namespace quilldex_test;
+
+namespace {
+
+class QuilldexX11 : public quilltest::ManagedDisplayTest {
+protected:
+    void SetUp() override {
+        ManagedDisplayTest::SetUp();
+        if (HasFatalFailure()) return;
+        // Our own reads of the selection go to this server too.
+        ::setenv("DISPLAY", server_.display().c_str(), 1);
+        ::setenv("QUILLERY_DISPLAY", "x11", 1);
+        resetUiContext();
+    }
+    void TearDown() override {
+        resetUiContext();
+        ManagedDisplayTest::TearDown();
+    }
+    // Selects the word in a fresh xterm by double-clicking it, as a user does.
+    bool selectInXterm(const std::string& word) {
+        server_.spawn({"xterm", "-geometry", "40x4+0+0", "-fa", "", "-e", "sh", "-c", "printf '" + word + "'; sleep 60"});
+        std::string id;
+        for (int i = 0; i < 50 && id.empty(); ++i) {
+            server_.run({"xdotool", "search", "--onlyvisible", "--class", "xterm"}, "", id, 2000);
+            if (id.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (id.empty()) return false;
+        id = id.substr(0, id.find('\n'));
+        std::string out;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            server_.run({"xdotool", "mousemove", "--window", id, "12", "8", "click", "--repeat", "2", "--delay", "80", "1"},
+                        "", out, 5000);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            if (PrimarySelection::read(500) == word) return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(QuilldexX11, AWordSelectedInAnXtermAtTheHotKeyFillsTheLookupBox) {
+    ASSERT_TRUE(selectInXterm("CreateWindowEx")) << "the xterm did not take the selection";
+    EXPECT_EQ(PrimarySelection::read(), "CreateWindowEx");
+
+    Scratch scratch;
+    std::string ini = scratch.file("quilldex.ini"), database = scratch.file("main.adb");
+    ASSERT_TRUE(makeDatabase(database, {{"CreateWindow", ""}, {"CreateWindowEx", ""}, {"DrawText", ""}}));
+    writeFile(ini, "[main]\nadb=" + database + "\n[tutor]\nlearned=YYYYYYYYYYYY\n");
+    Boxes boxes;
+    {
+        QuilldexApp app("/b", ini);
+        ASSERT_EQ(app.start(), QuilldexApp::Start::Running);
+        char text[400] = {};
+        GetWindowText(app.lookupEdit(), text, sizeof text);
+        EXPECT_STREQ(text, "CreateWindowEx");
+        ASSERT_GE(app.selectedRow(), 0);
+        EXPECT_EQ(app.keys().key(static_cast<std::size_t>(app.selectedRow())), "CreateWindowEx");
+        // Its place on the real screen: the right third at full height.
+        RECT r;
+        GetWindowRect(app.mainWindow(), &r);
+        EXPECT_EQ(r.right, GetSystemMetrics(SM_CXSCREEN));
+        EXPECT_EQ(r.bottom - r.top, GetSystemMetrics(SM_CYSCREEN));
+    }
+}
+
+TEST_F(QuilldexX11, NoSelectionLeavesTheBoxEmpty) {
+    std::string out;
+    // Whoever held PRIMARY lets it go.
+    server_.run({"xclip", "-selection", "primary", "-i", "/dev/null"}, "", out, 3000);
+    Scratch scratch;
+    std::string ini = scratch.file("quilldex.ini"), database = scratch.file("main.adb");
+    ASSERT_TRUE(makeDatabase(database, {{"CreateWindow", ""}}));
+    writeFile(ini, "[main]\nadb=" + database + "\n[tutor]\nlearned=YYYYYYYYYYYY\n");
+    Boxes boxes;
+    QuilldexApp app("/b", ini);
+    ASSERT_EQ(app.start(), QuilldexApp::Start::Running);
+    char text[400] = {};
+    GetWindowText(app.lookupEdit(), text, sizeof text);
+    EXPECT_STREQ(text, "");
+}
+
+TEST(QuilldexX11Lost, ALostDisplayClosesAsWmCloseDoesAndTheIndexReachesTheFile) {
+    Scratch scratch;
+    std::string ini = scratch.file("quilldex.ini"), database = scratch.file("main.adb");
+    ASSERT_TRUE(makeDatabase(database, {{"CreateWindow", ""}}));
+    writeFile(ini, "[main]\nadb=" + database + "\n[tutor]\nlearned=YYYYYYYYYYYY\n");
+    EXPECT_EXIT(
+        {
+            auto server = std::make_unique<quilltest::XServer>();
+            if (!server->start()) std::_Exit(3);
+            ::setenv("DISPLAY", server->display().c_str(), 1);
+            ::setenv("QUILLERY_DISPLAY", "x11", 1);
+            platform::resetContext();
+            resetUiContext();
+            Boxes boxes;
+            QuilldexApp app("", ini);
+            if (app.start() != QuilldexApp::Start::Running) std::_Exit(4);
+            app.database()->put("AddedLate", "[@Key]AddedLate\n");
+            server.reset();  // the display goes away under the program
+            app.messageLoop();
+            std::_Exit(5);  // not reached: the lost display ends the program
+        },
+        ::testing::ExitedWithCode(0), "");
+    IndexFile file;
+    ASSERT_TRUE(file.open(database, IndexFile::Mode::ReadOnly));
+    EXPECT_TRUE(file.read("AddedLate"));
+}
+
+}  // namespace
