@@ -88,8 +88,11 @@ TEST_F(SettingsPathTest, IntegerSettingsSaturateAndFallBackWhenEmpty) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value ? c.value : "(absent)");
-        if (c.value) ASSERT_TRUE(WriteSetting("/main/int", c.value));
-        else ASSERT_TRUE(WritePrivateProfileString("main", "int", nullptr, ini.c_str()));
+        if (c.value) {
+            ASSERT_TRUE(WriteSetting("/main/int", c.value));
+        } else {
+            ASSERT_TRUE(WritePrivateProfileString("main", "int", nullptr, ini.c_str()));
+        }
         EXPECT_EQ(ReadIntSetting("/main/int", 77), c.expected);
     }
 }

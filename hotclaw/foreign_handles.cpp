@@ -1,0 +1,33 @@
+#include "foreign_handles.h"
+
+#include "platform/backends/x11/x11_backend.h"
+#include "platform/user/foreign_window.h"
+#include "platform/user/peer_windows.h"
+#include "platform/user/user_state.h"
+
+#include <cstring>
+
+namespace hotclaw {
+
+using namespace platform;
+using namespace platform::user;
+
+std::uint32_t displayIdOf(HWND window) {
+    WindowRecord* w = find(window);
+    if (!w || isOwnWindow(*w) || isPeerWindow(*w)) return 0;
+    return w->foreignId;
+}
+
+HWND windowOfDisplayId(std::uint32_t id) {
+    if (id == 0) return HWND();
+    for (HWND h : state().topLevels)
+        if (WindowRecord* w = find(h); w && !isOwnWindow(*w) && !isPeerWindow(*w) && w->foreignId == id) return h;
+    // Opened here if no window has opened it yet: a program asks this at its start.
+    if (std::strcmp(display().name(), "x11") != 0) return HWND();
+    x11::X11Desktop& desktop = static_cast<x11::X11Backend&>(display()).x11Desktop();
+    x11::ForeignInfo info;
+    if (!desktop.exists(id) || !desktop.describe(id, info)) return HWND();
+    return createForeignWindow(id, 2, info.className.c_str(), info.title.c_str(), info.where, info.visible);
+}
+
+}  // namespace hotclaw
