@@ -9,3 +9,4 @@
 #include "ddeml/ddeml.h"
 #include "dialogs/dialog_calls.h"
 #include "menus/menu_calls.h"
+#include "help/help.h"

@@ -1,0 +1,60 @@
+// quillhelp: the help viewer. Started with a request in its arguments (none:
+// its own help); while it runs, further requests reach it through WinHelp.
+// A second viewer hands its request to the first and ends.
+#include "help_viewer.h"
+
+#include "core/message_catalog.h"
+#include "ui/screen_metrics.h"
+
+#include "platform/help/help.h"
+#include "platform/help/help_request.h"
+#include "platform/help/help_request_drop.h"
+#include "platform/kernel/directories.h"
+
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    MessageCatalog messages;
+    messages.setTitle("Quillery Help");
+    messages.becomeProgramCatalog();
+    MeasureScreen();
+
+    std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    platform::HelpRequest request;
+    std::string why;
+    const bool understood = platform::HelpRequest::fromArguments(arguments, request, why);
+    if (!understood) request = platform::HelpRequest{platform::HelpRequest::Kind::HelpOnHelp, {}, 0, {}};
+
+    if (HWND running = FindWindow(platform::kHelpViewerClass, nullptr)) {
+        if (!understood) {
+            // The running viewer stays as it is; the word goes to whoever started this one.
+            messages.show(HWND(), "HELP", 31);
+            messages.release();
+            return 2;
+        }
+        platform::HelpRequestDrop drop;
+        std::uint32_t number = 0;
+        if (drop.put(request, number, why) &&
+            PostMessage(running, platform::kHelpRequestMessage, 0, static_cast<LPARAM>(number))) {
+            messages.release();
+            return 0;
+        }
+    }
+
+    HelpViewer viewer(messages, platform::programDirectory() + "/quillhelp.hlp", true);
+    if (!viewer.create()) {
+        messages.release();
+        return 1;
+    }
+    messages.setMainWindow(viewer.window());
+    viewer.handle(request);
+    if (!understood) viewer.showMessage(31);
+    MSG msg;
+    while (GetMessage(&msg, HWND(), 0, 0)) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    messages.release();
+    return static_cast<int>(msg.wParam);
+}
