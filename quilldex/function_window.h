@@ -81,6 +81,7 @@ public:
     const std::string& record() const { return record_; }
     const char* modeTitle() const;
     int arrowX() const { return arrowX_; }
+    const std::optional<std::string>& explanation() const { return explanation_; }
     RECT functionBox() const { return functionBox_; }
     RECT includesBox() const { return includesBox_; }
     RECT returnTypeBox() const { return returnTypeBox_; }
