@@ -384,3 +384,31 @@ TEST(FunctionWindow, TheExplainWindowFollowsTheCurrentArgumentWithItsArrowUnderT
     key(f, VK_DELETE);
     check("void", "", "after Delete");
 }
+
+// The editor gone, or another window holding the keyboard, before OK: nothing
+// is typed anywhere, the call is left on the clipboard, and the user is told.
+TEST(FunctionWindow, AGoneOrUnfocusedEditorGetsNothingAndTheCallStaysOnTheClipboard) {
+    for (const char* method : {"SEND", "POST", "CLIP"})
+        for (bool destroy : {true, false}) {
+            QuilldexFixture f(kRecords);
+            setMethod(f, method);
+            HWND editor = openFromEditor(f, "GetDC");
+            HWND other = f.driver.createForeignWindow("Terminal", "shell", RECT{0, 300, 300, 400});
+            if (destroy) DestroyWindow(editor);
+            clickButton(f, FunctionWindow::Ok);
+            if (!destroy) {
+                // The keyboard moves on before the first paced character.
+                f.driver.activate(other);
+            }
+            EXPECT_TRUE(runUntilEnded(f, 3000)) << method;
+            if (destroy) {
+                EXPECT_TRUE(f.boxes.saw("QUILLDEX", 21)) << method;
+                EXPECT_EQ(clipboardText(), "GetDC(hwnd);") << method;
+            } else if (std::string(method) != "SEND") {
+                EXPECT_TRUE(f.boxes.saw("QUILLDEX", 21)) << method;
+                EXPECT_EQ(f.driver.typedInto(editor), "") << method;
+                EXPECT_EQ(clipboardText(), "GetDC(hwnd);") << method;
+            }
+            EXPECT_EQ(f.driver.typedInto(other), "") << method;
+        }
+}
