@@ -125,3 +125,18 @@ TEST(QuilldexConvert, AProgramThatCannotBeStartedIsToldAndNothingIsAwaited) {
     EXPECT_EQ(outcome.result, RunResult::NotStarted);
     EXPECT_EQ(outcome.startError, 2);
 }
+
+TEST(QuilldexConvert, APathWithBlanksAndShellCharactersReachesTheConverterWhole) {
+    QuilldexFixture f(std::vector<Record>{});
+    fs::path folder = f.scratch.path() / "my files; $(echo no) & more";
+    fs::create_directories(folder);
+    std::string database = (folder / "odd name.adb").string();
+    ASSERT_TRUE(makeDatabase(database, {{"GetDC", ""}}));
+    writeFile(f.ini, "[main]\nadb=" + database + "\n[tutor]\nlearned=YYYYYYYYYYYY\n");
+    f.startApp();
+    SendMessage(f.app->mainWindow(), WM_COMMAND, kCmdAdbToTxt, 0);
+    f.driver.runUntilIdle();
+    EXPECT_TRUE(fs::exists(folder / "odd name.txt"));
+    EXPECT_FALSE(fs::exists(f.scratch.path() / "no"));
+    EXPECT_EQ(SendMessage(f.app->lookupCombo(), CB_GETCOUNT, 0, 0), 1);
+}
