@@ -241,16 +241,28 @@ void CallTransmission::tick() {
             return;
         }
         if (!displayTellsFocus_) SetFocus(what_.target);
+        // Requests before the keys (a clipboard manager copying what was
+        // just set) are not the target's.
+        requestsKnown_ = GetClipboardTextRequests(&requestsBeforeKeys_) != FALSE;
         playPasteKeys();
         pumpQueue();
         stage_ = Stage::Pasted;
         setTimer(what_.options.pasteWait);
         return;
-    case Stage::Pasted:
-        // The paste wait is over: the target has had its time to ask for the text.
+    case Stage::Pasted: {
+        // The paste wait is a minimum: where the display can tell, the text
+        // stays until the target has asked for it (for a while at most).
+        DWORD requests = 0;
+        const bool taken = !requestsKnown_ || (GetClipboardTextRequests(&requests) && requests > requestsBeforeKeys_);
+        if (!taken && waitedForRequestMs_ < kPasteRequestWaitMs) {
+            waitedForRequestMs_ += kPollMs * 2;
+            setTimer(kPollMs * 2);
+            return;
+        }
         if (restore_) CopyTextToClipboard(window_, restore_->c_str());
         finish();
         return;
+    }
     default:
         return;
     }

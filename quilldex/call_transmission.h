@@ -92,6 +92,10 @@ private:
     Stage stage_ = Stage::Idle;
     bool typing_ = false;  // CLIP fell back to typing
     bool displayTellsFocus_ = false;
-    int pasteChecks_ = 0;
+    // Text requests counted when the paste keys were played, and how long
+    // the wait for the target's own request has run.
+    DWORD requestsBeforeKeys_ = 0;
+    bool requestsKnown_ = false;
+    int waitedForRequestMs_ = 0;
     std::optional<std::string> restore_;
 };

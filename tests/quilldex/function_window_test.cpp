@@ -15,6 +15,7 @@
 #include "ui/edit_text_dialog.h"
 #include "ui/push_button_bar.h"
 #include "ui/screen_metrics.h"
+#include "ui/window_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,17 @@ std::string clipboardText() {
         }
     CloseClipboard();
     return text;
+}
+
+// The keys a window got, Ctrl held as "^", for the paste keys played into it.
+std::string pasteKeys(platform::TestDriver& driver, HWND window) {
+    std::string keys;
+    for (const platform::DeliveredMessage& m : driver.received(window)) {
+        if (m.message == WM_KEYDOWN && m.wParam == VK_CONTROL) keys += '^';
+        if (m.message == WM_KEYDOWN && m.wParam == VK_SHIFT) keys += '+';
+        if (m.message == WM_KEYDOWN && m.wParam >= 'A' && m.wParam <= 'Z') keys += static_cast<char>(m.wParam);
+    }
+    return keys;
 }
 
 // Started by the hot key from an editor, with `name` opened.
@@ -148,12 +160,11 @@ TEST(FunctionWindow, TheBuiltCallReachesTheEditorExactlyAndTheProgramEnds) {
         clickButton(f, FunctionWindow::Ok);
         EXPECT_TRUE(runUntilEnded(f, 3000)) << method;
         if (std::string(method) == "CLIP") {
-            // Pasted: the call on the clipboard and Ctrl+V played into the editor (or typed without the hook).
-            std::string typed = f.driver.typedInto(editor);
-            bool pasted = false;
-            for (const platform::DeliveredMessage& m : f.driver.received(editor))
-                if (m.message == WM_KEYDOWN && m.wParam == 'V') pasted = true;
-            EXPECT_TRUE(pasted ? clipboardText() == expected : typed == expected) << typed;
+            // Pasted: the call on the clipboard, Ctrl+V played into the editor
+            // (whose own character is all the editor gets typed), nothing typed.
+            EXPECT_EQ(f.driver.typedInto(editor), "\x16");
+            EXPECT_EQ(pasteKeys(f.driver, editor), "^V");
+            EXPECT_EQ(clipboardText(), expected);
         } else {
             EXPECT_EQ(f.driver.typedInto(editor), expected) << method;
         }
@@ -411,4 +422,59 @@ TEST(FunctionWindow, AGoneOrUnfocusedEditorGetsNothingAndTheCallStaysOnTheClipbo
             }
             EXPECT_EQ(f.driver.typedInto(other), "") << method;
         }
+}
+
+// After the paste: the include statements Include copied, else (when asked
+// for) the user's own clipboard text, else the call stays.
+TEST(FunctionWindow, AfterAPasteTheClipboardHoldsTheIncludesOrTheUsersTextWhenAsked) {
+    struct Case {
+        bool include;
+        bool restore;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {true, false, "#include <a.h>\r\n#include <b.h>\r\n"},
+        {true, true, "#include <a.h>\r\n#include <b.h>\r\n"},
+        {false, true, "mine"},
+        {false, false, "GetDC(hwnd);"},
+    };
+    for (const Case& c : cases) {
+        QuilldexFixture f(kRecords);
+        setMethod(f, "CLIP");
+        if (c.restore) {
+            std::string settings = readFile(f.ini);
+            settings.replace(settings.find("[main]\n"), 7, "[main]\nrestoreclip=1\n");
+            writeFile(f.ini, settings);
+        }
+        CopyTextToClipboard(HWND(), "mine");
+        HWND editor = openFromEditor(f, "GetDC");
+        if (c.include) clickButton(f, FunctionWindow::Include);
+        clickButton(f, FunctionWindow::Ok);
+        EXPECT_TRUE(runUntilEnded(f, 3000));
+        EXPECT_EQ(pasteKeys(f.driver, editor), "^V");
+        EXPECT_EQ(clipboardText(), c.expected) << c.include << c.restore;
+    }
+}
+
+// A terminal pastes with Ctrl+Shift+V, and its line breaks become blanks.
+TEST(FunctionWindow, TheTargetsClassChoosesThePasteKeys) {
+    struct Case {
+        const char* windowClass;
+        const char* keys;
+    };
+    const Case cases[] = {{"Gnome-terminal", "^+V"}, {"Mousepad", "^V"}, {"XTerm", ""}};
+    for (const Case& c : cases) {
+        QuilldexFixture f(kRecords);
+        setMethod(f, "CLIP");
+        HWND editor = f.driver.createForeignWindow(c.windowClass, "editor", RECT{0, 0, 300, 200});
+        f.driver.activate(editor);
+        f.driver.runUntilIdle();
+        f.startApp("/b");
+        f.enter("GetDC");
+        clickButton(f, FunctionWindow::Ok);
+        EXPECT_TRUE(runUntilEnded(f, 3000)) << c.windowClass;
+        EXPECT_EQ(pasteKeys(f.driver, editor), c.keys) << c.windowClass;
+        // xterm is typed into instead.
+        EXPECT_EQ(f.driver.typedInto(editor), std::string(c.keys).empty() ? "GetDC(hwnd);" : "\x16") << c.windowClass;
+    }
 }
