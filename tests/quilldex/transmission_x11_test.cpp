@@ -215,3 +215,42 @@ TEST_F(TransmissionX11, AKilledEditorGetsNothingNorDoesTheNextWindowAndTheCallSt
 }
 
 }  // namespace
+
+namespace {
+
+// The count of text requests that tells CLIP when the target took the call:
+// a request for the list of targets is no taking, a request for the text is.
+TEST_F(TransmissionX11, TheClipboardCountsTheTimesItsTextWasTaken) {
+    HWND owner = CreateWindow("transmittest", "owner", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU(),
+                              GetModuleHandle(nullptr), nullptr);
+    ASSERT_TRUE(CopyTextToClipboard(owner, "taken text"));
+    DWORD count = 99;
+    ASSERT_TRUE(GetClipboardTextRequests(&count));
+    EXPECT_EQ(count, 0u);
+    const std::string file = "/tmp/quillery_xclip_" + std::to_string(::getpid());
+    auto ask = [&](const char* target) {
+        std::remove(file.c_str());
+        pid_t xclip = server_.spawn({"sh", "-c", std::string("xclip -o -selection clipboard -t ") + target + " > \"$1\"",
+                                     "sh", file});
+        int status = -1;
+        for (int i = 0; i < 500 && status < 0; ++i) {
+            MSG m;
+            while (PeekMessage(&m, HWND(), 0, 0, PM_REMOVE)) DispatchMessage(&m);
+            status = server_.waitFor(xclip, 10);
+        }
+        return readFile(file);
+    };
+    EXPECT_NE(ask("TARGETS").find("UTF8_STRING"), std::string::npos);
+    ASSERT_TRUE(GetClipboardTextRequests(&count));
+    EXPECT_EQ(count, 0u) << "asking what the clipboard offers takes nothing";
+    EXPECT_EQ(ask("UTF8_STRING"), "taken text");
+    ASSERT_TRUE(GetClipboardTextRequests(&count));
+    EXPECT_EQ(count, 1u);
+    ASSERT_TRUE(CopyTextToClipboard(owner, "new text"));
+    ASSERT_TRUE(GetClipboardTextRequests(&count));
+    EXPECT_EQ(count, 0u) << "a new text starts a new count";
+    DestroyWindow(owner);
+    std::remove(file.c_str());
+}
+
+}  // namespace
