@@ -224,7 +224,9 @@ void CallTransmission::begin() {
 }
 
 void CallTransmission::tick() {
-    KillTimer(window_, kTimerId);
+    // The pace timer runs on between ticks, so the time a tick takes does
+    // not add to the pace; the other stages set theirs anew.
+    if (stage_ != Stage::Pacing) KillTimer(window_, kTimerId);
     switch (stage_) {
     case Stage::Pacing:
         if (!targetReady()) {
@@ -232,8 +234,7 @@ void CallTransmission::tick() {
             return;
         }
         for (std::size_t n = 0; n < kCharsPerTick && cursor_ < text_.size(); ++n) sendCharacter(text_[cursor_++]);
-        if (cursor_ < text_.size()) setTimer(what_.options.paceInterval);
-        else finish();
+        if (cursor_ >= text_.size()) finish();
         return;
     case Stage::Armed:
         if (!targetReady()) {
