@@ -646,3 +646,24 @@ TEST(FunctionWindow, ATransmissionWhoseWindowGoesEndsTheProgram) {
     f.driver.runUntilIdle();
     EXPECT_FALSE(IsWindow(f.app->mainWindow()));
 }
+
+// A put the database refuses (here a key over 299 characters) is said, and
+// the window stays with the edit instead of closing as saved.
+TEST(FunctionWindow, ARefusedPutIsSaidAndTheEditStaysOpen) {
+    QuilldexFixture f(kRecords);
+    FunctionWindow* w = openForEditing(f, "GetDC");
+    ASSERT_TRUE(w);
+    const std::string prefix = std::string(295, 'a') + "::";
+    ModalScript script(f.driver, {[prefix](HWND dialog) {
+        SetDlgItemText(dialog, kEditTextField, prefix.c_str());
+        SendMessage(dialog, WM_COMMAND, IDOK, 0);
+    }});
+    w->run(FunctionWindow::Prefix);
+    f.driver.runUntilIdle();
+    ASSERT_EQ(w->lineDescription().prefix(), prefix);
+    const std::string before = readFile(f.database);
+    clickButton(f, FunctionWindow::Ok);
+    EXPECT_TRUE(f.boxes.saw("DADWIN", 12));
+    EXPECT_TRUE(functionWindow(f));
+    EXPECT_EQ(readFile(f.database), before);
+}
