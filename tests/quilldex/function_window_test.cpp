@@ -64,18 +64,6 @@ void typeInLine(QuilldexFixture& f, const std::string& text) {
     f.driver.runUntilIdle();
 }
 
-std::string clipboardText() {
-    std::string text;
-    if (!OpenClipboard(HWND())) return text;
-    if (HANDLE data = GetClipboardData(CF_TEXT))
-        if (const char* p = static_cast<const char*>(GlobalLock(data))) {
-            text = p;
-            GlobalUnlock(data);
-        }
-    CloseClipboard();
-    return text;
-}
-
 // The keys a window got, Ctrl held as "^", for the paste keys played into it.
 std::string pasteKeys(platform::TestDriver& driver, HWND window) {
     std::string keys;

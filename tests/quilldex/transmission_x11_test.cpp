@@ -54,18 +54,6 @@ LRESULT CALLBACK mainProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-std::string clipboardText() {
-    std::string text;
-    if (!OpenClipboard(HWND())) return text;
-    if (HANDLE data = GetClipboardData(CF_TEXT))
-        if (const char* p = static_cast<const char*>(GlobalLock(data))) {
-            text = p;
-            GlobalUnlock(data);
-        }
-    CloseClipboard();
-    return text;
-}
-
 // Characters whose keys differ between the layouts (y/z, symbols on AltGr).
 const std::string kCall = "if(!::SetPixel(hdc, y|z, ~0, \"Q@[]{}\\\\\", 'x'))";
 
@@ -228,7 +216,7 @@ TEST_F(TransmissionX11, AKilledEditorGetsNothingNorDoesTheNextWindowAndTheCallSt
         EXPECT_TRUE(transmit(target, method)) << method;
         sleepMs(300);
         EXPECT_EQ(readFile(witness), "") << method;
-        EXPECT_EQ(clipboardText(), kCall) << method;
+        EXPECT_EQ(quilldex_test::clipboardText(), kCall) << method;
         ::kill(other, SIGKILL);
         server_.waitFor(other, 5000);
         std::remove(file.c_str());
