@@ -183,7 +183,7 @@ TEST(FunctionWindow, WithoutTheHotKeyOkIsGreyAndEnterSendsNothing) {
 
 // Mnemonics act only for buttons that are enabled and shown.
 TEST(FunctionWindow, MnemonicsOfDisabledOrHiddenButtonsDoNothing) {
-    QuilldexFixture f({{"Beep", "[@Key]Beep\n[@Arg]void@@\n[@Arg]int@n@count\n"}});
+    QuilldexFixture f(std::vector<Record>{{"Beep", "[@Key]Beep\n[@Arg]void@@\n[@Arg]int@n@count\n"}});
     openFromEditor(f, "Beep");
     FunctionWindow* w = functionWindow(f);
     ASSERT_TRUE(w);
@@ -343,8 +343,11 @@ TEST(FunctionWindow, EditedBoxesRefuseTextThatWouldBreakTheRecord) {
         f.driver.click(at);
         f.driver.runUntilIdle();
         EXPECT_TRUE(script.finished()) << c.text;
-        if (c.module) EXPECT_TRUE(f.boxes.saw(c.module, c.number)) << c.text;
-        else EXPECT_TRUE(f.boxes.shown.empty()) << c.text;
+        if (c.module) {
+            EXPECT_TRUE(f.boxes.saw(c.module, c.number)) << c.text;
+        } else {
+            EXPECT_TRUE(f.boxes.shown.empty()) << c.text;
+        }
         EXPECT_EQ(w->lineDescription().includes(), c.includes) << c.text;
     }
 }
@@ -538,8 +541,11 @@ TEST(FunctionWindow, EditsOfTheReturnTypeVersionAndArgumentAreCheckedAsTheyAreTa
             stored = part == "argtype" ? a->type() : a->description();
             EXPECT_EQ(e->type(), a->type()) << "the explain window shows the new text";
         }
-        if (c.module) EXPECT_TRUE(f.boxes.saw(c.module, c.number)) << c.part << " " << c.text;
-        else EXPECT_TRUE(f.boxes.shown.empty()) << c.part << " " << c.text;
+        if (c.module) {
+            EXPECT_TRUE(f.boxes.saw(c.module, c.number)) << c.part << " " << c.text;
+        } else {
+            EXPECT_TRUE(f.boxes.shown.empty()) << c.part << " " << c.text;
+        }
         EXPECT_EQ(stored, c.stored) << c.part << " " << c.text;
     }
 }
