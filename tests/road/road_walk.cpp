@@ -1,0 +1,427 @@
+#include "road_walk.h"
+
+#include "platform/gdi/display_dc.h"
+#include "platform/gdi/surface.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace quilltest {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+long nowMs() {
+    using namespace std::chrono;
+    return static_cast<long>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+    std::vector<char*> out;
+    for (std::string& s : strings) out.push_back(s.data());
+    out.push_back(nullptr);
+    return out;
+}
+
+void stopProcess(pid_t pid) {
+    if (pid <= 0) return;
+    if (::kill(pid, SIGTERM) == 0) {
+        for (int i = 0; i < 200; ++i) {
+            if (::waitpid(pid, nullptr, WNOHANG) == pid) return;
+            sleepMs(10);
+        }
+        ::kill(pid, SIGKILL);
+    }
+    ::waitpid(pid, nullptr, 0);
+}
+
+}  // namespace
+
+RoadWalk::RoadWalk(XServer& server, std::string programs, std::string scratch)
+    : server_(server), programs_(std::move(programs)), scratch_(std::move(scratch)) {
+    fs::create_directories(scratch_);
+}
+
+RoadWalk::~RoadWalk() {
+    for (auto it = started_.rbegin(); it != started_.rend(); ++it) stopProcess(*it);
+    // A main program the hook started is the hook's child, not ours: it is
+    // ended by its process id, found by the program it runs.
+    for (pid_t pid : ourProcesses()) ::kill(pid, SIGKILL);
+}
+
+void RoadWalk::useScratchEnvironment() {
+    const std::string run = scratch_ + "/run";
+    fs::create_directories(run);
+    ::chmod(run.c_str(), 0700);
+    fs::create_directories(scratch_ + "/config");
+    ::setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (scratch_ + "/config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (scratch_ + "/data").c_str(), 1);
+    ::setenv("HOME", scratch_.c_str(), 1);
+    ::setenv("QUILLERY_DISPLAY", "x11", 1);
+    ::setenv("DISPLAY", server_.display().c_str(), 1);
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+}
+
+bool RoadWalk::fail(const std::string& why) {
+    why_ = why;
+    return false;
+}
+
+bool RoadWalk::setSetting(const std::string& key, const std::string& value, const std::string& wanted) {
+    const std::string path = programs_ + "/quilldex.ini";
+    std::istringstream in(readFile(path));
+    std::string line, out, section;
+    bool done = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line[0] == '[') {
+            if (section == wanted && !done) {
+                out += key + "=" + value + "\n";
+                done = true;
+            }
+            section = line.substr(1, line.find(']') - 1);
+        } else if (section == wanted && line.rfind(key + "=", 0) == 0) {
+            if (!done) out += key + "=" + value + "\n";
+            done = true;
+            continue;
+        }
+        out += line + "\n";
+    }
+    if (!done) out += (section == wanted ? "" : "[" + wanted + "]\n") + key + "=" + value + "\n";
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << out;
+    return file.good() || fail("cannot write " + path);
+}
+
+pid_t RoadWalk::spawnLogged(const std::vector<std::string>& argvIn, const std::string& log) {
+    std::vector<std::string> args = argvIn;
+    auto argv = pointers(args);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    pid_t pid = -1;
+    const int rc = posix_spawnp(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1;
+    started_.push_back(pid);
+    return pid;
+}
+
+bool RoadWalk::xdotool(const std::vector<std::string>& args, std::string* out, int timeoutMs) {
+    std::vector<std::string> argv{"xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::string output;
+    const int status = server_.run(argv, "", output, timeoutMs);
+    if (out) *out = output;
+    return status == 0;
+}
+
+bool RoadWalk::startXterm(const std::string& title) {
+    editorFile_ = scratch_ + "/xterm-received";
+    std::remove(editorFile_.c_str());
+    {
+        std::ofstream touch(editorFile_);
+    }
+    editorTitle_ = title;
+    editor_ = spawnLogged({"xterm", "-T", title, "-geometry", "60x6+10+300", "-e", "sh", "-c",
+                           "stty raw -echo; exec cat > \"$1\"", "sh", editorFile_},
+                          scratch_ + "/xterm.log");
+    if (editor_ <= 0) return fail("xterm could not be started (is the xterm package installed?)");
+    if (!waitWindow("^" + title + "$", 10000, &editorWindow_)) return fail("the xterm's window did not come up");
+    // The shell has set the terminal raw once it runs cat.
+    sleepMs(300);
+    return true;
+}
+
+bool RoadWalk::startMousepad(const std::string& fileName) {
+    editorFile_ = scratch_ + "/" + fileName;
+    {
+        std::ofstream empty(editorFile_, std::ios::trunc);
+    }
+    editorTitle_ = fileName;
+    editor_ = spawnLogged({"mousepad", "--disable-server", editorFile_}, scratch_ + "/mousepad.log");
+    if (editor_ <= 0) return fail("mousepad could not be started (is the mousepad package installed?)");
+    if (!waitWindow("^\\*?" + fileName, 15000, &editorWindow_))
+        return fail("mousepad's window did not come up: " + readFile(scratch_ + "/mousepad.log"));
+    sleepMs(500);
+    return true;
+}
+
+bool RoadWalk::focusEditor() {
+    if (editorWindow_.empty()) return fail("no editor was started");
+    if (!xdotool({"windowactivate", "--sync", editorWindow_}))
+        return fail("the editor's window could not be activated");
+    for (long until = nowMs() + 3000; nowMs() < until; sleepMs(50)) {
+        std::string active;
+        if (xdotool({"getactivewindow"}, &active) && std::stoul(active) == std::stoul(editorWindow_)) return true;
+    }
+    return fail("the editor did not get the keyboard");
+}
+
+bool RoadWalk::startHook() {
+    hook_ = spawnLogged({programs_ + "/hook"}, scratch_ + "/hook.log");
+    if (hook_ <= 0) return fail("the hook tool " + programs_ + "/hook could not be started");
+    // The hook holds the key once its hidden window exists.
+    for (long until = nowMs() + 5000; nowMs() < until; sleepMs(50)) {
+        std::string out;
+        if (xdotool({"search", "--name", "^Quillery hook$"}, &out) && !out.empty()) return true;
+        int status = 0;
+        if (::waitpid(hook_, &status, WNOHANG) == hook_)
+            return fail("the hook tool ended at once: " + hookLog());
+    }
+    return fail("the hook tool's window did not appear within 5 s: " + hookLog());
+}
+
+std::string RoadWalk::hookLog() const { return readFile(scratch_ + "/hook.log"); }
+
+bool RoadWalk::runUnhook(std::string& said) {
+    const int status = server_.run({programs_ + "/unhook"}, "", said, 10000);
+    if (status != 0) return fail("unhook ended with " + std::to_string(status) + ": " + said);
+    if (hook_ > 0) {
+        for (long until = nowMs() + 3000; nowMs() < until; sleepMs(20)) {
+            if (::waitpid(hook_, nullptr, WNOHANG) == hook_) {
+                started_.erase(std::remove(started_.begin(), started_.end(), hook_), started_.end());
+                hook_ = -1;
+                return true;
+            }
+        }
+        return fail("the hook tool still runs after unhook: " + said);
+    }
+    return true;
+}
+
+bool RoadWalk::waitWindow(const std::string& nameRegex, int timeoutMs, std::string* id) {
+    for (long until = nowMs() + timeoutMs; nowMs() < until; sleepMs(50)) {
+        std::string out;
+        if (xdotool({"search", "--onlyvisible", "--name", nameRegex}, &out) && !out.empty()) {
+            if (id) *id = out.substr(0, out.find('\n'));
+            return true;
+        }
+    }
+    return fail("no window named /" + nameRegex + "/ within " + std::to_string(timeoutMs) + " ms (the active one is \"" +
+                activeWindowName() + "\")");
+}
+
+bool RoadWalk::ourWindowShown(const std::string& program, const std::string& name) {
+    for (pid_t pid : ourProcesses(program)) {
+        std::string ids;
+        if (!xdotool({"search", "--onlyvisible", "--pid", std::to_string(pid)}, &ids)) continue;
+        std::istringstream list(ids);
+        for (std::string id; std::getline(list, id);) {
+            std::string shown;
+            if (!xdotool({"getwindowname", id}, &shown)) continue;
+            while (!shown.empty() && shown.back() == '\n') shown.pop_back();
+            if (shown == name) return true;
+        }
+    }
+    return false;
+}
+
+bool RoadWalk::waitOurWindow(const std::string& program, const std::string& name, bool shown, int timeoutMs) {
+    for (long until = nowMs() + timeoutMs; nowMs() < until; sleepMs(50))
+        if (ourWindowShown(program, name) == shown) return true;
+    return fail(program + "'s window \"" + name + "\" is " + (shown ? "not shown" : "still shown") + " after " +
+                std::to_string(timeoutMs) + " ms (the active one is \"" + activeWindowName() + "\")");
+}
+
+bool RoadWalk::waitNoWindow(const std::string& nameRegex, int timeoutMs) {
+    for (long until = nowMs() + timeoutMs; nowMs() < until; sleepMs(50)) {
+        std::string out;
+        if (!xdotool({"search", "--onlyvisible", "--name", nameRegex}, &out) || out.empty()) return true;
+    }
+    return fail("a window named /" + nameRegex + "/ is still shown after " + std::to_string(timeoutMs) + " ms");
+}
+
+std::string RoadWalk::activeWindowName() {
+    std::string out;
+    if (!xdotool({"getactivewindow", "getwindowname"}, &out)) return "(none)";
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+}
+
+bool RoadWalk::key(const std::string& keys) {
+    return xdotool({"key", "--delay", "60", keys}) || fail("xdotool could not press " + keys);
+}
+
+bool RoadWalk::type(const std::string& text) {
+    return xdotool({"type", "--delay", "60", text}) || fail("xdotool could not type " + text);
+}
+
+bool RoadWalk::screenshot(const std::string& path) {
+    Display* d = XOpenDisplay(server_.display().c_str());
+    if (!d) return fail("the X server does not answer for a screenshot");
+    const Window root = DefaultRootWindow(d);
+    XWindowAttributes a{};
+    XGetWindowAttributes(d, root, &a);
+    XImage* image = XGetImage(d, root, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+                              AllPlanes, ZPixmap);
+    if (!image) {
+        XCloseDisplay(d);
+        return fail("the screen could not be read");
+    }
+    platform::gdi::Surface shot(a.width, a.height);
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) shot.set(x, y, static_cast<platform::gdi::Pixel>(XGetPixel(image, x, y) & 0xFFFFFF));
+    XDestroyImage(image);
+    XCloseDisplay(d);
+    return platform::gdi::writePng(shot, path) || fail("the screenshot could not be written to " + path);
+}
+
+std::string RoadWalk::received(int quietMs, int timeoutMs) {
+    std::string last = readFile(editorFile_);
+    long quietSince = nowMs();
+    for (long until = nowMs() + timeoutMs; nowMs() < until; sleepMs(50)) {
+        std::string now = readFile(editorFile_);
+        if (now != last) {
+            last = now;
+            quietSince = nowMs();
+        } else if (!last.empty() && nowMs() - quietSince >= quietMs) {
+            break;
+        }
+    }
+    return last;
+}
+
+std::string RoadWalk::savedByMousepad() {
+    focusEditor();
+    key("ctrl+s");
+    // The title loses its '*' once the file is written.
+    waitWindow("^" + editorTitle_, 5000);
+    return received(600, 5000);
+}
+
+std::string RoadWalk::clipboard() {
+    std::string out;
+    if (server_.run({"xclip", "-o", "-selection", "clipboard"}, "", out, 5000) != 0) return "(empty)";
+    return out;
+}
+
+bool RoadWalk::setClipboard(const std::string& text) {
+    std::string out;
+    // xclip stays as the selection's owner until another program takes it.
+    return server_.run({"xclip", "-i", "-selection", "clipboard"}, text, out, 5000) == 0 ||
+           fail("xclip could not set the clipboard: " + out);
+}
+
+std::vector<pid_t> RoadWalk::ourProcesses(const std::string& name) const {
+    std::vector<pid_t> found;
+    std::error_code error;
+    const std::string prefix = fs::weakly_canonical(programs_, error).string() + "/";
+    for (const auto& entry : fs::directory_iterator("/proc", error)) {
+        const std::string pidText = entry.path().filename().string();
+        if (pidText.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::error_code linkError;
+        const std::string exe = fs::read_symlink(entry.path() / "exe", linkError).string();
+        if (linkError || exe.rfind(prefix, 0) != 0) continue;
+        if (!name.empty() && exe != prefix + name) continue;
+        found.push_back(static_cast<pid_t>(std::stol(pidText)));
+    }
+    return found;
+}
+
+bool RoadWalk::waitProgramGone(const std::string& name, int timeoutMs) {
+    for (long until = nowMs() + timeoutMs; nowMs() < until; sleepMs(50))
+        if (ourProcesses(name).empty()) return true;
+    return fail(name + " still runs after " + std::to_string(timeoutMs) + " ms");
+}
+
+std::string RoadWalk::keysDown() {
+    Display* d = XOpenDisplay(server_.display().c_str());
+    if (!d) return "(no display)";
+    char keys[32] = {};
+    XQueryKeymap(d, keys);
+    std::string down;
+    for (int code = 8; code < 256; ++code) {
+        if (!(keys[code / 8] & (1 << (code % 8)))) continue;
+        const KeySym sym = XkbKeycodeToKeysym(d, static_cast<KeyCode>(code), 0, 0);
+        const char* name = sym ? XKeysymToString(sym) : nullptr;
+        if (!down.empty()) down += ' ';
+        down += name ? name : std::to_string(code);
+    }
+    XCloseDisplay(d);
+    return down;
+}
+
+bool RoadWalk::step(const std::string& what, bool done) {
+    steps_.push_back({what, "", done});
+    if (!done) {
+        steps_.back().what += " -- FAILED: " + why_;
+        why_ = "step \"" + what + "\" failed: " + why_;
+    }
+    if (!shots_.empty()) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%02zu-", steps_.size());
+        std::string file = what.substr(0, what.find(':'));
+        for (char& c : file)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '-';
+        const std::string path = shots_ + "/" + name + file + ".png";
+        const std::string before = why_;
+        if (screenshot(path)) steps_.back().screenshot = path;
+        why_ = before;
+    }
+    return done;
+}
+
+bool RoadWalk::walkCall(const RoadCall& call, const std::string& shotsDir) {
+    shots_ = shotsDir;
+    steps_.clear();
+    if (!shots_.empty()) fs::create_directories(shots_);
+    if (!step("the editor has the keyboard", focusEditor())) return false;
+    if (!step("hot key " + call.hotKey + " pressed in the editor", key(call.hotKey) && waitWindow("^Quillery$", 20000)))
+        return false;
+    sleepMs(400);
+    if (!step("the function name typed: " + call.name, type(call.name))) return false;
+    if (!step("Enter opens the function window",
+              key("Return") && waitOurWindow("quilldex", kFunctionWindow, true, 10000)))
+        return false;
+    sleepMs(400);
+    if (!step("the first slot filled: " + call.firstSlot, type(call.firstSlot) && key("Tab"))) return false;
+    sleepMs(200);
+    if (!step("Alt+Down offers the second slot's values", key("alt+Down"))) return false;
+    sleepMs(400);
+    bool picked = true;
+    for (int i = 0; i < call.valueDowns && picked; ++i) picked = key("Down");
+    // The list lets several values be joined: the arrows move, the space bar
+    // picks the value under the cursor, Enter closes the list.
+    if (!step("an offered value picked", picked && key("space") && key("Return"))) return false;
+    sleepMs(300);
+    if (!step("OK sends the call", key("Return") && waitOurWindow("quilldex", kFunctionWindow, false, 10000) &&
+                                           waitProgramGone("quilldex", 15000)))
+        return false;
+    return true;
+}
+
+}  // namespace quilltest
