@@ -12,6 +12,7 @@ packages=(
   tinycdb sqlite3
   manpages-dev
   python3 groff-base man-db
+  mousepad dbus
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -28,9 +28,17 @@ const std::string kUsersClipboard = "the user's own clipboard text";
 
 std::string installedPrograms() { return std::string(QUILL_ROAD_PREFIX) + "/lib/quillery"; }
 
+// Each walk keeps a screenshot of every step here, to look at when it fails.
+std::string shotsFor(const std::string& label) {
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name() + std::string("-") + label;
+    for (char& c : name)
+        if (c == ' ') c = '-';
+    return std::string(QUILL_BINARY_DIR) + "/road-shots/" + name;
+}
+
 std::string stepsOf(const RoadWalk& walk) {
     std::string text;
-    for (const auto& s : walk.steps()) text += "  " + s.what + "\n";
+    for (const auto& s : walk.steps()) text += "  " + s.what + (s.screenshot.empty() ? "" : "  (" + s.screenshot + ")") + "\n";
     return text;
 }
 
@@ -67,8 +75,11 @@ protected:
         fs::remove_all(scratch_);
     }
 
-    // Nothing of ours runs but the hook, and no key is held down.
+    // Nothing of ours runs but the hook, and no key is held down. A call
+    // left on the clipboard is kept by a small process of the main program
+    // until another program takes the clipboard; then it ends too.
     void expectCleanAfterRoad(const std::string& label) {
+        ASSERT_TRUE(walk_->setClipboard("taken by another program")) << walk_->why();
         EXPECT_TRUE(walk_->waitProgramGone("quilldex", 5000)) << label << ": " << walk_->why();
         EXPECT_EQ(walk_->keysDown(), "") << label << ": keys left down";
     }
@@ -102,12 +113,13 @@ TEST_F(RoadTest, EveryMethodAndLayoutTypesTheCallIntoXterm) {
         ASSERT_TRUE(walk_->startXterm("editor " + label)) << walk_->why();
         ASSERT_TRUE(walk_->setClipboard(kUsersClipboard)) << walk_->why();
 
-        const bool walked = walk_->walkCall(RoadCall{});
+        const bool walked = walk_->walkCall(RoadCall{}, shotsFor(label));
         ASSERT_TRUE(walked) << walk_->why() << "\nsteps:\n" << stepsOf(*walk_) << "hook says: " << walk_->hookLog();
         EXPECT_EQ(walk_->received(), kCall);
-        // The clipboard method leaves the call there; the typing ones leave
-        // the user's text alone.
-        EXPECT_EQ(walk_->clipboard(), std::string(c.method) == "CLIP" ? kCall : kUsersClipboard);
+        // A terminal has no paste key of its own that takes the clipboard, so
+        // the shipped paste-key table has every method type into xterm, and
+        // the user's clipboard is left alone.
+        EXPECT_EQ(walk_->clipboard(), kUsersClipboard);
         expectCleanAfterRoad(label);
     }
     setLayout("us");
@@ -173,7 +185,7 @@ TEST_F(RoadTest, AfterUnhookTheHotKeyReachesTheEditor) {
     ASSERT_TRUE(walk_->startXterm("editor")) << walk_->why();
     std::string said;
     ASSERT_TRUE(walk_->runUnhook(said)) << walk_->why();
-    EXPECT_NE(said.find("Hook removed."), std::string::npos) << said;
+    EXPECT_FALSE(walk_->ourWindowShown("hook", "Quillery hook"));
     EXPECT_TRUE(walk_->ourProcesses().empty());
 
     ASSERT_TRUE(walk_->focusEditor() && walk_->key("F12")) << walk_->why();
@@ -194,7 +206,7 @@ TEST_F(RoadTest, EveryMethodTypesTheCallIntoMousepad) {
         const std::string file = std::string("call-") + method + ".c";
         ASSERT_TRUE(walk_->startMousepad(file)) << walk_->why();
         ASSERT_TRUE(walk_->setClipboard(kUsersClipboard)) << walk_->why();
-        const bool walked = walk_->walkCall(RoadCall{});
+        const bool walked = walk_->walkCall(RoadCall{}, shotsFor(method));
         ASSERT_TRUE(walked) << walk_->why() << "\nsteps:\n" << stepsOf(*walk_) << "hook says: " << walk_->hookLog();
         EXPECT_EQ(walk_->savedByMousepad(), kCall);
         EXPECT_EQ(walk_->clipboard(), std::string(method) == "CLIP" ? kCall : kUsersClipboard);

@@ -19,6 +19,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -171,10 +172,20 @@ bool RoadWalk::startMousepad(const std::string& fileName) {
     {
         std::ofstream empty(editorFile_, std::ios::trunc);
     }
-    editorTitle_ = fileName;
-    editor_ = spawnLogged({"mousepad", "--disable-server", editorFile_}, scratch_ + "/mousepad.log");
-    if (editor_ <= 0) return fail("mousepad could not be started (is the mousepad package installed?)");
-    if (!waitWindow("^\\*?" + fileName, 15000, &editorWindow_))
+    // Its title is the file's path, with a '*' before it while unsaved.
+    editorTitle_ = editorFile_ + " - Mousepad";
+    std::string pattern;
+    for (char c : editorTitle_) {
+        if (std::strchr(".[]()*+?^$\\|{}", c)) pattern += '\\';
+        pattern += c;
+    }
+    editorPattern_ = "^\\*?" + pattern + "$";
+    // GTK wants a session bus; the accessibility bus is left out.
+    ::setenv("NO_AT_BRIDGE", "1", 1);
+    editor_ = spawnLogged({"dbus-run-session", "--", "mousepad", "--disable-server", editorFile_},
+                          scratch_ + "/mousepad.log");
+    if (editor_ <= 0) return fail("mousepad could not be started (are the mousepad and dbus packages installed?)");
+    if (!waitWindow(editorPattern_, 20000, &editorWindow_))
         return fail("mousepad's window did not come up: " + readFile(scratch_ + "/mousepad.log"));
     sleepMs(500);
     return true;
@@ -208,8 +219,34 @@ bool RoadWalk::startHook() {
 std::string RoadWalk::hookLog() const { return readFile(scratch_ + "/hook.log"); }
 
 bool RoadWalk::runUnhook(std::string& said) {
-    const int status = server_.run({programs_ + "/unhook"}, "", said, 10000);
-    if (status != 0) return fail("unhook ended with " + std::to_string(status) + ": " + said);
+    const std::string log = scratch_ + "/unhook.log";
+    std::remove(log.c_str());
+    const pid_t unhook = spawnLogged({programs_ + "/unhook"}, log);
+    if (unhook <= 0) return fail("unhook could not be started");
+    // On a display it says how it went in a message box, which OK closes.
+    std::string box;
+    const bool boxShown = waitWindow("^Quillery: Remove Hook$", 10000, &box);
+    if (boxShown) {
+        if (!shots_.empty()) screenshot(shots_ + "/unhook.png");
+        xdotool({"windowactivate", "--sync", box});
+        key("Return");
+    }
+    int status = -1;
+    for (long until = nowMs() + 5000; nowMs() < until; sleepMs(20)) {
+        int wstatus = 0;
+        if (::waitpid(unhook, &wstatus, WNOHANG) == unhook) {
+            status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+            break;
+        }
+    }
+    started_.erase(std::remove(started_.begin(), started_.end(), unhook), started_.end());
+    said = readFile(log);
+    if (status != 0) {
+        ::kill(unhook, SIGKILL);
+        ::waitpid(unhook, nullptr, 0);
+        return fail("unhook " + std::string(boxShown ? "did not end after its box" : "showed no box") +
+                    " (status " + std::to_string(status) + "): " + said);
+    }
     if (hook_ > 0) {
         for (long until = nowMs() + 3000; nowMs() < until; sleepMs(20)) {
             if (::waitpid(hook_, nullptr, WNOHANG) == hook_) {
@@ -319,7 +356,7 @@ std::string RoadWalk::savedByMousepad() {
     focusEditor();
     key("ctrl+s");
     // The title loses its '*' once the file is written.
-    waitWindow("^" + editorTitle_, 5000);
+    waitWindow(editorPattern_.substr(0, 1) + editorPattern_.substr(4), 5000);
     return received(600, 5000);
 }
 
@@ -350,6 +387,15 @@ std::vector<pid_t> RoadWalk::ourProcesses(const std::string& name) const {
         found.push_back(static_cast<pid_t>(std::stol(pidText)));
     }
     return found;
+}
+
+bool RoadWalk::waitProcessGone(pid_t pid, int timeoutMs) {
+    for (long until = nowMs() + timeoutMs; nowMs() < until; sleepMs(50)) {
+        const std::vector<pid_t> running = ourProcesses();
+        if (std::find(running.begin(), running.end(), pid) == running.end()) return true;
+    }
+    return fail("the main program (process " + std::to_string(pid) + ") still runs after " + std::to_string(timeoutMs) +
+                " ms");
 }
 
 bool RoadWalk::waitProgramGone(const std::string& name, int timeoutMs) {
@@ -402,6 +448,10 @@ bool RoadWalk::walkCall(const RoadCall& call, const std::string& shotsDir) {
     if (!step("the editor has the keyboard", focusEditor())) return false;
     if (!step("hot key " + call.hotKey + " pressed in the editor", key(call.hotKey) && waitWindow("^Quillery$", 20000)))
         return false;
+    const std::vector<pid_t> started = ourProcesses("quilldex");
+    if (started.size() != 1)
+        return step("one main program runs", fail(std::to_string(started.size()) + " quilldex processes run"));
+    const pid_t mainProgram = started.front();
     sleepMs(400);
     if (!step("the function name typed: " + call.name, type(call.name))) return false;
     if (!step("Enter opens the function window",
@@ -418,8 +468,9 @@ bool RoadWalk::walkCall(const RoadCall& call, const std::string& shotsDir) {
     // picks the value under the cursor, Enter closes the list.
     if (!step("an offered value picked", picked && key("space") && key("Return"))) return false;
     sleepMs(300);
+    // The main program ends; a clipboard keeper it leaves is another process.
     if (!step("OK sends the call", key("Return") && waitOurWindow("quilldex", kFunctionWindow, false, 10000) &&
-                                           waitProgramGone("quilldex", 15000)))
+                                           waitProcessGone(mainProgram, 15000)))
         return false;
     return true;
 }

@@ -57,7 +57,8 @@ public:
     bool focusEditor();
 
     bool startHook();
-    // Runs unhook and waits for the hook to end.
+    // Runs unhook, closes the box it shows with Enter and waits for the hook
+    // to end; `said` gets what unhook wrote.
     bool runUnhook(std::string& said);
 
     // Waits until a visible window whose name matches the regular expression
@@ -92,6 +93,8 @@ public:
 
     // Our processes: those running a program from the installed folder.
     std::vector<pid_t> ourProcesses(const std::string& name = "") const;
+    // Waits until the process has ended (a zombie counts as ended).
+    bool waitProcessGone(pid_t pid, int timeoutMs);
     // Waits until no process runs the program; false when one still does.
     bool waitProgramGone(const std::string& name, int timeoutMs);
     // The keys the server holds down, by keysym name; empty when none.
@@ -120,6 +123,7 @@ private:
     std::string editorFile_;
     std::string editorWindow_;
     std::string editorTitle_;
+    std::string editorPattern_;
     pid_t editor_ = -1;
     pid_t hook_ = -1;
     std::vector<pid_t> started_;
