@@ -1,70 +1,92 @@
 #!/bin/bash
-# Builds the programs and runs the main job: for now it turns the sample text
-# export into a database with encanter, lists the database's keys, writes it
-# back out with decanter and shows the export, builds two calls from the
-# shipped database, then starts the platform demo.
+# Builds Quillery, installs it and starts it as a user has it.
+#
+#   scripts/run.sh                 install into ~/.local and start the hot key on $DISPLAY
+#   scripts/run.sh --prefix DIR    install into DIR instead (cmake --install)
+#   scripts/run.sh --setup         run the installer (setup) on $DISPLAY instead
+#
+# On a display it installs, starts the resident hook and says how to use it.
+# With no display it installs into a private folder of the build, starts a
+# private Xvfb with openbox and a real xterm, walks the road of one call
+# there (the hot key in the xterm, a function name, two slots, an offered
+# value, OK), saves a screenshot of each step and prints exactly what the
+# xterm received. The platform demo is a developer's program (README).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+prefix=""
+use_setup=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --prefix) [ $# -ge 2 ] || { echo "run.sh: --prefix needs a folder" >&2; exit 2; }; prefix=$2; shift 2 ;;
+    --setup) use_setup=1; shift ;;
+    -h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "run.sh: unknown argument $1 (run.sh --help)" >&2; exit 2 ;;
+  esac
+done
+
 bash "$root/scripts/install-deps.sh"
 build=${QUILL_BUILD_DIR:-$root/build/run}
+echo "== building into $build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DQUILL_WERROR=ON >/dev/null
 cmake --build "$build" -j "${QUILL_JOBS:-$(nproc)}" >/dev/null
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp "$root/data/sample.txt" "$work/sample.txt"
-echo "== encanter $work/sample.adb"
-"$build/bin/encanter" "$work/sample.adb"
-mv "$work/sample.txt" "$work/original.txt"
-echo "== decanter $work/sample.adb"
-"$build/bin/decanter" "$work/sample.adb"
-echo "== keys of $work/sample.adb, in key order"
-if ! { [ -x "$build/bin/adbtool" ] && "$build/bin/adbtool" keys "$work/sample.adb" 2>/dev/null; }; then
-  sed -n 's/^\[@Key\]//p' "$work/sample.txt"  # the export lists the records in key order
-fi
-echo "== text export written back by decanter"
-cat "$work/sample.txt"
 
-# The shipped database, built from data/win31.txt at build time.
-db="$build/bin/win31.adb"
-echo "== the shipped database $db: $("$build/bin/adbtool" keys "$db" | wc -l) functions"
-echo "-- a call to ShowWindow with its second slot chosen from the offered values:"
-"$build/bin/adbtool" call "$db" ShowWindow --slot 2 --choose SW_SHOWNORMAL
-echo "-- a call to MessageBox with its fail test, and the include statements it needs:"
-"$build/bin/adbtool" call "$db" MessageBox --test
-"$build/bin/adbtool" includes "$db" MessageBox
+install_with_cmake() {
+  echo "== installing into $1 (cmake --install)"
+  cmake --install "$build" --prefix "$1" >"$build/install.log" || {
+    echo "run.sh: the installation failed; see $build/install.log" >&2
+    exit 1
+  }
+}
 
-# The platform demo on the user's display until its main window is closed
-# (QUILL_DEMO_SECONDS ends it sooner); with no display, on a private Xvfb for
-# a few seconds. Either way its windows are saved as a screenshot.
-shot="$build/quillery_demo.png"
-seconds=${QUILL_DEMO_SECONDS:-}
+# The hot key as the installed settings name it, for the one line of use.
+hot_key_of() {
+  local key
+  key=$(sed -n 's/^fkey=//p' "$1/quilldex.ini" 2>/dev/null | head -n 1 | tr 'a-z' 'A-Z')
+  echo "${key:-F12}"
+}
+
 if [ -n "${DISPLAY:-}" ]; then
-  echo "== platform demo on the display $DISPLAY"
-  QUILLERY_DISPLAY=x11 "$build/bin/quillery_demo" --display ${seconds:+--seconds "$seconds"} "$shot"
-else
-  echo "== platform demo on a private X server (no \$DISPLAY)"
-  if ! command -v Xvfb >/dev/null; then
-    echo "run.sh: Xvfb is missing (scripts/install-deps.sh installs it)" >&2
+  if [ "$use_setup" = 1 ]; then
+    echo "== the installer, on $DISPLAY"
+    # It asks for the folder, copies, links the programs into ~/.local/bin
+    # and starts the hook itself.
+    QUILLERY_DISPLAY=x11 "$build/dist/setup"
+    exit $?
+  fi
+  prefix=${prefix:-$HOME/.local}
+  install_with_cmake "$prefix"
+  programs="$prefix/lib/quillery"
+  # The hook stays after this script, away from its terminal; one that runs
+  # already for this display says so and the new one ends.
+  log="${XDG_RUNTIME_DIR:-/tmp}/quillery-hook.log"
+  QUILLERY_DISPLAY=x11 setsid "$programs/hook" >"$log" 2>&1 </dev/null &
+  sleep 1
+  if ! kill -0 $! 2>/dev/null && ! grep -q . "$log"; then
+    echo "run.sh: the hook ended at once; see $log" >&2
     exit 1
   fi
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-  xvfb=$!
-  trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
-  for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    if ! kill -0 "$xvfb" 2>/dev/null; then
-      echo "run.sh: Xvfb did not start:" >&2
-      cat "$work/xvfb.log" >&2
-      exit 1
-    fi
-    sleep 0.1
-  done
-  if [ ! -s "$work/display" ]; then
-    echo "run.sh: Xvfb named no display within 10 s" >&2
-    exit 1
-  fi
-  DISPLAY=":$(head -n 1 "$work/display")" QUILLERY_DISPLAY=x11 \
-    "$build/bin/quillery_demo" --display --seconds "${seconds:-3}" "$shot"
+  grep -h . "$log" 2>/dev/null || true
+  echo "Quillery is installed in $programs: press $(hot_key_of "$programs") in any editor (unhook ends it; man quilldex tells more)."
+  exit 0
 fi
-echo "== the demo's screenshot is $shot"
+
+# No display: the road of one call, walked on a private X server.
+if ! command -v Xvfb >/dev/null; then
+  echo "run.sh: Xvfb is missing (scripts/install-deps.sh installs it)" >&2
+  exit 1
+fi
+road="$build/road"
+rm -rf "$road"
+mkdir -p "$road"
+# A private installation, so the walk's settings never touch the user's.
+install_with_cmake "${prefix:-$road/installed}"
+programs="${prefix:-$road/installed}/lib/quillery"
+echo "== no \$DISPLAY: the road of one call on a private X server"
+status=0
+"$build/bin/road_walk" "$programs" "$road/shots" "${QUILL_METHOD:-SEND}" || status=$?
+# The two windows the README shows.
+[ -f "$road/shots/03-the-function-name-typed.png" ] && cp "$road/shots/03-the-function-name-typed.png" "$road/lookup-window.png"
+[ -f "$road/shots/07-an-offered-value-picked.png" ] && cp "$road/shots/07-an-offered-value-picked.png" "$road/function-window.png"
+echo "== the screenshots of each step are in $road/shots/"
+exit $status
