@@ -1,0 +1,55 @@
+// The setup dialog "DLGCONFIG": the default database, the window names that
+// mark an editor, the hot key and the way a call reaches the editor. Each
+// value is written to quilldex.ini when OK accepts it; a refused value keeps
+// the dialog open with what was accepted before it kept. From here the user
+// also chooses the colours (recolour mode: the main window and the dialog
+// hide while a sample function window and the colour window are shown) and
+// edits the help-file mappings.
+#pragma once
+
+#include "config_recolouring.h"
+#include "config_services.h"
+
+#include "platform/win16.h"
+
+#include <string>
+
+class SetupDialog {
+public:
+    // The record the sample function window shows in recolour mode.
+    static constexpr const char* kSampleRecord =
+        "[@Key]justcoloring\n[@Function]does nothing\n[@Version]Ver0.0\n[@Includes]<example.h>\n"
+        "[@Arg]int@@the result\n[@Arg]int@dummy@dummy argument";
+    // The edit fields' limits: a database name that fits the longest path
+    // the program opens once ".adb" is added, and the window names the hook
+    // library reads.
+    static constexpr int kMaxDatabaseField = 252;
+    static constexpr int kMaxTitlesField = 255;
+
+    explicit SetupDialog(ConfigServices& services) : services_(services), recolouring_(services.config) {}
+
+    // True after OK, false after Cancel.
+    bool run(HWND owner);
+
+    static BOOL CALLBACK procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
+    BOOL handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void open();
+    void accept();
+    void end(bool accepted);
+    void startRecolouring();
+    void endRecolouring();
+    std::string fieldText(int id) const;
+    void refuse(int number, int focusId);
+
+    ConfigServices& services_;
+    // What the push buttons read of recolour mode while the dialog is open.
+    ConfigRecolouring recolouring_;
+    HWND dialog_{};
+    HBRUSH brush_{};
+    HWND savedMessageOwner_{};
+};
+
+// The main window's menu command Setup: the dialog over the owner.
+bool runSetupDialog(HWND owner, ConfigServices& services);
