@@ -5,6 +5,7 @@
 #include "primary_selection.h"
 #include "quilldex_messages.h"
 #include "quilldex_resources.h"
+#include "setup_dialog.h"
 #include "shutdown_signals.h"
 #include "tutor.h"
 
@@ -508,10 +509,14 @@ void QuilldexApp::command(WORD id) {
     case kCmdHelpKey:
     case kCmdHelpOnHelp:
     case kCmdHelpMainWindow:
-    case kCmdSetup:
-        // Help and the setup dialog come with their own modules.
+        // Help comes with its own module.
         show("COMMON", 1);
         break;
+    case kCmdSetup: {
+        ConfigServices services{*config_, *messages_, mainWindow_, tutor_.get(), {}, {}};
+        runSetupDialog(mainWindow_, services);
+        break;
+    }
     case kCmdAbout:
         runAboutBox(mainWindow_);
         break;
