@@ -46,6 +46,10 @@ public:
     COLORREF currentTextColour() const;
     COLORREF currentBackgroundColour() const;
 
+    PushButtonBar* okButton() const { return okButton_; }
+    PushButtonBar* cancelButton() const { return cancelButton_; }
+    PushButtonBar* helpButton() const { return helpButton_; }
+
     void ok();
     void cancel();
 

@@ -11,7 +11,6 @@ constexpr DWORD kDialogStyle = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMEN
 constexpr const char* kFont = "MS Sans Serif";
 
 constexpr DialogItemTemplate kConfigItems[] = {
-    GroupBox("Hot Key", -1, 10, 30, 95, 55),
     LText("Function Key", -1, 21, 49, 44, 12),
     ComboBox(kFunctionKey, 26, 65, 35, 110, CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP),
     CheckBox("Shift", kShift, 75, 41, 25, 8),
@@ -21,7 +20,6 @@ constexpr DialogItemTemplate kConfigItems[] = {
     EditText(kDatabase, 10, 102, 165, 12, ES_AUTOHSCROLL),
     LText("Strings identifying editing windows", -1, 5, 120, 125, 8),
     EditText(kEditorTitles, 10, 129, 165, 12, ES_AUTOHSCROLL),
-    GroupBox("Call Transmission Method", -1, 10, 155, 165, 65),
     RadioButton("Post Messages", kPost, 20, 175, 65, 10, WS_GROUP | WS_TABSTOP),
     RadioButton("Send Messages", kSend, 20, 190, 75, 10),
     RadioButton("Use clipboard", kClipboard, 20, 205, 60, 10),
@@ -30,6 +28,9 @@ constexpr DialogItemTemplate kConfigItems[] = {
     DefPushButton("OK", IDOK, 125, 45, 50, 14),
     PushButton("Cancel", IDCANCEL, 125, 60, 50, 14),
     PushButton("&Help", kSetupHelp, 125, 80, 50, 14),
+    // Last, so that a click inside a group box reaches the control under it.
+    GroupBox("Hot Key", -1, 10, 30, 95, 55),
+    GroupBox("Call Transmission Method", -1, 10, 155, 165, 65),
 };
 constexpr DialogTemplate kConfig{"DLGCONFIG", kDialogStyle, 40, 20, 181, 233, "Quillery: Set up.", kFont, 8,
                                  kConfigItems};

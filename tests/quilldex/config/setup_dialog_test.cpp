@@ -1,0 +1,154 @@
+// The setup dialog: what OK writes to quilldex.ini and hands to the hook,
+// and what it refuses, leaving the dialog open with the values accepted
+// before the refused one kept.
+#include "config_fixture.h"
+
+#include "config_resources.h"
+
+#include <gtest/gtest.h>
+
+using namespace config_test;
+using namespace config_ids;
+
+namespace {
+
+struct Typed {
+    const char* database;
+    const char* key;
+    bool shift, ctrl, alt;
+    int method;  // a radio button's identifier
+};
+
+// Fills the dialog as typed and presses OK: one step each.
+std::vector<ModalScript::Step> fillAndAccept(ConfigFixture& f, const Typed& t) {
+    return {
+        [&f, t](HWND d) { f.type(d, kDatabase, t.database); },
+        [&f, t](HWND d) { f.type(d, kFunctionKey, t.key); },
+        [&f, t](HWND d) {
+            f.setCheck(d, kShift, t.shift);
+            f.setCheck(d, kCtrl, t.ctrl);
+            f.setCheck(d, kAlt, t.alt);
+            f.clickItem(d, t.method);
+        },
+        [&f](HWND d) { f.clickItem(d, IDOK); },
+    };
+}
+
+}  // namespace
+
+TEST(SetupDialog, OkWritesTheNormalisedValuesAndTheHookTakesTheNewKey) {
+    ConfigFixture f;
+    HookToolStandIn hook(f.app.ini);
+    bool stillOpen = true;
+    std::vector<ModalScript::Step> steps = fillAndAccept(f, {" mine ", "F5", true, true, false, kPost});
+    steps.push_back([&](HWND d) { stillOpen = IsWindow(d); });
+    EXPECT_FALSE(f.setup(steps)) << "OK ends the dialog";
+    EXPECT_TRUE(IsWindow(f.app.app->mainWindow())) << "the program still runs";
+    EXPECT_TRUE(f.app.boxes.shown.empty());
+    EXPECT_EQ(f.setting("main", "adb"), "mine.adb");
+    EXPECT_EQ(f.setting("main", "fkey"), "F5,SHIFT,CTRL");
+    EXPECT_EQ(f.setting("main", "xmit"), "POST");
+    EXPECT_EQ(hook.keysRead, (std::vector<std::string>{"F5,SHIFT,CTRL"})) << "the hook reads the key once it is written";
+    Config& config = *f.app.app->config();
+    EXPECT_EQ(config.databasePath, "mine.adb");
+    EXPECT_EQ(config.hotKey, 0x74);
+    EXPECT_EQ(config.hotKeyModifiers, kHotKeyShift | kHotKeyCtrl);
+    EXPECT_EQ(config.transmissionMethod, kTransmitPost);
+}
+
+TEST(SetupDialog, TheDialogShowsTheCurrentSettingsAndCancelChangesNothing) {
+    ConfigFixture f;
+    quilldex_test::writeFile(f.app.ini, "[main]\nadb=" + f.app.database + "\ntitle=Write - |Notepad\nfkey=alt,f9,shift\n"
+                                        "xmit=send\n[tutor]\nntopics=12\nlearned=YYYYYYYYYYYY\n");
+    f.app.restart();
+    const std::string before = quilldex_test::readFile(f.app.ini);
+    std::string database, titles, key;
+    bool shift = false, alt = false, ctrl = true, send = false;
+    EXPECT_TRUE(f.setup({
+        [&](HWND d) {
+            database = fieldText(d, kDatabase);
+            titles = fieldText(d, kEditorTitles);
+            key = fieldText(d, kFunctionKey);
+            shift = IsDlgButtonChecked(d, kShift);
+            alt = IsDlgButtonChecked(d, kAlt);
+            ctrl = IsDlgButtonChecked(d, kCtrl);
+            send = IsDlgButtonChecked(d, kSend);
+            f.type(d, kDatabase, "other");
+        },
+        [&](HWND d) { f.clickItem(d, IDCANCEL); },
+    }));
+    EXPECT_EQ(database, f.app.database);
+    EXPECT_EQ(titles, "Write - |Notepad");
+    EXPECT_EQ(key, "F9");
+    EXPECT_TRUE(shift && alt && !ctrl && send);
+    EXPECT_EQ(quilldex_test::readFile(f.app.ini), before);
+}
+
+TEST(SetupDialog, RefusedValuesKeepTheDialogOpenWithTheEarlierValuesSaved) {
+    struct Case {
+        Typed typed;
+        const char* module;
+        int message;
+        const char* adbAfter;   // null: unchanged
+        const char* fkeyAfter;  // the hot key setting afterwards
+    };
+    const Case cases[] = {
+        {{"mine.txt", "F5", false, false, false, kPost}, "CONFIG", 1, nullptr, "F12"},
+        {{"   ", "F5", false, false, false, kPost}, "CONFIG", 10, nullptr, "F12"},
+        {{"mine", "F13", false, false, false, kPost}, "CONFIG", 3, "mine.adb", "F12"},
+        {{"mine", "F 5", false, false, false, kPost}, "CONFIG", 3, "mine.adb", "F12"},
+        {{"mine", "F0", false, false, false, kPost}, "CONFIG", 3, "mine.adb", "F12"},
+        {{"mine", "F1X", false, false, false, kPost}, "CONFIG", 3, "mine.adb", "F12"},
+        // The console switch keys never reach a program.
+        {{"mine", "F5", false, true, true, kPost}, "CONFIG", 11, "mine.adb", "F12"},
+    };
+    for (const Case& c : cases) {
+        ConfigFixture f;
+        bool openAfterRefusal = false;
+        std::vector<ModalScript::Step> steps = fillAndAccept(f, c.typed);
+        steps.push_back([&](HWND d) {
+            openAfterRefusal = IsWindowVisible(d);
+            f.clickItem(d, IDCANCEL);
+        });
+        EXPECT_TRUE(f.setup(steps)) << c.typed.database << " " << c.typed.key;
+        EXPECT_TRUE(openAfterRefusal) << c.typed.key;
+        EXPECT_TRUE(f.app.boxes.saw(c.module, c.message)) << c.typed.database << " " << c.typed.key;
+        EXPECT_EQ(f.app.boxes.shown.size(), 1u) << c.typed.key;
+        EXPECT_EQ(f.setting("main", "adb"), c.adbAfter ? c.adbAfter : f.app.database) << c.typed.key;
+        EXPECT_EQ(f.setting("main", "fkey"), c.fkeyAfter) << c.typed.key;
+        EXPECT_EQ(f.setting("main", "xmit"), "(none)") << "the method comes after the key: not written";
+    }
+}
+
+TEST(SetupDialog, AKeyTheHookCannotGrabIsReportedAndTheOldKeyStays) {
+    ConfigFixture f;
+    HookToolStandIn hook(f.app.ini);
+    hook.grabs = false;
+    bool openAfterRefusal = false;
+    std::vector<ModalScript::Step> steps = fillAndAccept(f, {"mine", " f7 ", true, false, false, kSend});
+    steps.push_back([&](HWND d) {
+        openAfterRefusal = IsWindowVisible(d);
+        f.clickItem(d, IDCANCEL);
+    });
+    EXPECT_TRUE(f.setup(steps));
+    EXPECT_TRUE(openAfterRefusal);
+    EXPECT_EQ(hook.keysRead, (std::vector<std::string>{"F7,SHIFT"}));
+    EXPECT_TRUE(f.app.boxes.saw("CONFIG", 9));
+    EXPECT_EQ(f.setting("main", "fkey"), "F12");
+    EXPECT_EQ(f.app.app->config()->hotKey, 0x7B);
+    EXPECT_EQ(f.setting("main", "xmit"), "(none)");
+}
+
+TEST(SetupDialog, TheFieldsAreLimitedSoTheStoredValuesFit) {
+    ConfigFixture f;
+    EXPECT_TRUE(f.setup({
+        [&](HWND d) { f.type(d, kDatabase, std::string(300, 'd')); },
+        [&](HWND d) { f.type(d, kEditorTitles, std::string(300, 't')); },
+        [&](HWND d) { f.clickItem(d, IDOK); },
+    }));
+    EXPECT_TRUE(f.app.boxes.shown.empty());
+    EXPECT_EQ(f.setting("main", "adb"), std::string(252, 'd') + ".adb");
+    char titles[400] = {};
+    GetPrivateProfileString("main", "title", "", titles, sizeof titles, f.app.ini.c_str());
+    EXPECT_EQ(std::string(titles), std::string(255, 't'));
+}
