@@ -6,6 +6,7 @@
 #include "tutor.h"
 
 #include "core/string_helpers.h"
+#include "ui/centre_window.h"
 #include "ui/run_dialog.h"
 #include "ui/winerr.h"
 
@@ -68,6 +69,7 @@ BOOL CALLBACK HelpMapEditor::procedure(HWND dialog, UINT message, WPARAM wParam,
         self->list_ = GetDlgItem(dialog, kMappingList);
         self->brush_ = CheckedCreateSolidBrush(kCyan);
         self->fill();
+        CentreWindow(dialog, 1);
         PostMessage(dialog, kUmShowTip, 0, 0);
         if (SendMessage(self->list_, LB_GETCOUNT, 0, 0) > 0) SendMessage(self->list_, LB_SETCURSEL, 0, 0);
         return TRUE;

@@ -3,6 +3,7 @@
 #include "config_resources.h"
 
 #include "core/string_helpers.h"
+#include "ui/centre_window.h"
 #include "ui/run_dialog.h"
 #include "ui/winerr.h"
 
@@ -40,6 +41,7 @@ BOOL CALLBACK MappingEntryDialog::procedure(HWND dialog, UINT message, WPARAM wP
         self->brush_ = CheckedCreateSolidBrush(kCyan);
         SetDlgItemText(dialog, kMappingKey, self->key_.c_str());
         SetDlgItemText(dialog, kMappingFile, self->value_.c_str());
+        CentreWindow(dialog, 2);
         return TRUE;
     }
     auto* self = reinterpret_cast<MappingEntryDialog*>(GetWindowLong(dialog, DWL_USER));

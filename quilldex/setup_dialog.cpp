@@ -11,6 +11,7 @@
 #include "core/hot_key_setting.h"
 #include "core/path_helpers.h"
 #include "core/string_helpers.h"
+#include "ui/centre_window.h"
 #include "ui/run_dialog.h"
 #include "ui/ui_context.h"
 #include "ui/winerr.h"
@@ -88,6 +89,7 @@ void SetupDialog::open() {
     CheckDlgButton(dialog_, kSend, config.transmissionMethod == kTransmitSend ? 1 : 0);
     CheckDlgButton(dialog_, kClipboard, config.transmissionMethod == kTransmitClip ? 1 : 0);
 
+    CentreWindow(dialog_, 0);
     PostMessage(dialog_, kUmShowTip, 0, 0);
 }
 
@@ -214,6 +216,12 @@ BOOL SetupDialog::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         HDC dc = HDC(static_cast<WORD>(wParam));
         SetBkMode(dc, OPAQUE);
         SetBkColor(dc, kCyan);
+        // A group box would fill its whole inside and cover the controls in it.
+        HWND control = HWND(LOWORD(static_cast<DWORD>(lParam)));
+        if (kind == CTLCOLOR_BTN && (GetWindowLong(control, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX) {
+            SetBkMode(dc, TRANSPARENT);
+            return static_cast<BOOL>(GetStockObject(NULL_BRUSH).value);
+        }
         return static_cast<BOOL>(brush_.value);
     }
     case WM_ERASEBKGND: {

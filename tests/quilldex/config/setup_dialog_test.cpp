@@ -152,3 +152,33 @@ TEST(SetupDialog, TheFieldsAreLimitedSoTheStoredValuesFit) {
     GetPrivateProfileString("main", "title", "", titles, sizeof titles, f.app.ini.c_str());
     EXPECT_EQ(std::string(titles), std::string(255, 't'));
 }
+
+TEST(SetupDialog, TheDatabaseNameKeepsItsCaseAndTakesItsExtensionFromTheLastDot) {
+    struct Case {
+        const char* typed;
+        const char* stored;  // null: refused with CONFIG 1
+    };
+    const Case cases[] = {
+        {"Data.v2/Mine", "Data.v2/Mine.adb"},  // a dot in a folder is no extension
+        {"MINE.Adb", "MINE.Adb"},
+        {"mine.backup.adb", "mine.backup.adb"},
+        {"/home/me/API.ADB ", "/home/me/API.ADB"},
+        {"mine.adb.txt", nullptr},
+    };
+    for (const Case& c : cases) {
+        ConfigFixture f;
+        std::vector<ModalScript::Step> steps = {
+            [&](HWND d) { f.type(d, kDatabase, c.typed); },
+            [&](HWND d) { f.clickItem(d, IDOK); },
+        };
+        if (!c.stored) steps.push_back([&](HWND d) { f.clickItem(d, IDCANCEL); });
+        EXPECT_TRUE(f.setup(steps)) << c.typed;
+        if (c.stored) {
+            EXPECT_TRUE(f.app.boxes.shown.empty()) << c.typed;
+            EXPECT_EQ(f.setting("main", "adb"), c.stored) << c.typed;
+        } else {
+            EXPECT_TRUE(f.app.boxes.saw("CONFIG", 1)) << c.typed;
+            EXPECT_EQ(f.setting("main", "adb"), f.app.database) << c.typed;
+        }
+    }
+}
