@@ -84,6 +84,12 @@ public:
     virtual void setText(const std::string& text) = 0;
     // The text currently offered, and whether anything is offered at all.
     virtual bool text(std::string& out) = 0;
+    // How many times another program has been given our text since it was
+    // last set; false where the display cannot tell.
+    virtual bool textRequests(unsigned long& count) {
+        (void)count;
+        return false;
+    }
 };
 
 class Backend {

@@ -1,5 +1,7 @@
 #include "quilldex_fixture.h"
 
+#include "function_window.h"
+
 #include "core/index_builder.h"
 #include "core/message_catalog.h"
 #include "ui/ui_context.h"
@@ -155,19 +157,22 @@ void QuilldexFixture::enter(const std::string& text) {
     driver.runUntilIdle();
 }
 
-HWND QuilldexFixture::entryWindow() const { return driver.findWindow("dadwinstub", nullptr); }
+HWND QuilldexFixture::entryWindow() const { return driver.findWindow(FunctionWindow::kClassName, nullptr); }
 
 std::string QuilldexFixture::entryText() const { return functionWindowRecord(entryWindow()); }
 
+// The function window's title is its own (the window has none): its mode.
 std::string QuilldexFixture::entryCaption() const {
-    HWND w = entryWindow();
-    char buffer[128] = {};
-    if (w) GetWindowText(w, buffer, sizeof buffer);
-    return buffer;
+    FunctionWindow* w = FunctionWindow::fromHandle(entryWindow());
+    if (!w) return {};
+    if (w->mode() == CallLine::Mode::Build) return "Quillery: Function";
+    if (w->mode() == CallLine::Mode::Edit) return "Quillery: Edit Function";
+    return w->modeTitle();
 }
 
 void QuilldexFixture::closeEntryWindow() {
-    if (HWND w = entryWindow()) DestroyWindow(w);
+    // As the window manager closes it.
+    if (HWND w = entryWindow()) PostMessage(w, WM_CLOSE, 0, 0);
     driver.runUntilIdle();
 }
 

@@ -1,0 +1,256 @@
+// Under a private X server with a window manager: the call sent into a real
+// xterm by SEND, POST and CLIP under the US and German layouts, with and
+// without CapsLock, arrives exactly; a killed editor gets nothing, nor does
+// the window that has the keyboard then, and the call stays on the clipboard.
+#include "../x11/managed_display_test.h"
+
+#include "call_transmission.h"
+#include "paste_key_table.h"
+
+#include "core/config.h"
+#include "core/path_helpers.h"
+#include "ui/ui_context.h"
+#include "ui/window_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool mainClosed = false;
+
+LRESULT CALLBACK mainProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CLOSE) {
+        mainClosed = true;
+        DestroyWindow(hwnd);
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+std::string clipboardText() {
+    std::string text;
+    if (!OpenClipboard(HWND())) return text;
+    if (HANDLE data = GetClipboardData(CF_TEXT))
+        if (const char* p = static_cast<const char*>(GlobalLock(data))) {
+            text = p;
+            GlobalUnlock(data);
+        }
+    CloseClipboard();
+    return text;
+}
+
+// Characters whose keys differ between the layouts (y/z, symbols on AltGr).
+const std::string kCall = "if(!::SetPixel(hdc, y|z, ~0, \"Q@[]{}\\\\\", 'x'))";
+
+class TransmissionX11 : public quilltest::ManagedDisplayTest {
+protected:
+    void SetUp() override {
+        ManagedDisplayTest::SetUp();
+        if (HasFatalFailure()) return;
+        ::setenv("DISPLAY", server_.display().c_str(), 1);
+        resetUiContext();
+        RegisterAppClass("transmittest", mainProcedure);
+    }
+    void TearDown() override {
+        resetUiContext();
+        ManagedDisplayTest::TearDown();
+    }
+
+    // An xterm whose shell writes the first `count` bytes it reads, raw, to `file`.
+    pid_t startXterm(const std::string& file, std::size_t count, const std::string& title) {
+        std::remove(file.c_str());
+        return server_.spawn({"xterm", "-T", title, "-geometry", "80x5+10+10", "-e", "sh", "-c",
+                              "stty raw -echo; head -c \"$2\" > \"$1\"", "sh", file, std::to_string(count)},
+                             {"LC_ALL=C.UTF-8"});
+    }
+
+    // The xterm's window as a handle, once it holds the keyboard.
+    HWND focusedWindowTitled(const std::string& title) {
+        auto& desktop = backend_->x11Desktop();
+        for (int i = 0; i < 1500; ++i) {
+            for (platform::ForeignId id : desktop.clients()) {
+                platform::x11::ForeignInfo info;
+                if (!desktop.describe(id, info) || info.title != title || !info.visible) continue;
+                if (i % 100 == 0) desktop.activate(id);
+                if (desktop.focusedClient() == id) {
+                    HWND h = GetFocus();
+                    char text[64] = {};
+                    GetWindowText(h, text, sizeof text);
+                    if (title == text) return h;
+                }
+            }
+            sleepMs(10);
+        }
+        return HWND();
+    }
+
+    // Sends as the program does and runs its loop until the main window is closed.
+    bool transmit(HWND target, std::uint16_t method) {
+        mainClosed = false;
+        HWND main = CreateWindow("transmittest", "main", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU(),
+                                 GetModuleHandle(nullptr), nullptr);
+        CallTransmission::Start what;
+        what.mainWindow = main;
+        what.target = target;
+        what.call = kCall;
+        what.options.method = method;
+        what.options.paceInterval = 10;
+        what.options.pasteWait = 10;
+        char name[64] = {};
+        GetClassName(target, name, sizeof name);
+        what.pasteKey = PasteKeyTable("", programPath("pastekeys.ini")).forClass(name);
+        CallTransmission::start(std::move(what));
+        for (int i = 0; i < 2000 && !mainClosed; ++i) {
+            MSG m;
+            while (PeekMessage(&m, HWND(), 0, 0, PM_REMOVE)) {
+                TranslateMessage(&m);
+                DispatchMessage(&m);
+            }
+            sleepMs(5);
+        }
+        // The gathered characters go out when the loop waits again.
+        for (int i = 0; i < 20; ++i) {
+            MSG m;
+            while (PeekMessage(&m, HWND(), 0, 0, PM_REMOVE)) DispatchMessage(&m);
+            sleepMs(5);
+        }
+        return mainClosed;
+    }
+
+    void setCapsLock(bool on) {
+        Display* user = XOpenDisplay(server_.display().c_str());
+        ASSERT_NE(user, nullptr);
+        if (on != (backend_->serverKeyState(VK_CAPITAL) & 1)) {
+            KeyCode caps = XKeysymToKeycode(user, XK_Caps_Lock);
+            XTestFakeKeyEvent(user, caps, True, CurrentTime);
+            XTestFakeKeyEvent(user, caps, False, CurrentTime);
+        }
+        XSync(user, False);
+        XCloseDisplay(user);
+        sleepMs(50);
+    }
+};
+
+TEST_F(TransmissionX11, SendPostAndClipGiveAnXtermExactlyTheCallUnderTwoLayoutsAndCapsLock) {
+    struct Case {
+        const char* layout;
+        bool caps;
+    };
+    const Case cases[] = {{"us", false}, {"de", false}, {"us", true}, {"de", true}};
+    const std::uint16_t methods[] = {kTransmitSend, kTransmitPost, kTransmitClip};
+    for (const Case& c : cases) {
+        std::string out;
+        ASSERT_EQ(server_.run({"setxkbmap", "-display", server_.display(), c.layout}, "", out), 0) << out;
+        setCapsLock(c.caps);
+        for (std::uint16_t method : methods) {
+            const std::string label = std::string(c.layout) + (c.caps ? " caps " : " ") + std::to_string(method);
+            const std::string file = "/tmp/quillery_xmit_" + std::to_string(::getpid());
+            const std::string title = "xmit " + label;
+            pid_t xterm = startXterm(file, kCall.size(), title);
+            ASSERT_GT(xterm, 0);
+            HWND target = focusedWindowTitled(title);
+            ASSERT_TRUE(target) << label << ": the xterm did not take the keyboard";
+            EXPECT_TRUE(transmit(target, method)) << label;
+            EXPECT_EQ(server_.waitFor(xterm, 15000), 0) << label << ": the xterm did not get the whole call";
+            const std::string got = readFile(file);
+            EXPECT_EQ(got, kCall) << label;
+            // CLIP into xterm types: Ctrl+V there would be a literal 0x16.
+            EXPECT_EQ(got.find('\x16'), std::string::npos) << label;
+            std::remove(file.c_str());
+        }
+        setCapsLock(false);
+    }
+    std::string out;
+    server_.run({"setxkbmap", "-display", server_.display(), "us"}, "", out);
+}
+
+TEST_F(TransmissionX11, AKilledEditorGetsNothingNorDoesTheNextWindowAndTheCallStaysOnTheClipboard) {
+    for (std::uint16_t method : {kTransmitSend, kTransmitPost, kTransmitClip}) {
+        const std::string file = "/tmp/quillery_xmit_gone_" + std::to_string(::getpid());
+        const std::string witness = "/tmp/quillery_xmit_witness_" + std::to_string(::getpid());
+        // The other window is there first: the server gives a window of a
+        // program started after the editor ended the editor's old X id again.
+        pid_t other = startXterm(witness, 1, "witness " + std::to_string(method));
+        ASSERT_TRUE(focusedWindowTitled("witness " + std::to_string(method)));
+        pid_t editor = startXterm(file, kCall.size(), "editor " + std::to_string(method));
+        ASSERT_GT(editor, 0);
+        HWND target = focusedWindowTitled("editor " + std::to_string(method));
+        ASSERT_TRUE(target);
+        ::kill(editor, SIGKILL);
+        server_.waitFor(editor, 5000);
+        // The window that has the keyboard then must not receive the call either.
+        ASSERT_TRUE(focusedWindowTitled("witness " + std::to_string(method)));
+        for (int i = 0; i < 100 && IsWindow(target); ++i) sleepMs(20);
+        EXPECT_TRUE(transmit(target, method)) << method;
+        sleepMs(300);
+        EXPECT_EQ(readFile(witness), "") << method;
+        EXPECT_EQ(clipboardText(), kCall) << method;
+        ::kill(other, SIGKILL);
+        server_.waitFor(other, 5000);
+        std::remove(file.c_str());
+        std::remove(witness.c_str());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The count of text requests that tells CLIP when the target took the call:
+// a request for the list of targets is no taking, a request for the text is.
+TEST_F(TransmissionX11, TheClipboardCountsTheTimesItsTextWasTaken) {
+    HWND owner = CreateWindow("transmittest", "owner", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU(),
+                              GetModuleHandle(nullptr), nullptr);
+    ASSERT_TRUE(CopyTextToClipboard(owner, "taken text"));
+    DWORD count = 99;
+    ASSERT_TRUE(GetClipboardTextRequests(&count));
+    EXPECT_EQ(count, 0u);
+    const std::string file = "/tmp/quillery_xclip_" + std::to_string(::getpid());
+    auto ask = [&](const char* target) {
+        std::remove(file.c_str());
+        pid_t xclip = server_.spawn({"sh", "-c", std::string("xclip -o -selection clipboard -t ") + target + " > \"$1\"",
+                                     "sh", file});
+        int status = -1;
+        for (int i = 0; i < 500 && status < 0; ++i) {
+            MSG m;
+            while (PeekMessage(&m, HWND(), 0, 0, PM_REMOVE)) DispatchMessage(&m);
+            status = server_.waitFor(xclip, 10);
+        }
+        return readFile(file);
+    };
+    EXPECT_NE(ask("TARGETS").find("UTF8_STRING"), std::string::npos);
+    ASSERT_TRUE(GetClipboardTextRequests(&count));
+    EXPECT_EQ(count, 0u) << "asking what the clipboard offers takes nothing";
+    EXPECT_EQ(ask("UTF8_STRING"), "taken text");
+    ASSERT_TRUE(GetClipboardTextRequests(&count));
+    EXPECT_EQ(count, 1u);
+    ASSERT_TRUE(CopyTextToClipboard(owner, "new text"));
+    ASSERT_TRUE(GetClipboardTextRequests(&count));
+    EXPECT_EQ(count, 0u) << "a new text starts a new count";
+    DestroyWindow(owner);
+    std::remove(file.c_str());
+}
+
+}  // namespace
