@@ -1,5 +1,12 @@
 #include "recolour_sample.h"
 
-// The function window has no recolour mode yet: the colours are chosen in
-// the colour window alone until it has.
-HWND openRecolourSample(HWND, const std::string&) { return HWND(); }
+#include "function_window.h"
+#include "quilldex_app.h"
+
+HWND openRecolourSample(HWND mainWindow, const std::string& recordText) {
+    QuilldexApp* app = QuilldexApp::fromWindow(mainWindow);
+    if (!app || !app->config()) return HWND();
+    FunctionWindow::registerClasses();
+    auto* sample = new FunctionWindow(*app, recordText, CallLine::Mode::Recolour, false);
+    return sample->window();
+}

@@ -4,6 +4,7 @@
 
 #include "colour_window.h"
 #include "config_resources.h"
+#include "function_window.h"
 #include "ui/push_button_bar.h"
 
 #include <gtest/gtest.h>
@@ -23,10 +24,11 @@ COLORREF sampleFill(ConfigFixture& f, HWND window) {
     return f.app.driver.screenPixel(at.x, at.y);
 }
 
-// What a click on a part of the sample function window does to the settings.
-void recolourFunctionBox(Config& config) {
-    config.colours[2] = CurrentTextColour(config);
-    config.colours[3] = CurrentBackgroundColour(config);
+// A click on the one-line description of the sample function window.
+void clickSampleFunctionBox(ConfigFixture& f) {
+    FunctionWindow* sample = FunctionWindow::fromHandle(f.app.app->config()->sampleWindow);
+    ASSERT_TRUE(sample);
+    f.clickClient(sample->window(), middleOf(sample->functionBox()));
 }
 
 }  // namespace
@@ -130,7 +132,7 @@ TEST(ColourWindow, OkAndEnterWriteTheColoursAtOnceCancelAndEscapeLeaveTheFileUnc
                 ColourWindow* colours = ColourWindow::fromHandle(w);
                 f.clickClient(w, middleOf(colours->boxRect(7 * 11)));       // red text
                 f.clickClient(w, middleOf(colours->boxRect(5 * 11 + 3)));  // a light blue background
-                recolourFunctionBox(config);
+                clickSampleFunctionBox(f);
                 if (c.byKey) {
                     f.app.driver.pressKey(c.keep ? VK_RETURN : VK_ESCAPE);
                     f.app.driver.runUntilIdle();
@@ -160,12 +162,12 @@ TEST(ColourWindow, CancelGoesBackToTheColoursHeldWhenItOpened) {
     ConfigFixture f;
     Config& config = *f.app.app->config();
     auto session = [&](int textBox, bool keep) -> ModalScript::Step {
-        return [&f, &config, textBox, keep](HWND) {
+        return [&f, textBox, keep](HWND) {
             HWND w = f.colourWindow();
             ASSERT_TRUE(w);
             ColourWindow* colours = ColourWindow::fromHandle(w);
             f.clickClient(w, middleOf(colours->boxRect(textBox)));
-            recolourFunctionBox(config);
+            clickSampleFunctionBox(f);
             SendMessage(w, WM_CHAR, keep ? VK_RETURN : VK_ESCAPE, 0);
             f.app.driver.runUntilIdle();
         };
@@ -179,4 +181,60 @@ TEST(ColourWindow, CancelGoesBackToTheColoursHeldWhenItOpened) {
     }));
     EXPECT_EQ(config.colour(3), RGB(0, 128, 0));
     EXPECT_EQ(f.setting("colors", "color3"), "RGB(0,128,0)");
+}
+
+TEST(ColourWindow, TheSampleTakesTheChosenColoursAndIgnoresEnterAndEscape) {
+    ConfigFixture f;
+    Config& config = *f.app.app->config();
+    HWND sampleSeen{};
+    bool stillRecolouring = false, sampleOpenAfterKeys = false, askedForSameColours = false;
+    COLORREF function = 0, functionBox = 0, buttonText = 0, buttonFace = 0, afterSame = 0;
+    EXPECT_TRUE(f.setup({
+        [&](HWND d) { f.clickItem(d, kColours); },
+        [&](HWND) {
+            HWND w = f.colourWindow();
+            ASSERT_TRUE(w);
+            FunctionWindow* sample = FunctionWindow::fromHandle(config.sampleWindow);
+            ASSERT_TRUE(sample);
+            sampleSeen = sample->window();
+            ColourWindow* colours = ColourWindow::fromHandle(w);
+            f.clickClient(w, middleOf(colours->boxRect(7 * 11)));
+            f.clickClient(w, middleOf(colours->boxRect(5 * 11 + 3)));
+            clickSampleFunctionBox(f);
+            function = config.colour(3);
+            functionBox = config.colour(4);
+            f.click(sample->button(FunctionWindow::Help)->window());
+            buttonText = config.colour(19);
+            buttonFace = config.colour(20);
+            // Enter would send the sample's call and end the program; Escape would close it.
+            sample->focusLine();
+            f.app.driver.pressKey(VK_RETURN);
+            f.app.driver.pressKey(VK_ESCAPE);
+            f.app.driver.runUntilIdle();
+            sampleOpenAfterKeys = IsWindow(sampleSeen);
+            stillRecolouring = config.recolourMode == 1 && IsWindow(w);
+            // The same colour for text and background is asked about first (No here).
+            f.clickClient(w, middleOf(colours->boxRect(1)));
+            f.clickClient(w, middleOf(colours->boxRect(10)));
+            clickSampleFunctionBox(f);
+            askedForSameColours = f.app.boxes.saw("DADWIN", 10);
+            afterSame = config.colour(3);
+            SendMessage(w, WM_CHAR, VK_RETURN, 0);
+            f.app.driver.runUntilIdle();
+        },
+        [&](HWND d) { f.clickItem(d, IDCANCEL); },
+    }));
+    EXPECT_EQ(function, RGB(255, 0, 0));
+    EXPECT_EQ(functionBox, RGB(164, 200, 240));
+    EXPECT_EQ(buttonText, RGB(255, 0, 0)) << "a push button of the sample recolours the buttons";
+    EXPECT_EQ(buttonFace, RGB(164, 200, 240));
+    EXPECT_TRUE(sampleOpenAfterKeys);
+    EXPECT_TRUE(stillRecolouring);
+    EXPECT_TRUE(askedForSameColours);
+    EXPECT_EQ(afterSame, RGB(255, 0, 0));
+    EXPECT_FALSE(IsWindow(sampleSeen)) << "the sample goes with the colour window";
+    EXPECT_FALSE(config.sampleWindow);
+    EXPECT_TRUE(IsWindow(f.app.app->mainWindow()));
+    EXPECT_EQ(f.setting("colors", "color19"), "RGB(255,0,0)");
+    EXPECT_EQ(f.setting("colors", "color4"), "RGB(164,200,240)");
 }
