@@ -12,6 +12,7 @@
 #include "core/path_helpers.h"
 #include "core/string_helpers.h"
 #include "ui/centre_window.h"
+#include "ui/help_integration.h"
 #include "ui/run_dialog.h"
 #include "ui/ui_context.h"
 #include "ui/winerr.h"
@@ -40,10 +41,29 @@ bool runSetupDialog(HWND owner, ConfigServices& services) {
     return dialog.run(owner);
 }
 
+SetupDialog::SetupDialog(ConfigServices& services) : services_(services), recolouring_(services.config) {}
+
+SetupDialog::~SetupDialog() {
+    if (help_) help_->RestoreHelpPosition();
+}
+
 bool SetupDialog::run(HWND owner) {
     addConfigResources();
     ColourWindow::registerClass();
-    return RunDialog(owner, "DLGCONFIG", procedure, reinterpret_cast<LPARAM>(this)) == 1;
+    // Without the program's own help, the dialogs ask the help file beside it.
+    const bool ownHelp = !services_.showHelp;
+    if (ownHelp) services_.showHelp = [this](HWND window, DWORD context) { showHelp(window, context); };
+    const bool accepted = RunDialog(owner, "DLGCONFIG", procedure, reinterpret_cast<LPARAM>(this)) == 1;
+    if (ownHelp) services_.showHelp = nullptr;
+    return accepted;
+}
+
+void SetupDialog::showHelp(HWND window, DWORD context) {
+    if (!help_) {
+        help_ = std::make_unique<HelpIntegration>(services_.config.iniPath);
+        help_->SaveHelpPosition("apihelp.hlp");
+    }
+    help_->ShowHelpContext(window, context);
 }
 
 BOOL CALLBACK SetupDialog::procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

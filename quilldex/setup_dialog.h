@@ -12,7 +12,10 @@
 
 #include "platform/win16.h"
 
+#include <memory>
 #include <string>
+
+class HelpIntegration;
 
 class SetupDialog {
 public:
@@ -26,7 +29,11 @@ public:
     static constexpr int kMaxDatabaseField = 252;
     static constexpr int kMaxTitlesField = 255;
 
-    explicit SetupDialog(ConfigServices& services) : services_(services), recolouring_(services.config) {}
+    explicit SetupDialog(ConfigServices& services);
+    // Puts the help window's place back when help was asked for.
+    ~SetupDialog();
+    SetupDialog(const SetupDialog&) = delete;
+    SetupDialog& operator=(const SetupDialog&) = delete;
 
     // True after OK, false after Cancel.
     bool run(HWND owner);
@@ -42,6 +49,7 @@ private:
     void endRecolouring();
     std::string fieldText(int id) const;
     void refuse(int number, int focusId);
+    void showHelp(HWND window, DWORD context);
 
     ConfigServices& services_;
     // What the push buttons read of recolour mode while the dialog is open.
@@ -49,6 +57,7 @@ private:
     HWND dialog_{};
     HBRUSH brush_{};
     HWND savedMessageOwner_{};
+    std::unique_ptr<HelpIntegration> help_;
 };
 
 // The main window's menu command Setup: the dialog over the owner.
