@@ -309,6 +309,8 @@ LRESULT FunctionWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_DESTROY:
         windowList().remove(window_);
+        // The setup dialog no longer has a sample to close.
+        if (app_.config() && app_.config()->sampleWindow == window_) app_.config()->sampleWindow = HWND();
         return AppWindow::handle(message, wParam, lParam);
     default:
         return AppWindow::handle(message, wParam, lParam);
