@@ -188,6 +188,7 @@ void SetupDialog::end(bool accepted) {
         config.recolourMode = 0;
         if (!writeChangedColours(config)) services_.messages.show(dialog_, kModule, kColoursNotSaved, config.iniPath);
         config.saveColours();
+        if (services_.mainWindow) ShowWindow(services_.mainWindow, SW_SHOWNORMAL);
     }
     SetButtonRecolouring(nullptr);
     windowList().remove(dialog_);

@@ -238,3 +238,35 @@ TEST(ColourWindow, TheSampleTakesTheChosenColoursAndIgnoresEnterAndEscape) {
     EXPECT_EQ(f.setting("colors", "color19"), "RGB(255,0,0)");
     EXPECT_EQ(f.setting("colors", "color4"), "RGB(164,200,240)");
 }
+
+TEST(ColourWindow, EachWindowGoesOnceHoweverRecolourModeEnds) {
+    enum class End { SampleClosedFirst, DialogEndedMeanwhile };
+    for (End end : {End::SampleClosedFirst, End::DialogEndedMeanwhile}) {
+        ConfigFixture f;
+        Config& config = *f.app.app->config();
+        HWND sample{}, colours{};
+        std::vector<ModalScript::Step> steps = {
+            [&](HWND d) { f.clickItem(d, kColours); },
+            [&](HWND d) {
+                sample = config.sampleWindow;
+                colours = config.colourWindow;
+                ASSERT_TRUE(IsWindow(sample) && IsWindow(colours));
+                if (end == End::SampleClosedFirst) {
+                    DestroyWindow(sample);
+                    EXPECT_FALSE(config.sampleWindow) << "a sample that goes clears its pointer";
+                    SendMessage(colours, WM_CHAR, VK_RETURN, 0);
+                } else {
+                    PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+                }
+                f.app.driver.runUntilIdle();
+            },
+        };
+        if (end == End::SampleClosedFirst) steps.push_back([&](HWND d) { f.clickItem(d, IDOK); });
+        EXPECT_TRUE(f.setup(steps));
+        EXPECT_FALSE(IsWindow(sample));
+        EXPECT_FALSE(IsWindow(colours));
+        EXPECT_FALSE(config.sampleWindow || config.colourWindow);
+        EXPECT_EQ(config.recolourMode, 0);
+        EXPECT_TRUE(IsWindowVisible(f.app.app->mainWindow()));
+    }
+}
