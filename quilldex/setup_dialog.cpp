@@ -221,12 +221,12 @@ void SetupDialog::endRecolouring() {
     config.sampleWindow = HWND();
     config.colourWindow = HWND();
     config.recolourMode = 0;
-    // Kept now, so an end of the program without its last writes keeps them.
-    if (!writeChangedColours(config)) services_.messages.show(dialog_, kModule, kColoursNotSaved, config.iniPath);
-    config.saveColours();
     if (services_.mainWindow) ShowWindow(services_.mainWindow, SW_SHOWNORMAL);
     ShowWindow(dialog_, SW_SHOWNORMAL);
     SetFocus(GetDlgItem(dialog_, kColours));
+    // Kept now, so an end of the program without its last writes keeps them.
+    if (!writeChangedColours(config)) services_.messages.show(dialog_, kModule, kColoursNotSaved, config.iniPath);
+    config.saveColours();
 }
 
 BOOL SetupDialog::handle(UINT message, WPARAM wParam, LPARAM lParam) {
