@@ -335,6 +335,9 @@ void CallTransmission::giveUp(const char* why) {
 void CallTransmission::finish() {
     stage_ = Stage::Done;
     KillTimer(window_, kTimerId);
+    // Characters for another program go out when the program next looks
+    // for input: that must happen before the main window ends the loop.
+    pumpQueue();
     if (IsWindow(what_.mainWindow)) PostMessage(what_.mainWindow, WM_CLOSE, 0, 0);
     DestroyWindow(window_);
 }
