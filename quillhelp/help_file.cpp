@@ -1,10 +1,15 @@
 #include "help_file.h"
 
+#include "platform/help/topic_number.h"
+
+#include "platform/kernel/unique_fd.h"
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
-#include <cstdio>
+#include <cerrno>
 #include <map>
 #include <memory>
 
@@ -31,15 +36,6 @@ std::string_view trim(std::string_view s) {
     while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
     while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
     return s;
-}
-
-bool parseNumber(std::string_view s, std::uint32_t& out) {
-    if (s.empty() || s.size() > 10) return false;
-    std::uint64_t v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size() || v > 0xFFFFFFFFull) return false;
-    out = static_cast<std::uint32_t>(v);
-    return true;
 }
 
 struct PendingLink {
@@ -74,12 +70,12 @@ public:
                 if (tag == "@REM") continue;
                 if (tag == "@CONTENTS") {
                     if (!topics.empty() || haveContents) return fail(problem, Error::UnknownTag);
-                    if (!parseNumber(value, contentsNumber)) return fail(problem, Error::BadTopicNumber);
+                    if (!platform::parseTopicNumber(value, contentsNumber)) return fail(problem, Error::BadTopicNumber);
                     haveContents = true;
                     contentsLine_ = line_;
                 } else if (tag == "@TOPIC") {
                     std::uint32_t n = 0;
-                    if (!parseNumber(value, n)) return fail(problem, Error::BadTopicNumber);
+                    if (!platform::parseTopicNumber(value, n)) return fail(problem, Error::BadTopicNumber);
                     if (numbers_.count(n)) return fail(problem, Error::DuplicateTopic);
                     if (!closeTopic(topics, problem)) return false;
                     if (topics.size() >= HelpFile::kMaxTopics) return fail(problem, Error::TooMuch);
@@ -228,7 +224,7 @@ private:
                 return false;
             HelpSpan link{std::string(shown), HelpSpan::Link::Topic, 0, {}};
             if (kind == '=') {
-                if (!parseNumber(target, link.topic)) return false;
+                if (!platform::parseTopicNumber(target, link.topic)) return false;
                 links_.push_back(PendingLink{line_, true, link.topic, {}});
             } else {
                 if (target.empty() || target.size() > HelpFile::kMaxName) return false;
@@ -278,17 +274,14 @@ private:
     std::vector<std::unique_ptr<std::string>> owned_;
 };
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 }  // namespace
 
 bool HelpFile::read(const std::string& path, Problem& problem) {
     problem = Problem{};
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    // Not blocking: a mapping may name a pipe or a device, which is never a help file.
+    platform::UniqueFd file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat st{};
-    if (!file || fstat(fileno(file.get()), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (!file || fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
         problem.error = Error::Unreadable;
         return false;
     }
@@ -297,11 +290,18 @@ bool HelpFile::read(const std::string& path, Problem& problem) {
         return false;
     }
     std::string text(static_cast<std::size_t>(st.st_size), '\0');
-    std::size_t got = std::fread(text.data(), 1, text.size(), file.get());
-    if (got != text.size() || std::ferror(file.get())) {
-        problem.error = Error::Unreadable;
-        return false;
+    std::size_t got = 0;
+    while (got < text.size()) {
+        ssize_t r = ::read(file.get(), text.data() + got, text.size() - got);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) {
+            problem.error = Error::Unreadable;
+            return false;
+        }
+        if (r == 0) break;
+        got += static_cast<std::size_t>(r);
     }
+    text.resize(got);
     return parse(text, problem);
 }
 

@@ -762,9 +762,15 @@ void HelpViewer::rememberUserPlace() {
 
 bool HelpViewer::commonKey(HWND from, UINT message, WPARAM wParam) {
     const bool control = GetKeyState(VK_CONTROL) < 0;
-    if (message == WM_SYSKEYDOWN && wParam == VK_LEFT) {
-        back();
-        return true;
+    if (message == WM_SYSKEYDOWN) {
+        // Alt+Left, and the buttons' letters.
+        switch (wParam) {
+        case VK_LEFT:
+        case 'B': back(); return true;
+        case 'C': SendMessage(window_, WM_COMMAND, kContents, MAKELPARAM(0, BN_CLICKED)); return true;
+        case 'I': SendMessage(window_, WM_COMMAND, kIndex, MAKELPARAM(0, BN_CLICKED)); return true;
+        default: return false;
+        }
     }
     if (message != WM_KEYDOWN) return false;
     switch (wParam) {

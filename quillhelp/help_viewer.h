@@ -4,7 +4,7 @@
 // says, and writes the user's own moves and sizes there.
 //
 // Keys: Esc closes (from the find field it first goes back to the page),
-// Alt+Left goes back, Ctrl+F goes to the find field, Enter there and F3 find
+// Alt+Left (or Alt+B) goes back, Alt+C and Alt+I are Contents and Index, Ctrl+F goes to the find field, Enter there and F3 find
 // the next place, Tab and Shift+Tab move between the page's links and Enter
 // follows one, the arrow and page keys scroll.
 #pragma once

@@ -1,6 +1,6 @@
 #include "help_request.h"
 
-#include <charconv>
+#include "topic_number.h"
 
 namespace platform {
 
@@ -33,15 +33,6 @@ bool hasControl(std::string_view s) {
     for (unsigned char c : s)
         if (c < 0x20 || c == 0x7F) return true;
     return false;
-}
-
-bool parseNumber(std::string_view s, std::uint32_t& out) {
-    if (s.empty() || s.size() > 10) return false;
-    std::uint64_t v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size() || v > 0xFFFFFFFFull) return false;
-    out = static_cast<std::uint32_t>(v);
-    return true;
 }
 
 }  // namespace
@@ -82,7 +73,7 @@ bool HelpRequest::fromArguments(const std::vector<std::string>& arguments, HelpR
             haveFile = true;
             if (!haveWhat) r.kind = Kind::Contents;
         } else if (option == "--context" && !haveWhat) {
-            if (!parseNumber(value, r.context)) return why = "the topic number " + value + " is not a number", false;
+            if (!parseTopicNumber(value, r.context)) return why = "the topic number " + value + " is not a number", false;
             r.kind = Kind::Context;
             haveWhat = true;
         } else if ((option == "--key" || option == "--partial-key") && !haveWhat) {
@@ -134,7 +125,7 @@ bool HelpRequest::fromText(std::string_view text, HelpRequest& out, std::string&
         } else if (n == "file") {
             r.file = value;
         } else if (n == "context") {
-            if (!parseNumber(value, r.context)) return why = "the request's topic number is not a number", false;
+            if (!parseTopicNumber(value, r.context)) return why = "the request's topic number is not a number", false;
         } else {
             r.key = value;
         }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 
 namespace {
@@ -143,6 +146,12 @@ TEST(HelpFile, ReadsFromDiskAndRefusesWhatIsNotAFile) {
     EXPECT_EQ(problem.error, Error::Unreadable);
     EXPECT_FALSE(file.read("/tmp", problem));
     EXPECT_EQ(problem.error, Error::Unreadable);
+    // A pipe with no writer would wait for ever if it were opened as a file.
+    const std::string pipe = "/tmp/quill-help-pipe-" + std::to_string(getpid());
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_FALSE(file.read(pipe, problem));
+    EXPECT_EQ(problem.error, Error::Unreadable);
+    unlink(pipe.c_str());
 }
 
 TEST(HelpFile, TheShippedFilesReadAndHoldEveryContextTheProgramAsksFor) {

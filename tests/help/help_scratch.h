@@ -1,7 +1,9 @@
-// A scratch folder for one help test, removed afterwards; the platform's
-// per-user folder (win.ini) and the runtime folder of help requests point
-// into it while it lives.
+// A scratch folder for one help test (the shared one of the platform tests,
+// which also points XDG_CONFIG_HOME and so win.ini inside it), with the
+// runtime folder of help requests inside it too while it lives.
 #pragma once
+
+#include "../lzdde/scratch_folder.h"
 
 #include <string>
 
@@ -12,16 +14,15 @@ public:
     HelpScratch(const HelpScratch&) = delete;
     HelpScratch& operator=(const HelpScratch&) = delete;
 
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    std::string runtimeFolder() const { return path_ + "/run"; }
-    std::string winIni() const { return path_ + "/config/quillery/win.ini"; }
+    const std::string& path() const { return folder_.path(); }
+    std::string file(const std::string& name) const { return folder_.file(name); }
+    std::string runtimeFolder() const { return folder_.file("run"); }
 
-    static std::string read(const std::string& path);
-    static void write(const std::string& path, const std::string& text);
+    static std::string read(const std::string& path) { return ScratchFolder::read(path); }
+    static void write(const std::string& path, const std::string& text) { ScratchFolder::write(path, text); }
 
 private:
-    std::string path_;
-    std::string saved_[2];
-    bool had_[2] = {false, false};
+    ScratchFolder folder_;
+    std::string savedRuntime_;
+    bool hadRuntime_ = false;
 };

@@ -137,6 +137,15 @@ TEST_F(HelpViewerTest, PartialKeyOpensTheOneTopicOrTheIndexAtTheFirstMatch) {
     ask(HelpRequest::Kind::PartialKey, 0, "zebra");
     EXPECT_NE(viewer->status().find("zebra"), std::string::npos);
 
+    // Alt+C and Alt+I are the buttons Contents and Index.
+    driver.pressKey('C', TestDriver::Alt);
+    driver.runUntilIdle();
+    EXPECT_EQ(viewer->shownTopic(), 10u);
+    driver.pressKey('I', TestDriver::Alt);
+    driver.runUntilIdle();
+    EXPECT_EQ(viewer->view(), HelpViewer::View::Index);
+    EXPECT_EQ(viewer->indexField(), "");
+
     // Typing in the index field moves the selection; Enter opens it.
     ask(HelpRequest::Kind::PartialKey, 0, "");
     driver.typeText("lo");
