@@ -82,7 +82,9 @@ bool CallTransmission::start(Start what) {
         delete t;
         return false;
     }
-    t->begin();
+    // Begun from the message loop: the caller (a button, a key in the call
+    // line) is done and its window gone before anything waits or pumps.
+    PostMessage(w, kBeginMessage, 0, 0);
     return true;
 }
 
@@ -102,6 +104,9 @@ LRESULT CallTransmission::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_TIMER:
         if (wParam == kTimerId) tick();
+        return 0;
+    case kBeginMessage:
+        if (stage_ == Stage::Idle) begin();
         return 0;
     case WM_DESTROY: {
         KillTimer(window_, kTimerId);
@@ -330,6 +335,9 @@ void CallTransmission::giveUp(const char* why) {
 void CallTransmission::finish() {
     stage_ = Stage::Done;
     KillTimer(window_, kTimerId);
+    // Characters for another program go out when the program next looks
+    // for input: that must happen before the main window ends the loop.
+    pumpQueue();
     if (IsWindow(what_.mainWindow)) PostMessage(what_.mainWindow, WM_CLOSE, 0, 0);
     DestroyWindow(window_);
 }

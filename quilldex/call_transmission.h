@@ -38,6 +38,7 @@ class CallTransmission {
 public:
     static constexpr const char* kClassName = "quilldexsend";
     static constexpr UINT kTimerId = 1;
+    static constexpr UINT kBeginMessage = WM_USER + 40;
     // How long the target may take to get the keyboard, and how long the
     // clipboard waits for the target to ask for the pasted text.
     static constexpr int kFocusWaitMs = 1000;

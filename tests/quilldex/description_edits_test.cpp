@@ -38,8 +38,11 @@ TEST(IncludeList, ItemsAreTrimmedJoinedByOneBlankOrRefused) {
     };
     for (const Case& c : cases) {
         std::optional<std::string> got = normaliseIncludeList(c.text);
-        if (c.expected) EXPECT_EQ(got.value_or("(refused)"), c.expected) << c.text;
-        else EXPECT_FALSE(got) << c.text << " gave " << got.value_or("");
+        if (c.expected) {
+            EXPECT_EQ(got.value_or("(refused)"), c.expected) << c.text;
+        } else {
+            EXPECT_FALSE(got) << c.text << " gave " << got.value_or("");
+        }
     }
 }
 
@@ -105,7 +108,9 @@ TEST(PasteKeys, TheSettingsComeFirstThenTheShippedTableThenCtrlV) {
     for (const Case& c : values) {
         PasteKey key{K::ShiftInsert, true};
         EXPECT_EQ(parsePasteKey(c.value, key), c.ok) << c.value;
-        if (c.ok) EXPECT_EQ(key, c.key) << c.value;
+        if (c.ok) {
+            EXPECT_EQ(key, c.key) << c.value;
+        }
     }
 
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("pastekeys-" + std::to_string(getpid()));

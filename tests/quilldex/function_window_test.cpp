@@ -64,18 +64,6 @@ void typeInLine(QuilldexFixture& f, const std::string& text) {
     f.driver.runUntilIdle();
 }
 
-std::string clipboardText() {
-    std::string text;
-    if (!OpenClipboard(HWND())) return text;
-    if (HANDLE data = GetClipboardData(CF_TEXT))
-        if (const char* p = static_cast<const char*>(GlobalLock(data))) {
-            text = p;
-            GlobalUnlock(data);
-        }
-    CloseClipboard();
-    return text;
-}
-
 // The keys a window got, Ctrl held as "^", for the paste keys played into it.
 std::string pasteKeys(platform::TestDriver& driver, HWND window) {
     std::string keys;
@@ -195,7 +183,7 @@ TEST(FunctionWindow, WithoutTheHotKeyOkIsGreyAndEnterSendsNothing) {
 
 // Mnemonics act only for buttons that are enabled and shown.
 TEST(FunctionWindow, MnemonicsOfDisabledOrHiddenButtonsDoNothing) {
-    QuilldexFixture f({{"Beep", "[@Key]Beep\n[@Arg]void@@\n[@Arg]int@n@count\n"}});
+    QuilldexFixture f(std::vector<Record>{{"Beep", "[@Key]Beep\n[@Arg]void@@\n[@Arg]int@n@count\n"}});
     openFromEditor(f, "Beep");
     FunctionWindow* w = functionWindow(f);
     ASSERT_TRUE(w);
@@ -355,8 +343,11 @@ TEST(FunctionWindow, EditedBoxesRefuseTextThatWouldBreakTheRecord) {
         f.driver.click(at);
         f.driver.runUntilIdle();
         EXPECT_TRUE(script.finished()) << c.text;
-        if (c.module) EXPECT_TRUE(f.boxes.saw(c.module, c.number)) << c.text;
-        else EXPECT_TRUE(f.boxes.shown.empty()) << c.text;
+        if (c.module) {
+            EXPECT_TRUE(f.boxes.saw(c.module, c.number)) << c.text;
+        } else {
+            EXPECT_TRUE(f.boxes.shown.empty()) << c.text;
+        }
         EXPECT_EQ(w->lineDescription().includes(), c.includes) << c.text;
     }
 }
@@ -477,4 +468,196 @@ TEST(FunctionWindow, TheTargetsClassChoosesThePasteKeys) {
         // xterm is typed into instead.
         EXPECT_EQ(f.driver.typedInto(editor), std::string(c.keys).empty() ? "GetDC(hwnd);" : "\x16") << c.windowClass;
     }
+}
+
+namespace {
+
+// Clicks a point of the function window's client area, with the text
+// dialog that opens answered by `answer` (Cancel when null).
+void clickWithAnswer(QuilldexFixture& f, POINT client, const char* answer) {
+    FunctionWindow* w = functionWindow(f);
+    ClientToScreen(w->window(), &client);
+    std::string text = answer ? answer : "";
+    const bool ok = answer != nullptr;
+    ModalScript script(f.driver, {[text, ok](HWND dialog) {
+                           SetDlgItemText(dialog, kEditTextField, text.c_str());
+                           SendMessage(dialog, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
+                       }});
+    f.driver.click(client);
+    f.driver.runUntilIdle();
+    EXPECT_TRUE(script.finished()) << text;
+}
+
+POINT middle(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+FunctionWindow* openForEditing(QuilldexFixture& f, const char* name) {
+    f.startApp();
+    f.enter(name);
+    clickButton(f, FunctionWindow::Edit);
+    FunctionWindow* w = functionWindow(f);
+    EXPECT_TRUE(w && w->mode() == CallLine::Mode::Edit);
+    return w;
+}
+
+}  // namespace
+
+// The return type, version and explain window's parts, each edit taken or refused with its message.
+TEST(FunctionWindow, EditsOfTheReturnTypeVersionAndArgumentAreCheckedAsTheyAreTaken) {
+    struct Case {
+        const char* part;  // "type", "version", "argtype", "argdesc"
+        const char* text;
+        const char* module;  // null: taken
+        int number;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"type", "  LONG  ", nullptr, 0, "LONG"},
+        {"type", "2BOOL", "DADWIN", 3, "BOOL"},
+        {"type", "BOOL@x", "DADWIN", 13, "BOOL"},
+        {"version", "Win3.1", nullptr, 0, "Win3.1"},
+        {"version", "Win 3.1", "DESC", 1, ""},
+        {"version", "a[@Key]b", "DADWIN", 13, ""},
+        {"argtype", "  int ", nullptr, 0, "int"},
+        {"argtype", "*int", "EXPWIN", 1, "int"},
+        {"argtype", "int@", "EXPWIN", 2, "int"},
+        {"argdesc", "the x @ column", nullptr, 0, "the x @ column"},
+        {"argdesc", "the [@Arg] column", "EXPWIN", 2, "the column"},
+    };
+    for (const Case& c : cases) {
+        QuilldexFixture f(kRecords);
+        FunctionWindow* w = openForEditing(f, "SetPixel");
+        ASSERT_TRUE(w);
+        const std::string part = c.part;
+        std::string stored;
+        if (part == "type" || part == "version") {
+            clickWithAnswer(f, middle(part == "type" ? w->returnTypeBox() : w->versionBox()), c.text);
+            stored = part == "type" ? w->lineDescription().argument(0)->type() : w->lineDescription().version();
+        } else {
+            ExplainWindow* e = w->explainWindow();
+            RECT r = e->rect();
+            POINT at{part == "argtype" ? r.left + 2 : r.left + e->divider() + 4, (r.top + r.bottom) / 2};
+            clickWithAnswer(f, at, c.text);
+            const ArgumentSpec* a = w->lineDescription().argument(w->currentSlot());
+            stored = part == "argtype" ? a->type() : a->description();
+            EXPECT_EQ(e->type(), a->type()) << "the explain window shows the new text";
+        }
+        if (c.module) {
+            EXPECT_TRUE(f.boxes.saw(c.module, c.number)) << c.part << " " << c.text;
+        } else {
+            EXPECT_TRUE(f.boxes.shown.empty()) << c.part << " " << c.text;
+        }
+        EXPECT_EQ(stored, c.stored) << c.part << " " << c.text;
+    }
+}
+
+TEST(FunctionWindow, AClickBesideTheBoxesInEditModeSaysWhereToClick) {
+    QuilldexFixture f(kRecords);
+    FunctionWindow* w = openForEditing(f, "CWnd::Show");
+    ASSERT_TRUE(w);
+    // A void return shows no return description box: where it would be is outside.
+    RECT type = w->returnTypeBox();
+    POINT beside{type.right + 20, (type.top + type.bottom) / 2};
+    ClientToScreen(w->window(), &beside);
+    f.driver.click(beside);
+    f.driver.runUntilIdle();
+    EXPECT_TRUE(f.boxes.saw("DADWIN", 1));
+}
+
+// The prefix is asked until valid; the same prefix again changes nothing.
+TEST(FunctionWindow, EditModePrefixIsAskedUntilValidAndAnUnchangedOneIsNotSetAgain) {
+    QuilldexFixture f(kRecords);
+    FunctionWindow* w = openForEditing(f, "SetPixel");
+    ASSERT_TRUE(w);
+    std::vector<std::string> answers = {"CWnd:", "::"};
+    std::size_t next = 0;
+    ModalScript script(f.driver, {[&](HWND dialog) {
+                                      SetDlgItemText(dialog, kEditTextField, answers[next++].c_str());
+                                      SendMessage(dialog, WM_COMMAND, IDOK, 0);
+                                  },
+                                  [&](HWND dialog) {
+                                      SetDlgItemText(dialog, kEditTextField, answers[next++].c_str());
+                                      SendMessage(dialog, WM_COMMAND, IDOK, 0);
+                                  }});
+    w->run(FunctionWindow::Prefix);
+    f.driver.runUntilIdle();
+    EXPECT_TRUE(script.finished());
+    EXPECT_TRUE(f.boxes.saw("DADWIN", 4));
+    EXPECT_EQ(w->lineDescription().key(), "SetPixel") << "not \"::SetPixel\"";
+    ModalScript second(f.driver, {[](HWND dialog) {
+        SetDlgItemText(dialog, kEditTextField, "  CDC::  ");
+        SendMessage(dialog, WM_COMMAND, IDOK, 0);
+    }});
+    w->run(FunctionWindow::Prefix);
+    f.driver.runUntilIdle();
+    EXPECT_EQ(w->lineDescription().key(), "CDC::SetPixel");
+}
+
+TEST(FunctionWindow, MoveMeTwiceComesBackAndEditReopensWhereTheWindowWas) {
+    QuilldexFixture f(kRecords);
+    f.startApp();
+    f.enter("SetPixel");
+    auto top = [&] {
+        RECT r;
+        GetWindowRect(functionWindow(f)->window(), &r);
+        return r.top;
+    };
+    EXPECT_EQ(top(), 0);
+    clickButton(f, FunctionWindow::MoveMe);
+    EXPECT_EQ(top(), ScaleY(280));
+    clickButton(f, FunctionWindow::Edit);
+    ASSERT_TRUE(functionWindow(f));
+    EXPECT_EQ(functionWindow(f)->mode(), CallLine::Mode::Edit);
+    EXPECT_EQ(top(), ScaleY(280)) << "the edit window opens where the last one was";
+    clickButton(f, FunctionWindow::MoveMe);
+    EXPECT_EQ(top(), 0);
+}
+
+// A database file another program put in the place of the one the entry
+// came from is not written over: said, and the window stays with the edit.
+TEST(FunctionWindow, AReplacedDatabaseIsSaidAndTheEditStaysOpen) {
+    QuilldexFixture f(kRecords);
+    FunctionWindow* w = openForEditing(f, "GetDC");
+    ASSERT_TRUE(w);
+    std::string copy = f.database + ".new";
+    ASSERT_TRUE(makeDatabase(copy, {{"Other", ""}}));
+    ASSERT_EQ(::rename(copy.c_str(), f.database.c_str()), 0);
+    const std::string before = readFile(f.database);
+    clickButton(f, FunctionWindow::Ok);
+    EXPECT_TRUE(functionWindow(f));
+    EXPECT_TRUE(f.boxes.saw("DADWIN", 14));
+    EXPECT_EQ(readFile(f.database), before);
+}
+
+// The transmission's window going before its end still ends the program.
+TEST(FunctionWindow, ATransmissionWhoseWindowGoesEndsTheProgram) {
+    QuilldexFixture f(kRecords);
+    setMethod(f, "POST");
+    openFromEditor(f, "GetDC");
+    clickButton(f, FunctionWindow::Ok);
+    HWND sending = f.driver.findWindow(CallTransmission::kClassName, nullptr);
+    ASSERT_TRUE(sending);
+    DestroyWindow(sending);
+    f.driver.runUntilIdle();
+    EXPECT_FALSE(IsWindow(f.app->mainWindow()));
+}
+
+// A put the database refuses (here a key over 299 characters) is said, and
+// the window stays with the edit instead of closing as saved.
+TEST(FunctionWindow, ARefusedPutIsSaidAndTheEditStaysOpen) {
+    QuilldexFixture f(kRecords);
+    FunctionWindow* w = openForEditing(f, "GetDC");
+    ASSERT_TRUE(w);
+    const std::string prefix = std::string(295, 'a') + "::";
+    ModalScript script(f.driver, {[prefix](HWND dialog) {
+        SetDlgItemText(dialog, kEditTextField, prefix.c_str());
+        SendMessage(dialog, WM_COMMAND, IDOK, 0);
+    }});
+    w->run(FunctionWindow::Prefix);
+    f.driver.runUntilIdle();
+    ASSERT_EQ(w->lineDescription().prefix(), prefix);
+    const std::string before = readFile(f.database);
+    clickButton(f, FunctionWindow::Ok);
+    EXPECT_TRUE(f.boxes.saw("DADWIN", 12));
+    EXPECT_TRUE(functionWindow(f));
+    EXPECT_EQ(readFile(f.database), before);
 }

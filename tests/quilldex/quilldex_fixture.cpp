@@ -85,6 +85,18 @@ Boxes::Boxes() {
 
 Boxes::~Boxes() { platform::setMessageBoxHandler(nullptr); }
 
+std::string clipboardText() {
+    std::string text;
+    if (!OpenClipboard(HWND())) return text;
+    if (HANDLE data = GetClipboardData(CF_TEXT))
+        if (const char* p = static_cast<const char*>(GlobalLock(data))) {
+            text = p;
+            GlobalUnlock(data);
+        }
+    CloseClipboard();
+    return text;
+}
+
 bool Boxes::saw(const char* module, int number) const {
     std::string start = messageStart(module, number);
     for (const Box& b : shown)

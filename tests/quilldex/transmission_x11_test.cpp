@@ -5,10 +5,15 @@
 #include "../x11/managed_display_test.h"
 
 #include "call_transmission.h"
+#include "function_window.h"
 #include "paste_key_table.h"
+#include "quilldex_app.h"
+#include "quilldex_fixture.h"
 
 #include "core/config.h"
 #include "core/path_helpers.h"
+#include "platform/user/window_record.h"
+#include "txwin/text_line_window.h"
 #include "ui/ui_context.h"
 #include "ui/window_helpers.h"
 
@@ -47,18 +52,6 @@ LRESULT CALLBACK mainProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         return 0;
     }
     return DefWindowProc(hwnd, message, wParam, lParam);
-}
-
-std::string clipboardText() {
-    std::string text;
-    if (!OpenClipboard(HWND())) return text;
-    if (HANDLE data = GetClipboardData(CF_TEXT))
-        if (const char* p = static_cast<const char*>(GlobalLock(data))) {
-            text = p;
-            GlobalUnlock(data);
-        }
-    CloseClipboard();
-    return text;
 }
 
 // Characters whose keys differ between the layouts (y/z, symbols on AltGr).
@@ -104,6 +97,23 @@ protected:
             sleepMs(10);
         }
         return HWND();
+    }
+
+    // Activates the other program's window until the server says it has the keyboard.
+    bool giveKeyboardTo(const std::string& title) {
+        auto& desktop = backend_->x11Desktop();
+        for (int i = 0; i < 1000; ++i) {
+            for (platform::ForeignId id : desktop.clients()) {
+                platform::x11::ForeignInfo info;
+                if (!desktop.describe(id, info) || info.title != title) continue;
+                if (i % 100 == 0) desktop.activate(id);
+                if (desktop.focusedClient() == id) return true;
+            }
+            MSG m;
+            while (PeekMessage(&m, HWND(), 0, 0, PM_REMOVE)) DispatchMessage(&m);
+            sleepMs(10);
+        }
+        return false;
     }
 
     // Sends as the program does and runs its loop until the main window is closed.
@@ -206,7 +216,7 @@ TEST_F(TransmissionX11, AKilledEditorGetsNothingNorDoesTheNextWindowAndTheCallSt
         EXPECT_TRUE(transmit(target, method)) << method;
         sleepMs(300);
         EXPECT_EQ(readFile(witness), "") << method;
-        EXPECT_EQ(clipboardText(), kCall) << method;
+        EXPECT_EQ(quilldex_test::clipboardText(), kCall) << method;
         ::kill(other, SIGKILL);
         server_.waitFor(other, 5000);
         std::remove(file.c_str());
@@ -250,6 +260,51 @@ TEST_F(TransmissionX11, TheClipboardCountsTheTimesItsTextWasTaken) {
     ASSERT_TRUE(GetClipboardTextRequests(&count));
     EXPECT_EQ(count, 0u) << "a new text starts a new count";
     DestroyWindow(owner);
+    std::remove(file.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// Opened while another program has the keyboard, the function window takes
+// it, so typing goes into the call line at once.
+TEST_F(TransmissionX11, TheFunctionWindowTakesTheKeyboardWhenItOpens) {
+    const std::string file = "/tmp/quillery_xmit_focus_" + std::to_string(::getpid());
+    pid_t xterm = startXterm(file, 1, "user's editor");
+    ASSERT_TRUE(focusedWindowTitled("user's editor"));
+    quilldex_test::Scratch scratch;
+    const std::string ini = scratch.file("quilldex.ini"), database = scratch.file("main.adb");
+    ASSERT_TRUE(quilldex_test::makeDatabase(database, {{"SetPixel", "[@Key]SetPixel\n[@Arg]BOOL@@r\n[@Arg]int@x@c\n"}}));
+    quilldex_test::writeFile(ini, "[main]\nadb=" + database + "\n[tutor]\nntopics=12\nlearned=YYYYYYYYYYYY\n");
+    {
+        QuilldexApp app("", ini);
+        app.selectionReader = [] { return std::string(); };
+        ASSERT_EQ(app.start(), QuilldexApp::Start::Running);
+        // The user goes back to the editor, then opens the entry.
+        ASSERT_TRUE(giveKeyboardTo("user's editor"));
+        SetWindowText(app.lookupEdit(), "SetPixel");
+        app.lookUp();
+        HWND window = FindWindow(FunctionWindow::kClassName, nullptr);
+        ASSERT_TRUE(window);
+        platform::user::WindowRecord* record = platform::user::find(window);
+        ASSERT_TRUE(record);
+        const platform::ForeignId ours = backend_->windowOf(record->surfaceId);
+        bool focused = false;
+        for (int i = 0; i < 300 && !focused; ++i) {
+            MSG m;
+            while (PeekMessage(&m, HWND(), 0, 0, PM_REMOVE)) DispatchMessage(&m);
+            focused = backend_->x11Desktop().focusedClient() == ours;
+            if (!focused) sleepMs(10);
+        }
+        EXPECT_TRUE(focused) << "the function window did not get the keyboard";
+        FunctionWindow* w = FunctionWindow::fromHandle(window);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(GetFocus(), w->line()->window());
+        app.finish();
+    }
+    ::kill(xterm, SIGKILL);
+    server_.waitFor(xterm, 5000);
     std::remove(file.c_str());
 }
 
