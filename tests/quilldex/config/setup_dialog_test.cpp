@@ -4,6 +4,7 @@
 #include "config_fixture.h"
 
 #include "config_resources.h"
+#include "tutor.h"
 
 #include <gtest/gtest.h>
 
@@ -181,4 +182,41 @@ TEST(SetupDialog, TheDatabaseNameKeepsItsCaseAndTakesItsExtensionFromTheLastDot)
             EXPECT_EQ(f.setting("main", "adb"), f.app.database) << c.typed;
         }
     }
+}
+
+TEST(SetupDialog, EachDialogShowsItsTipOnceOverItself) {
+    ConfigFixture f;
+    // Every tip learned but the setup dialog's (10), the colour window's (7) and the mapping editor's (11).
+    quilldex_test::writeFile(f.app.ini, "[main]\nadb=" + f.app.database +
+                                            "\n[tutor]\nntopics=12\nlearned=YYYYYYYNYYNN\n");
+    f.app.restart();
+    std::vector<std::string> learnedAfterEach;
+    std::vector<bool> tipOverWindow;
+    auto closeTip = [&](HWND over) {
+        HWND tip = f.app.app->tutor()->tipBox();
+        tipOverWindow.push_back(tip && IsWindow(tip) && GetWindow(tip, GW_OWNER) == over);
+        if (tip) SendMessage(tip, WM_CLOSE, 0, 0);
+        f.app.driver.runUntilIdle();
+        learnedAfterEach.push_back(f.app.app->tutor()->learned());
+    };
+    EXPECT_TRUE(f.setup({
+        [&](HWND d) { closeTip(d); },
+        [&](HWND d) { f.clickItem(d, kColours); },
+        [&](HWND) {
+            closeTip(f.colourWindow());
+            SendMessage(f.colourWindow(), WM_CHAR, VK_ESCAPE, 0);
+        },
+        [&](HWND d) { f.clickItem(d, kHelpMappings); },
+        [&](HWND editor) {
+            closeTip(editor);
+            f.clickItem(editor, IDOK);
+        },
+        [&](HWND d) {
+            tipOverWindow.push_back(!f.app.app->tutor()->tipBox() || !IsWindow(f.app.app->tutor()->tipBox()));
+            f.clickItem(d, IDCANCEL);
+        },
+    }));
+    EXPECT_EQ(tipOverWindow, (std::vector<bool>{true, true, true, true}));
+    EXPECT_EQ(learnedAfterEach,
+              (std::vector<std::string>{"YYYYYYYNYYYN", "YYYYYYYYYYYN", "YYYYYYYYYYYY"}));
 }
