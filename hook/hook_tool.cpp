@@ -21,6 +21,7 @@ constexpr int kAlreadyRunning = 1;
 constexpr int kKeyNotHeld = 2;
 constexpr int kNoLibrary = 3;
 constexpr int kNoFolder = 4;
+constexpr int kNoDesktop = 5;
 
 volatile sig_atomic_t stopRequested = 0;
 
@@ -84,6 +85,13 @@ bool HookTool::holdInstanceLock() {
 }
 
 int HookTool::run() {
+    // Keys are taken from other programs only on a desktop's display.
+    const char* display = std::getenv("DISPLAY");
+    const char* backend = std::getenv("QUILLERY_DISPLAY");
+    if (!display || !*display || (backend && std::strcmp(backend, "headless") == 0)) {
+        say(kNoDesktop);
+        return 1;
+    }
     if (lockFd_ < 0 && !holdInstanceLock()) {
         if (lockFd_ < 0) return 1;
         say(kAlreadyRunning);

@@ -40,6 +40,10 @@ HINSTANCE startByLoadModule(const std::string& program, const std::vector<std::s
     return LoadModule(program.c_str(), &parameters);
 }
 
+HookLibrary::Launcher defaultLauncher() {
+    return HookLibrary::Launcher{startByLoadModule, [](HINSTANCE started) { return GetModuleUsage(started) > 0; }};
+}
+
 bool processAlive(std::int32_t pid) { return pid > 0 && (kill(pid, 0) == 0 || errno == EPERM); }
 
 unsigned platformModifiers(WORD modifiers) {
@@ -69,7 +73,7 @@ HookLibrary& HookLibrary::instance() {
     return library;
 }
 
-HookLibrary::HookLibrary() { launcher_ = Launcher{startByLoadModule, [](HINSTANCE i) { return GetModuleUsage(i) > 0; }}; }
+HookLibrary::HookLibrary() : launcher_(defaultLauncher()) {}
 
 HookLibrary::~HookLibrary() = default;
 
@@ -89,7 +93,7 @@ void HookLibrary::reset() {
     startedAt_ = 0;
     lastError_.clear();
     folder_.clear();
-    launcher_ = Launcher{startByLoadModule, [](HINSTANCE i) { return GetModuleUsage(i) > 0; }};
+    launcher_ = defaultLauncher();
 }
 
 const std::string& HookLibrary::libraryFolder() {

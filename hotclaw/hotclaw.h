@@ -51,11 +51,12 @@ using PlayKeyProc = int (*)(UINT, WPARAM, int);
 using HookErrorProc = const char* (*)();
 
 // The hook tool's hidden window, found by our programs with FindWindow, and
-// what it is sent: re-read the hot key (result 1, or 0 when the new key
-// could not be grabbed), and let the hook go and end (result 1).
+// what it is sent or posted: let the hook go and end (result 1; the
+// installer posts it too), and re-read the hot key (result 1, or 0 when the
+// new key could not be grabbed).
 inline constexpr const char* kHookToolClass = "quillhook";
-inline constexpr UINT kHookReloadMessage = 0x0400 + 0x20;
-inline constexpr UINT kHookReleaseMessage = 0x0400 + 0x21;
+inline constexpr UINT kHookReleaseMessage = 0x0400 + 16;
+inline constexpr UINT kHookReloadMessage = 0x0400 + 17;
 
 // The main program's window and the message that raises it.
 inline constexpr const char* kMainWindowClass = "quilldex";

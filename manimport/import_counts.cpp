@@ -26,7 +26,9 @@ void ImportCounts::add(const ImportCounts& o) {
     tooLong += o.tooLong;
     withParameters += o.withParameters;
     withDescribedParameter += o.withDescribedParameter;
+    withAllParametersDescribed += o.withAllParametersDescribed;
     onPagesListingConstants += o.onPagesListingConstants;
     withAlternatives += o.withAlternatives;
     problems.insert(problems.end(), o.problems.begin(), o.problems.end());
+    failures.insert(failures.end(), o.failures.begin(), o.failures.end());
 }

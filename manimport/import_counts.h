@@ -14,7 +14,7 @@ struct ImportCounts {
     int functionsDeclared = 0;          // prototypes and function-like macros
     int functionsImported = 0;          // records written
     int repeatedInPage = 0;             // a second prototype of a name on one page
-    int repeatedAcrossPages = 0;        // a name another page described first
+    int repeatedAcrossPages = 0;        // a name another page also declares (its own page wins)
     int untypedMacros = 0;              // skipped: function-like macros without types
     int fixedArgumentForms = 0;         // skipped: syscall(SYS_x, ...) and ioctl request forms
     int notCPages = 0;                  // skipped: pages of Perl modules in section 3
@@ -30,9 +30,11 @@ struct ImportCounts {
     int tooLong = 0;                    // skipped: records over the limit even without them
     int withParameters = 0;             // imported functions that take parameters
     int withDescribedParameter = 0;     // ... of which one or more parameters has a description
+    int withAllParametersDescribed = 0; // ... of which every parameter has one
     int onPagesListingConstants = 0;    // imported functions whose page lists tagged constants
     int withAlternatives = 0;           // ... of which one or more parameters offers them
     std::vector<std::string> problems;  // "path: reason" for every unreadable page
+    std::vector<std::string> failures;  // "path: reason" for every page or folder named that could not be read
 
     void add(const ImportCounts& other);
 };

@@ -1,15 +1,21 @@
-// manimport: makes a text export of the C library's functions from the
-// system's manual pages, for encanter to turn into a database.
+// manimport: makes a text export of a library's functions from its manual
+// pages, for encanter to turn into a database of that library.
 //
-//   manimport [-o FILE] [PAGE-OR-FOLDER ...]
+//   manimport [-o FILE] [--package NAME ...] [PAGE-OR-FOLDER ...]
 //
-// Without pages or folders it reads the installed sections 2 and 3. The
-// export goes to FILE (or standard output); a summary of what was read and
-// left out goes to standard error.
+// Without pages, folders or packages it reads the C library's own pages
+// (sections 2 and 3 of manpages-dev). The export goes to FILE (or standard
+// output); a summary of what was read and left out goes to standard error.
+// A run that fails writes nothing and leaves an earlier FILE as it was.
 #include "man_import.h"
 
-#include <cstdio>
-#include <fstream>
+#include "core/replacement_file.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -17,9 +23,25 @@
 namespace {
 
 void usage() {
-    std::cerr << "usage: manimport [-o FILE] [PAGE-OR-FOLDER ...]\n"
+    std::cerr << "usage: manimport [-o FILE] [--package NAME ...] [PAGE-OR-FOLDER ...]\n"
                  "Writes a text export of the functions the manual pages declare.\n"
-                 "Without pages it reads /usr/share/man/man2 and /usr/share/man/man3.\n";
+                 "--package NAME reads the section 2 and 3 pages of that Debian package.\n"
+                 "Without pages or packages it reads the C library's own pages (package manpages-dev).\n";
+}
+
+int fail(const std::string& why) {
+    std::cerr << "manimport: " << why << "\n";
+    return 1;
+}
+
+// The export replaces only a regular file (or the file a link leads to):
+// renaming over a device, a FIFO, a socket or a folder would destroy it.
+std::string outputProblem(const std::string& output) {
+    struct stat info {};
+    if (::lstat(output.c_str(), &info) != 0) return errno == ENOENT ? "" : std::strerror(errno);
+    if (S_ISLNK(info.st_mode) && ::stat(output.c_str(), &info) != 0) return errno == ENOENT ? "" : std::strerror(errno);
+    if (S_ISREG(info.st_mode)) return "";
+    return S_ISDIR(info.st_mode) ? "is a folder" : "is not a regular file";
 }
 
 void summary(const ManImport& run) {
@@ -35,27 +57,28 @@ void summary(const ManImport& run) {
               << "manimport: read " << c.variadic << " variadic, " << c.functionPointerParameters
               << " with function pointer parameters, " << c.arraysAdjusted << " with array parameters, "
               << c.restrictDropped << " without restrict, " << c.unnamedParameters << " with unnamed parameters, "
-              << c.alternativesDropped << " without their values to fit\n";
+              << c.alternativesDropped << " without their values to fit\n"
+              << "manimport: " << c.withAllParametersDescribed << " of " << c.withParameters
+              << " functions with parameters have every parameter described\n";
     for (const auto& problem : c.problems) std::cerr << "manimport: skipped " << problem << "\n";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     std::string output;
     std::vector<std::string> paths;
+    std::vector<std::string> packages;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "-h" || arg == "--help") {
             usage();
             return 0;
         }
-        if (arg == "-o" || arg == "--output") {
+        if (arg == "-o" || arg == "--output" || arg == "--package") {
             if (i + 1 >= argc) {
                 usage();
                 return 2;
             }
-            output = argv[++i];
+            (arg == "--package" ? packages.emplace_back() : output) = argv[++i];
             continue;
         }
         if (!arg.empty() && arg[0] == '-' && arg != "-") {
@@ -65,33 +88,56 @@ int main(int argc, char** argv) {
         }
         paths.push_back(arg);
     }
-    if (paths.empty()) paths = ManImport::defaultFolders();
-    ManImport run;
-    for (const auto& p : paths) run.addPath(p);
-    summary(run);
-    std::string text = run.exportText();
-    if (output.empty() || output == "-") {
+    bool toStandardOutput = output.empty() || output == "-";
+    if (!toStandardOutput) {
+        std::string problem = outputProblem(output);
+        if (!problem.empty()) return fail(output + " " + problem + ": not replaced");
+    }
+    if (paths.empty() && packages.empty()) packages.push_back(ManImport::kCLibraryPackage);
+    ManImport import;
+    for (const auto& name : packages) {
+        ManImport::PackagePages pages = ManImport::packagePages(name);
+        if (!pages.problem.empty()) {
+            if (name == ManImport::kCLibraryPackage && paths.empty())
+                return fail(pages.problem + "; name the pages or folders to read");
+            return fail(pages.problem);
+        }
+        import.addFiles(pages.files);
+    }
+    for (const auto& p : paths) import.addPath(p);
+    if (!import.failures().empty()) {
+        std::size_t more = import.failures().size() - 1;
+        return fail("cannot read " + import.failures().front() +
+                    (more ? " (and " + std::to_string(more) + " more)" : std::string()) + "; nothing written");
+    }
+    if (import.recordCount() == 0) return fail("the pages read declare no function; nothing written");
+    summary(import);
+    std::string text = import.exportText();
+    if (toStandardOutput) {
         std::cout << text;
         std::cout.flush();
-        return std::cout ? 0 : 1;
+        return std::cout ? 0 : fail("cannot write to standard output");
     }
-    // Written beside the target and renamed, so a failed run leaves no half file.
-    std::string partial = output + ".part";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.close();
-        if (!out) {
-            std::cerr << "manimport: cannot write " << partial << "\n";
-            std::remove(partial.c_str());
-            return 1;
-        }
+    // Written beside the target and put in its place only when complete, so
+    // a failed run leaves the earlier export as it was.
+    std::string problem = outputProblem(output);
+    if (!problem.empty()) return fail(output + " " + problem + ": not replaced");
+    ReplacementFile file(output);
+    if (!file.create() || !file.writeAll(text.data(), text.size()) || !file.commit())
+        return fail("cannot write " + output + ": " + std::strerror(errno ? errno : EIO));
+    std::cerr << "manimport: " << import.recordCount() << " records written to " << output << "\n";
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The library below may still throw (out of memory): one line, never an abort.
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        return fail(std::string("failed: ") + e.what());
+    } catch (...) {
+        return fail("failed");
     }
-    if (std::rename(partial.c_str(), output.c_str()) != 0) {
-        std::cerr << "manimport: cannot rename " << partial << " to " << output << "\n";
-        std::remove(partial.c_str());
-        return 1;
-    }
-    std::cerr << "manimport: " << run.recordCount() << " records written to " << output << "\n";
-    return run.recordCount() > 0 || run.counts().pagesRead > 0 ? 0 : 1;
 }

@@ -7,10 +7,14 @@
 #include "core/entry_key.h"
 #include "core/record_stream.h"
 
-#include <algorithm>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 bool ManImport::KeyOrder::operator()(const std::string& a, const std::string& b) const {
@@ -29,39 +33,113 @@ std::string ManImport::pageNameOf(const std::string& path) {
     return base.substr(0, dot) + "(" + base.substr(dot + 1) + ")";
 }
 
-void ManImport::addPath(const std::string& path) {
+ManImport::PackagePages ManImport::packagePages(const std::string& package, const std::string& infoFolder) {
+    PackagePages out;
+    // Debian's package names: lower case letters, digits and "+-.".
+    bool valid = package.size() >= 2 && std::isalnum(static_cast<unsigned char>(package[0]));
+    for (char c : package)
+        if (!(std::islower(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)) || c == '+' ||
+              c == '-' || c == '.'))
+            valid = false;
+    if (!valid) {
+        out.problem = "\"" + package + "\" is not a Debian package name";
+        return out;
+    }
+    // Packages of one architecture list their files as NAME:ARCH.list.
+    std::string listPath = infoFolder + "/" + package + ".list";
     std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        // Pages first, then the links to them, so that a page is read and
-        // named as itself before any link to it comes up.
-        std::vector<std::string> pages, links;
+    if (!std::filesystem::is_regular_file(listPath, error)) {
+        listPath.clear();
+        std::vector<std::string> candidates;
+        for (std::filesystem::directory_iterator it(infoFolder, error), end; !error && it != end; it.increment(error)) {
+            std::string leaf = it->path().filename().string();
+            if (leaf.size() > package.size() + 6 && leaf.compare(0, package.size() + 1, package + ":") == 0 &&
+                leaf.compare(leaf.size() - 5, 5, ".list") == 0)
+                candidates.push_back(it->path().string());
+        }
+        std::sort(candidates.begin(), candidates.end());
+        if (!candidates.empty()) listPath = candidates.front();
+    }
+    if (listPath.empty()) {
+        out.problem = "package " + package + " is not installed (no file list in " + infoFolder + ")";
+        return out;
+    }
+    std::ifstream list(listPath);
+    if (!list) {
+        out.problem = "cannot read " + listPath;
+        return out;
+    }
+    for (std::string line; std::getline(list, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        for (const char* folder : {"/usr/share/man/man2/", "/usr/share/man/man3/"}) {
+            std::string_view f = folder;
+            if (line.size() > f.size() && line.compare(0, f.size(), f) == 0 &&
+                line.find('/', f.size()) == std::string::npos)
+                out.files.push_back(line);
+        }
+    }
+    if (out.files.empty()) out.problem = "package " + package + " installs no pages in sections 2 and 3";
+    return out;
+}
+
+void ManImport::addPath(const std::string& path) {
+    struct stat info {};
+    auto refuse = [&](const std::string& why) {
+        ++counts_.pagesUnreadable;
+        counts_.problems.push_back(path + ": " + why);
+        counts_.failures.push_back(path + ": " + why);
+    };
+    if (::stat(path.c_str(), &info) != 0) {
+        refuse(std::strerror(errno));
+        return;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        std::vector<std::string> files;
+        std::error_code error;
         std::filesystem::directory_iterator it(path, error), end;
         for (; !error && it != end; it.increment(error)) {
             std::error_code typeError;
-            if (!it->is_regular_file(typeError)) continue;
-            (it->is_symlink(typeError) ? links : pages).push_back(it->path().string());
+            if (it->is_regular_file(typeError)) files.push_back(it->path().string());
         }
         if (error) {
-            ++counts_.pagesUnreadable;
-            counts_.problems.push_back(path + ": " + error.message());
+            refuse(error.message());
+            return;
         }
-        std::sort(pages.begin(), pages.end());
-        std::sort(links.begin(), links.end());
-        for (const auto& f : pages) addFile(f);
-        for (const auto& f : links) addFile(f);
+        addListed(std::move(files));
         return;
     }
-    addFile(path);
+    if (!S_ISREG(info.st_mode)) {
+        refuse("not a regular file or a folder");
+        return;
+    }
+    std::string problem;
+    if (!addFile(path, &problem)) counts_.failures.push_back(path + ": " + problem);
 }
 
-void ManImport::addFile(const std::string& path) {
+void ManImport::addFiles(const std::vector<std::string>& files) { addListed(files); }
+
+void ManImport::addListed(std::vector<std::string> files) {
+    // Pages first, then the links to them, so that a page is read and
+    // named as itself before any link to it comes up.
+    std::vector<std::string> pages, links;
+    for (auto& f : files) {
+        std::error_code error;
+        (std::filesystem::is_symlink(f, error) ? links : pages).push_back(std::move(f));
+    }
+    std::sort(pages.begin(), pages.end());
+    std::sort(links.begin(), links.end());
+    for (const auto& f : pages) addFile(f);
+    for (const auto& f : links) addFile(f);
+}
+
+bool ManImport::addFile(const std::string& path, std::string* problem) {
     // Installed pages are often links to the page that describes a whole
     // family; each file is read once, under its own name.
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0) {
         if (!readFiles_.insert({info.st_dev, info.st_ino}).second) {
             ++counts_.aliasPages;
-            return;
+            return true;
         }
     }
     std::string name = path;
@@ -74,9 +152,19 @@ void ManImport::addFile(const std::string& path) {
     if (!page.ok) {
         ++counts_.pagesUnreadable;
         counts_.problems.push_back(path + ": " + page.problem);
-        return;
+        if (problem) *problem = page.problem;
+        return false;
     }
     addPageText(page.text, pageNameOf(name));
+    return true;
+}
+
+void ManImport::countFigures(const RecordFigures& f, int sign) {
+    counts_.withParameters += sign * f.withParameters;
+    counts_.withDescribedParameter += sign * f.describedParameter;
+    counts_.withAllParametersDescribed += sign * f.allParametersDescribed;
+    counts_.onPagesListingConstants += sign * f.onPageListingConstants;
+    counts_.withAlternatives += sign * f.withAlternatives;
 }
 
 void ManImport::addPageText(std::string_view source, const std::string& pageName) {
@@ -89,41 +177,53 @@ void ManImport::addPageText(std::string_view source, const std::string& pageName
     ++counts_.pagesRead;
     RoffDocument document = RoffDocument::parse(source);
     ImportCounts pageCounts;
-    std::vector<FunctionDescription> descriptions = importPage(document, pageName, pageCounts);
-    for (auto& d : descriptions) {
+    std::vector<PageFunction> functions = importPage(document, pageName, pageCounts);
+    for (auto& f : functions) {
+        FunctionDescription& d = f.description;
         if (EntryKey::check(d.key()) != EntryKey::Check::Ok) {
             ++pageCounts.tooLong;
             continue;
         }
-        // The first page that describes a name keeps it: pages are read in
-        // name order, so the result does not depend on the file system.
-        auto [it, added] = records_.try_emplace(d.key(), std::string());
-        if (!added) {
+        // A function's own page wins over an overview that also declares
+        // it; between equals the first page read keeps it: pages are read
+        // in name order, so the result does not depend on the file system.
+        auto found = records_.find(d.key());
+        if (found != records_.end()) {
+            // One function, whichever pages declare it.
             ++pageCounts.repeatedAcrossPages;
-            continue;
+            --pageCounts.functionsDeclared;
+            if (f.rank >= found->second.rank) continue;
         }
         std::string text = d.serialise();
+        bool dropped = false;
         if (text.size() > RecordStream::kMaxRecordLength) {
             // The converter refuses records this long: keep the description
             // without its offered values rather than lose it.
             for (int i = 0; i < d.argumentCount(); ++i) d.argument(i)->clearAlternatives();
             text = d.serialise();
-            ++pageCounts.alternativesDropped;
+            dropped = true;
+            f.figures.withAlternatives = false;
         }
         if (text.size() > RecordStream::kMaxRecordLength) {
-            records_.erase(it);
             ++pageCounts.tooLong;
             continue;
         }
-        it->second = std::move(text);
-        ++pageCounts.functionsImported;
+        if (dropped) ++pageCounts.alternativesDropped;
+        if (found != records_.end()) {
+            countFigures(found->second.figures, -1);
+            found->second = {std::move(text), f.rank, f.figures};
+        } else {
+            records_.emplace(d.key(), Kept{std::move(text), f.rank, f.figures});
+            ++pageCounts.functionsImported;
+        }
+        countFigures(f.figures, 1);
     }
     counts_.add(pageCounts);
 }
 
 std::string ManImport::exportText() const {
     std::string out;
-    for (const auto& [key, text] : records_) out += text;
+    for (const auto& [key, kept] : records_) out += kept.text;
     out += "[@EOF]\n";
     return out;
 }

@@ -11,18 +11,41 @@
 #include <string_view>
 #include <vector>
 
+#include "page_import.h"
+
 class ManImport {
 public:
-    // The section 2 and 3 folders Debian installs the C library's pages in.
+    // The section 2 and 3 folders Debian installs the manual pages in.
     static std::vector<std::string> defaultFolders();
 
-    // A folder adds every file in it (not its subfolders), in name order.
+    // The package of the C library's own pages: the folders above also
+    // hold the pages of every other library installed.
+    static constexpr const char* kCLibraryPackage = "manpages-dev";
+
+    // The section 2 and 3 pages a Debian package installs, from its file
+    // list in `infoFolder`; `problem` says why there are none.
+    struct PackagePages {
+        std::vector<std::string> files;
+        std::string problem;
+    };
+    static PackagePages packagePages(const std::string& package,
+                                     const std::string& infoFolder = "/var/lib/dpkg/info");
+
+    // A page or folder the user named: a folder adds every file in it (not
+    // its subfolders), in name order. One that cannot be read is a failure
+    // of the run (failures()); anything but a regular file or a folder is
+    // refused unopened.
     void addPath(const std::string& path);
+    // Pages listed elsewhere (a package's files): each is read if it can be,
+    // pages before the links to them, in name order.
+    void addFiles(const std::vector<std::string>& files);
     // Imports one page's source text, for tests and for addPath.
     void addPageText(std::string_view source, const std::string& pageName);
 
     const ImportCounts& counts() const { return counts_; }
     std::size_t recordCount() const { return records_.size(); }
+    // "path: reason" for each page or folder named that could not be read.
+    const std::vector<std::string>& failures() const { return counts_.failures; }
 
     // The text export: every record in key order, then "[@EOF]".
     std::string exportText() const;
@@ -34,9 +57,17 @@ private:
     struct KeyOrder {
         bool operator()(const std::string& a, const std::string& b) const;
     };
-    void addFile(const std::string& path);
+    struct Kept {
+        std::string text;
+        int rank = 0;
+        RecordFigures figures;
+    };
+    // False when the page could not be read.
+    bool addFile(const std::string& path, std::string* problem = nullptr);
+    void addListed(std::vector<std::string> files);
+    void countFigures(const RecordFigures& figures, int sign);
 
-    std::map<std::string, std::string, KeyOrder> records_;  // key -> record text
+    std::map<std::string, Kept, KeyOrder> records_;  // key -> record
     ImportCounts counts_;
     std::set<std::pair<unsigned long, unsigned long>> readFiles_;  // device and inode of the pages read
 };

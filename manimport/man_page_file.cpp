@@ -1,5 +1,8 @@
 #include "man_page_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cerrno>
@@ -17,11 +20,32 @@ using GzHandle = std::unique_ptr<gzFile_s, GzCloser>;
 
 ManPageText readManPageFile(const std::string& path) {
     ManPageText out;
+    // Opened without waiting, so that a FIFO or a device named as a page
+    // is refused rather than read (or waited on) forever.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        out.problem = std::strerror(errno);
+        return out;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        out.problem = "not a regular file";
+        ::close(fd);
+        return out;
+    }
+    if (static_cast<unsigned long long>(info.st_size) > kMaxManPageBytes) {
+        out.problem = "larger than " + std::to_string(kMaxManPageBytes / (1024 * 1024)) + " MiB";
+        ::close(fd);
+        return out;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     errno = 0;
-    // gzopen reads a file that is not compressed as it is.
-    GzHandle file(gzopen(path.c_str(), "rb"));
+    // gzdopen reads a file that is not compressed as it is; it owns the
+    // descriptor from here on.
+    GzHandle file(gzdopen(fd, "rb"));
     if (!file) {
         out.problem = errno ? std::strerror(errno) : "cannot be opened";
+        ::close(fd);
         return out;
     }
     char buffer[65536];

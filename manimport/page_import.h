@@ -12,13 +12,31 @@
 #include <string>
 #include <vector>
 
+// What one record offers a user, for the figures of the run.
+struct RecordFigures {
+    bool withParameters = false;         // takes parameters
+    bool describedParameter = false;     // one or more of them has a description
+    bool allParametersDescribed = false; // every one of them has
+    bool onPageListingConstants = false;
+    bool withAlternatives = false;       // offers values for a parameter
+};
+
+struct PageFunction {
+    FunctionDescription description;
+    // Lower is better when two pages declare one name: the function's own
+    // page first, then the page that names the fewest functions.
+    int rank = 0;
+    RecordFigures figures;
+};
+
 // `pageName` is how the records name their page, such as "open(2)".
-std::vector<FunctionDescription> importPage(const RoffDocument& page, const std::string& pageName,
-                                            ImportCounts& counts);
+std::vector<PageFunction> importPage(const RoffDocument& page, const std::string& pageName, ImportCounts& counts);
 
-// The first standard a STANDARDS or CONFORMING TO text names, cut down to
-// the characters a version may hold: "POSIX.1-2008." gives "POSIX.1.2008".
-std::string versionFromStandards(const std::string& text);
+// The standard a STANDARDS or CONFORMING TO text names first for the
+// function (or for all, when the text does not speak of functions one by
+// one), from the table of standards, cut down to the characters a version
+// may hold: "POSIX.1-2008." gives "POSIX.1.2008". Empty when it names none.
+std::string versionFromStandards(const std::string& text, const std::string& function = "");
 
-// The sentences of a text, each without its surrounding blanks.
-std::vector<std::string> sentencesOf(const std::string& text);
+// The names of the standards a version may come from.
+const std::vector<std::string>& knownStandards();

@@ -105,6 +105,43 @@ std::vector<std::string> splitTopLevel(std::string_view list) {
     return parts;
 }
 
+// One parameter of a function pointer's list in C: the pages' length
+// notation "const void [.size]" (or "int a[.n]") becomes the pointer it
+// decays to, as the compiler sees it.
+std::string withoutArrayNotation(const std::string& part, bool& adjusted) {
+    std::size_t bracket = part.find('[');
+    if (bracket == std::string::npos) return part;
+    std::string head = trim(std::string_view(part).substr(0, bracket));
+    std::string dims = part.substr(bracket);
+    std::size_t firstClose = dims.find(']');
+    std::string restDims = firstClose == std::string::npos ? "" : dims.substr(firstClose + 1);
+    std::size_t start = head.size();
+    while (start > 0 && isIdentChar(head[start - 1])) --start;
+    std::string name = head.substr(start);
+    std::string typePart = trim(std::string_view(head).substr(0, start));
+    if (name.empty() || typePart.empty() || isTypeWord(name)) {
+        typePart = head;
+        name.clear();
+    }
+    adjusted = true;
+    if (restDims.empty()) return tidy(typePart + " *" + name);
+    return tidy(typePart + " (*" + name + ")" + restDims);
+}
+
+// "(const void [.size], const void [.size])" as C writes it.
+std::string parameterListInC(const std::string& list, bool& adjusted) {
+    if (list.size() < 2 || list.front() != '(') return list;
+    std::size_t close = closing(list, 0);
+    if (close == std::string::npos) return list;
+    std::string out = "(";
+    bool first = true;
+    for (const auto& part : splitTopLevel(std::string_view(list).substr(1, close - 1))) {
+        out += (first ? "" : ", ") + withoutArrayNotation(part, adjusted);
+        first = false;
+    }
+    return out + list.substr(close);
+}
+
 PrototypeStatus parseParameter(std::string text, Prototype& proto, PrototypeParameter& out) {
     if (text == "...") {
         proto.variadic = true;
@@ -129,7 +166,7 @@ PrototypeStatus parseParameter(std::string text, Prototype& proto, PrototypePara
         if (after.empty() || after[0] != '(') return PrototypeStatus::ComplexDeclarator;
         proto.functionPointer = true;
         out.name = name;
-        out.type = tidy(text.substr(0, star) + "(*)" + after);
+        out.type = tidy(text.substr(0, star) + " (*)" + parameterListInC(after, proto.arrayAdjusted));
         return PrototypeStatus::Ok;
     }
     std::size_t paren = text.find('(');
@@ -225,29 +262,55 @@ PrototypeStatus parsePrototype(std::string_view input, Prototype& out) {
     if (open == std::string::npos) return PrototypeStatus::NotAFunction;
     std::size_t close = closing(text, open);
     if (close == std::string::npos) return PrototypeStatus::Unbalanced;
-    std::size_t nameEnd = open;
-    while (nameEnd > 0 && text[nameEnd - 1] == ' ') --nameEnd;
-    std::size_t nameStart = nameEnd;
-    while (nameStart > 0 && isIdentChar(text[nameStart - 1])) --nameStart;
-    std::string name = text.substr(nameStart, nameEnd - nameStart);
-    std::string returnType = tidy(std::string_view(text).substr(0, nameStart));
-    std::string after = trim(std::string_view(text).substr(close + 1));
-    if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0]))) {
-        // "(*name(...))(...)": the function returns a function pointer.
-        return text.compare(open, 2, "(*") == 0 ? PrototypeStatus::ComplexDeclarator : PrototypeStatus::NotAFunction;
+    std::size_t listOpen = open, listClose = close;
+    std::string name, returnType;
+    if (text.compare(open, 2, "(*") == 0 || text.compare(open, 3, "( *") == 0) {
+        // "void (*signal(int sig, void (*func)(int)))(int)": the function
+        // returns a pointer to a function, whose type C writes "void (*)(int)".
+        std::size_t i = text.find('*', open) + 1;
+        for (;;) {
+            while (i < close && text[i] == ' ') ++i;
+            std::size_t nameStart = i;
+            while (i < close && isIdentChar(text[i])) ++i;
+            name = text.substr(nameStart, i - nameStart);
+            if (name != "volatile" && name != "const") break;
+        }
+        while (i < close && text[i] == ' ') ++i;
+        // "void (*volatile __free_hook)(void *ptr)" is a variable that holds a pointer.
+        if (!name.empty() && i == close) return PrototypeStatus::NotAFunction;
+        if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0])) || i >= close || text[i] != '(')
+            return PrototypeStatus::ComplexDeclarator;
+        listOpen = i;
+        listClose = closing(text, listOpen);
+        if (listClose == std::string::npos || trim(std::string_view(text).substr(listClose + 1, close - listClose - 1)) != "")
+            return PrototypeStatus::ComplexDeclarator;
+        std::string returned = trim(std::string_view(text).substr(close + 1));
+        if (returned.empty() || returned[0] != '(' || closing(returned, 0) + 1 != returned.size())
+            return PrototypeStatus::ComplexDeclarator;
+        std::string prefix = tidy(std::string_view(text).substr(0, open));
+        if (prefix.empty() || prefix.find_first_of("()") != std::string::npos) return PrototypeStatus::ComplexDeclarator;
+        bool adjusted = false;
+        returnType = tidy(prefix + " (*)" + parameterListInC(returned, adjusted));
+    } else {
+        std::size_t nameEnd = open;
+        while (nameEnd > 0 && text[nameEnd - 1] == ' ') --nameEnd;
+        std::size_t nameStart = nameEnd;
+        while (nameStart > 0 && isIdentChar(text[nameStart - 1])) --nameStart;
+        name = text.substr(nameStart, nameEnd - nameStart);
+        returnType = tidy(std::string_view(text).substr(0, nameStart));
+        std::string after = trim(std::string_view(text).substr(close + 1));
+        if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0]))) return PrototypeStatus::NotAFunction;
+        if (returnType.empty()) return PrototypeStatus::NotAFunction;
+        if (!after.empty()) {
+            // Attributes such as __attribute__((...)) are the only thing that may follow.
+            if (after.compare(0, 13, "__attribute__") != 0) return PrototypeStatus::ComplexDeclarator;
+        }
+        if (returnType.find('(') != std::string::npos || returnType.find(')') != std::string::npos)
+            return PrototypeStatus::ComplexDeclarator;
     }
-    // "void (*name(...))(...)": the function returns a function pointer.
-    if (text.compare(open, 2, "(*") == 0) return PrototypeStatus::ComplexDeclarator;
-    if (returnType.empty()) return PrototypeStatus::NotAFunction;
-    if (!after.empty()) {
-        // Attributes such as __attribute__((...)) are the only thing that may follow.
-        if (after.compare(0, 13, "__attribute__") != 0) return PrototypeStatus::ComplexDeclarator;
-    }
-    if (returnType.find('(') != std::string::npos || returnType.find(')') != std::string::npos)
-        return PrototypeStatus::ComplexDeclarator;
     out.name = name;
     out.returnType = returnType;
-    std::string list = trim(std::string_view(text).substr(open + 1, close - open - 1));
+    std::string list = trim(std::string_view(text).substr(listOpen + 1, listClose - listOpen - 1));
     if (list.empty() || list == "void") return PrototypeStatus::Ok;
     for (std::string part : splitTopLevel(list)) {
         if (part.empty()) return PrototypeStatus::NotAFunction;

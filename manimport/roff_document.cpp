@@ -39,6 +39,10 @@ std::string glyph(std::string_view name) {
         {">=", ">="}, {"<=", "<="}, {"!=", "!="}, {"==", "=="}, {"ga", "`"}, {"sq", "'"}, {"->", "->"},
         {"<-", "<-"}, {"de", " degrees"}, {"R", "(R)"}, {"Tm", "(TM)"}, {"ul", "_"}, {"ba", "|"},
         {"or", "|"}, {"sl", "/"}, {"lB", "["}, {"rB", "]"}, {"lC", "{"}, {"rC", "}"}, {"la", "<"}, {"ra", ">"},
+        // Strings pages define for themselves, when the definition was not read.
+        {"Aq", "'"}, {"lq", "\""}, {"rq", "\""},
+        // Typographic quotes and dashes named by their code point.
+        {"u2018", "'"}, {"u2019", "'"}, {"u201C", "\""}, {"u201D", "\""}, {"u2013", "-"}, {"u2014", "-"},
     };
     auto it = glyphs.find(name);
     return it == glyphs.end() ? std::string() : std::string(it->second);
@@ -123,12 +127,18 @@ private:
     RoffParagraph& paragraph();
     void tableLine(std::string_view line);
     void endTable();
+    std::string render(std::string_view text, std::vector<std::string>* italics = nullptr,
+                       std::vector<std::string>* bold = nullptr) const {
+        return RoffDocument::renderInline(text, italics, &strings_, bold);
+    }
+    bool condition(std::string_view text) const;
 
     std::string& title_;
     std::string& number_;
     std::string& included_;
     std::vector<RoffSection>& sections_;
     bool noFill_ = false;
+    bool example_ = false;       // inside .EX/.EE
     bool open_ = false;          // a paragraph is being filled
     int tagLinesWanted_ = 0;     // .TP/.TQ: the next text line is a tag
     std::string fillLine_;       // fill mode: the output line being built
@@ -143,7 +153,21 @@ private:
     bool skippingDefinition_ = false;
     int depth_ = 0;               // .RS nesting
     bool nextContinuation_ = false;
+    RoffDocument::Strings strings_;  // .ds definitions
+    bool lastIfElseTaken_ = true;    // the branch .ie took, for its .el
+    int requestDepth_ = 0;           // .ie/.if bodies run as requests of their own
 };
+
+// The conditions pages test: the formatter (groff, so \n(.g holds), the
+// output kind (a terminal: n), a number. Anything else counts as false.
+bool Builder::condition(std::string_view text) const {
+    bool negate = !text.empty() && text[0] == '!';
+    if (negate) text.remove_prefix(1);
+    bool value = false;
+    if (text == "n" || text == "\\n(.g" || text == "\\n[.g]") value = true;
+    else if (!text.empty() && std::isdigit(static_cast<unsigned char>(text[0]))) value = text[0] != '0';
+    return negate ? !value : value;
+}
 
 RoffParagraph& Builder::paragraph() {
     if (sections_.empty()) sections_.push_back({"", {}});
@@ -153,6 +177,7 @@ RoffParagraph& Builder::paragraph() {
         paragraphs.back().tags = std::move(pendingTags_);
         paragraphs.back().depth = depth_;
         paragraphs.back().continuation = nextContinuation_ && paragraphs.back().tags.empty();
+        paragraphs.back().code = example_;
         pendingTags_.clear();
         nextContinuation_ = false;
         open_ = true;
@@ -171,11 +196,11 @@ void Builder::textLine(const std::string& roffText) {
         --tagLinesWanted_;
         breakParagraph();
         std::vector<std::string> italics;
-        pendingTags_.push_back(collapse(RoffDocument::renderInline(roffText, &italics)));
+        pendingTags_.push_back(collapse(render(roffText, &italics)));
         return;
     }
     RoffParagraph& p = paragraph();
-    std::string text = RoffDocument::renderInline(roffText, &p.italicWords);
+    std::string text = render(roffText, &p.italicWords, &p.boldWords);
     if (noFill_) {
         p.lines.push_back(text);
         return;
@@ -198,9 +223,47 @@ void Builder::controlLine(std::string_view line) {
         for (std::size_t k = 0; k < args.size(); ++k) out += (k ? std::string(sep) : "") + args[k];
         return out;
     };
+    bool conditional = name.size() == 2 && (name == "ie" || name == "if" || name == "el");
+    if (conditional) {
+        // Only one-line bodies that are requests themselves (".ds Aq \(aq")
+        // matter here; blocks in \{ \} and text bodies are left out.
+        std::size_t a = 0;
+        while (a < rest.size() && (rest[a] == ' ' || rest[a] == '\t')) ++a;
+        bool taken = true;
+        if (name != "el") {
+            std::size_t b = a;
+            while (b < rest.size() && rest[b] != ' ' && rest[b] != '\t') ++b;
+            taken = condition(rest.substr(a, b - a));
+            a = b;
+            while (a < rest.size() && (rest[a] == ' ' || rest[a] == '\t')) ++a;
+            if (name == "ie") lastIfElseTaken_ = taken;
+        } else {
+            taken = !lastIfElseTaken_;
+        }
+        std::string_view body = rest.substr(a);
+        if (taken && requestDepth_ < 4 && !body.empty() && (body[0] == '.' || body[0] == '\'') &&
+            body.find("\\{") == std::string_view::npos) {
+            ++requestDepth_;
+            controlLine(body);
+            --requestDepth_;
+        }
+        return;
+    }
+    if (name[0] == 'd' && (name == "ds" || name == "ds1")) {
+        std::size_t a = 0;
+        while (a < rest.size() && (rest[a] == ' ' || rest[a] == '\t')) ++a;
+        std::size_t b = a;
+        while (b < rest.size() && rest[b] != ' ' && rest[b] != '\t') ++b;
+        std::string key(rest.substr(a, b - a));
+        while (b < rest.size() && (rest[b] == ' ' || rest[b] == '\t')) ++b;
+        std::string_view value = rest.substr(b);
+        if (!value.empty() && value[0] == '"') value.remove_prefix(1);
+        if (!key.empty()) strings_[key] = render(value);
+        return;
+    }
     if (name == "TH") {
-        if (!args.empty()) title_ = RoffDocument::renderInline(args[0]);
-        if (args.size() > 1) number_ = RoffDocument::renderInline(args[1]);
+        if (!args.empty()) title_ = render(args[0]);
+        if (args.size() > 1) number_ = render(args[1]);
     } else if (name == "so") {
         included_ = collapse(rest);
     } else if (name == "SH") {
@@ -208,14 +271,14 @@ void Builder::controlLine(std::string_view line) {
         noFill_ = false;
         tagLinesWanted_ = 0;
         pendingTags_.clear();
-        sections_.push_back({upper(collapse(RoffDocument::renderInline(joinArgs(" ")))), {}});
+        sections_.push_back({upper(collapse(render(joinArgs(" ")))), {}});
         depth_ = 0;
         nextContinuation_ = false;
     } else if (name == "SS") {
         breakParagraph();
         tagLinesWanted_ = 0;
         pendingTags_.clear();
-        paragraph().lines.push_back(collapse(RoffDocument::renderInline(joinArgs(" "), &paragraph().italicWords)));
+        paragraph().lines.push_back(collapse(render(joinArgs(" "), &paragraph().italicWords)));
         breakParagraph();
     } else if (name == "PP" || name == "P" || name == "LP" || name == "HP") {
         breakParagraph();
@@ -248,16 +311,18 @@ void Builder::controlLine(std::string_view line) {
         tagLinesWanted_ = 1;
     } else if (name == "IP") {
         breakParagraph();
-        std::string tag = args.empty() ? "" : collapse(RoffDocument::renderInline(args[0]));
+        std::string tag = args.empty() ? "" : collapse(render(args[0]));
         // A bullet or an empty tag indents more text of the item before.
         if (!tag.empty() && tag != "*" && tag != "-") pendingTags_.push_back(tag);
         else nextContinuation_ = true;
     } else if (name == "nf" || name == "EX") {
         breakParagraph();
         noFill_ = true;
+        example_ = name == "EX";
     } else if (name == "fi" || name == "EE") {
         breakParagraph();
         noFill_ = false;
+        example_ = false;
     } else if (name == "TS") {
         breakParagraph();
         inTable_ = true;
@@ -290,11 +355,11 @@ void Builder::tableLine(std::string_view line) {
     }
     auto flushRow = [&] {
         if (!tableCells_.empty() && !tableCells_[0].empty()) {
-            std::string tag = collapse(RoffDocument::renderInline(tableCells_[0]));
+            std::string tag = collapse(render(tableCells_[0]));
             std::string body;
             std::vector<std::string> italics;
             for (std::size_t k = 1; k < tableCells_.size(); ++k) {
-                std::string cell = collapse(RoffDocument::renderInline(tableCells_[k], &italics));
+                std::string cell = collapse(render(tableCells_[k], &italics));
                 if (!cell.empty()) body += (body.empty() ? "" : "; ") + cell;
             }
             RoffParagraph row;
@@ -434,32 +499,40 @@ RoffDocument RoffDocument::parse(std::string_view source) {
     return doc;
 }
 
-std::string RoffDocument::renderInline(std::string_view text, std::vector<std::string>* italics) {
+std::string RoffDocument::renderInline(std::string_view text, std::vector<std::string>* italics,
+                                       const Strings* strings, std::vector<std::string>* bold) {
     std::string out;
     char font = 'R';
     char previous = 'R';
     std::string italicRun;
-    auto endItalic = [&] {
-        if (!italics) return;
+    std::string boldRun;
+    auto words = [](std::string& run, std::vector<std::string>* into) {
+        if (!into) {
+            run.clear();
+            return;
+        }
         std::string word;
         auto push = [&] {
             // Keep the name itself: punctuation around it is not part of it.
             std::size_t a = 0, b = word.size();
             while (a < b && !std::isalnum(static_cast<unsigned char>(word[a])) && word[a] != '_') ++a;
             while (b > a && !std::isalnum(static_cast<unsigned char>(word[b - 1])) && word[b - 1] != '_') --b;
-            if (b > a) italics->push_back(word.substr(a, b - a));
+            if (b > a) into->push_back(word.substr(a, b - a));
             word.clear();
         };
-        for (char c : italicRun) {
-            if (c == ' ' || c == '\t') push();
+        for (char c : run) {
+            if (c == ' ' || c == '\t' || c == ',') push();
             else word += c;
         }
         push();
-        italicRun.clear();
+        run.clear();
     };
+    auto endItalic = [&] { words(italicRun, italics); };
+    auto endBold = [&] { words(boldRun, bold); };
     auto emit = [&](std::string_view s) {
         out += s;
         if (font == 'I') italicRun += s;
+        if (font == 'B') boldRun += s;
     };
     for (std::size_t i = 0; i < text.size();) {
         char c = text[i];
@@ -485,6 +558,7 @@ std::string RoffDocument::renderInline(std::string_view text, std::vector<std::s
                             : name.find('B') != std::string_view::npos ? 'B'
                                                                        : 'R';
                 if (font == 'I' && next != 'I') endItalic();
+                if (font == 'B' && next != 'B') endBold();
                 previous = font;
                 font = next;
                 break;
@@ -497,7 +571,9 @@ std::string RoffDocument::renderInline(std::string_view text, std::vector<std::s
             }
             case '*': {
                 std::string_view name = escapeName(text, i);
-                emit(glyph(name));
+                auto own = strings ? strings->find(name) : Strings::const_iterator();
+                if (strings && own != strings->end()) emit(own->second);
+                else emit(glyph(name));
                 break;
             }
             case 's': {
@@ -539,5 +615,6 @@ std::string RoffDocument::renderInline(std::string_view text, std::vector<std::s
         }
     }
     if (font == 'I') endItalic();
+    if (font == 'B') endBold();
     return out;
 }

@@ -7,6 +7,7 @@
 // Escapes become the characters they stand for; other requests are dropped.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,8 +16,10 @@ struct RoffParagraph {
     std::vector<std::string> tags;          // empty for a plain paragraph
     std::vector<std::string> lines;         // output lines, in order
     std::vector<std::string> italicWords;   // words set in italics, in order
+    std::vector<std::string> boldWords;     // words set in bold, in order (where pages put constants)
     int depth = 0;                          // .RS nesting it stands in
     bool continuation = false;              // an untagged .IP: more of the item before it
+    bool code = false;                      // an example (.EX): code, not prose
     std::string text() const;               // the lines joined by blanks
 };
 
@@ -40,9 +43,14 @@ public:
     // The first section with that heading (compared in upper case), or null.
     const RoffSection* section(std::string_view name) const;
 
+    // Strings a page defines with .ds, by name.
+    using Strings = std::map<std::string, std::string, std::less<>>;
+
     // One line of roff text with its escapes resolved; words set in italics
-    // are added to `italics`. Exposed for tests.
-    static std::string renderInline(std::string_view text, std::vector<std::string>* italics = nullptr);
+    // are added to `italics`, words set in bold to `bold`; \*(xx takes the
+    // page's own strings first. Exposed for tests.
+    static std::string renderInline(std::string_view text, std::vector<std::string>* italics = nullptr,
+                                    const Strings* strings = nullptr, std::vector<std::string>* bold = nullptr);
 
 private:
     std::string title_;

@@ -8,6 +8,7 @@ packages=(
   libfreetype-dev libfontconfig-dev libpng-dev zlib1g-dev fonts-dejavu-core
   libx11-dev libxtst-dev xvfb xterm xclip x11-utils openbox xdotool
   desktop-file-utils
+  lintian
   tinycdb sqlite3
   manpages-dev
 )

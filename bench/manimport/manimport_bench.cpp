@@ -1,7 +1,9 @@
-// Figures of the manual page importer over the installed sections 2 and 3
-// (or the folders given): functions imported of those declared, the share
-// with a described parameter, the share offering values where the page lists
-// constants, and the time of the import against zcat of the same files.
+// Figures of the manual page importer over the C library's own pages (or
+// the folders given, or a package's pages with --package NAME): functions
+// imported of those declared, the shares with a described parameter and with
+// every parameter described, the share offering values where the page lists
+// constants, the time of the import against zcat of the same files, and how
+// the time of one page grows with its number of prototypes.
 #include "man_import.h"
 
 #include <fcntl.h>
@@ -27,23 +29,63 @@ double seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 
 double percent(int part, int whole) { return whole ? 100.0 * part / whole : 0.0; }
 
-// The distinct page files of the folders, as the importer reads them.
-std::vector<std::string> pageFiles(const std::vector<std::string>& folders) {
+// The distinct page files of the folders or listed files, as the importer reads them.
+std::vector<std::string> pageFiles(const std::vector<std::string>& folders, const std::vector<std::string>& listed) {
     std::set<std::string> seen;
     std::vector<std::string> files;
+    auto take = [&](const std::filesystem::path& path, std::vector<std::string>& into) {
+        std::error_code e;
+        if (!std::filesystem::is_regular_file(path, e)) return;
+        std::filesystem::path real = std::filesystem::canonical(path, e);
+        if (!e && seen.insert(real.string()).second) into.push_back(real.string());
+    };
     for (const auto& folder : folders) {
         std::error_code error;
         std::vector<std::string> here;
-        for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-            std::error_code e;
-            if (!it->is_regular_file(e)) continue;
-            std::filesystem::path real = std::filesystem::canonical(it->path(), e);
-            if (!e && seen.insert(real.string()).second) here.push_back(real.string());
-        }
+        for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+            take(it->path(), here);
         std::sort(here.begin(), here.end());
         files.insert(files.end(), here.begin(), here.end());
     }
+    std::vector<std::string> here;
+    for (const auto& f : listed) take(f, here);
+    std::sort(here.begin(), here.end());
+    files.insert(files.end(), here.begin(), here.end());
     return files;
+}
+
+// A page declaring `n` functions, each parameter described and each page
+// listing constants, as the importer's worst case of one page.
+std::string pageOfPrototypes(int n) {
+    std::string page = ".TH many 3\n.SH NAME\nmany \\- many functions\n.SH SYNOPSIS\n.nf\n.B #include <many.h>\n";
+    for (int i = 0; i < n; ++i) {
+        std::string k = std::to_string(i);
+        page += ".BI \"int many" + k + "(int \" p" + k + " \", long \" q" + k + " );\n";
+    }
+    page += ".fi\n.SH DESCRIPTION\n";
+    for (int i = 0; i < n; ++i) {
+        std::string k = std::to_string(i);
+        page += ".PP\nThe\n.I p" + k + "\nargument of\n.BR many" + k + " ()\nis a number.\n.TP\n.B MANY_" + k +
+                "\nA value for\n.IR q" + k + " .\n";
+    }
+    // Each function told apart in RETURN VALUE and STANDARDS.
+    page += ".SH RETURN VALUE\nThey return 0 on success and \\-1 on error.\n";
+    for (int i = 0; i < n; ++i) page += ".TP\n.BR many" + std::to_string(i) + " ()\nreturns " + std::to_string(i) + ".\n";
+    page += ".SH STANDARDS\n";
+    for (int i = 0; i < n; ++i) page += ".TP\n.BR many" + std::to_string(i) + " ()\nPOSIX.1-2008.\n";
+    return page;
+}
+
+double pageSeconds(const std::string& page) {
+    double best = 1e9;
+    for (int round = 0; round < 3; ++round) {
+        auto start = Clock::now();
+        ManImport run;
+        run.addPageText(page, "many(3)");
+        std::string text = run.exportText();
+        best = std::min(best, seconds(Clock::now() - start));
+    }
+    return best;
 }
 
 // zcat of the files into /dev/null, in batches that fit a command line.
@@ -72,9 +114,23 @@ double zcatSeconds(const std::vector<std::string>& files) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> folders(argv + 1, argv + argc);
-    if (folders.empty()) folders = ManImport::defaultFolders();
-    std::vector<std::string> files = pageFiles(folders);
+    std::vector<std::string> folders;
+    std::vector<std::string> packages;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--package" && i + 1 < argc) packages.push_back(argv[++i]);
+        else folders.push_back(argv[i]);
+    }
+    if (folders.empty() && packages.empty()) packages.push_back(ManImport::kCLibraryPackage);
+    std::vector<std::string> listed;
+    for (const auto& name : packages) {
+        ManImport::PackagePages pages = ManImport::packagePages(name);
+        if (!pages.problem.empty()) {
+            std::fprintf(stderr, "manimport_bench: %s\n", pages.problem.c_str());
+            return 1;
+        }
+        listed.insert(listed.end(), pages.files.begin(), pages.files.end());
+    }
+    std::vector<std::string> files = pageFiles(folders, listed);
     if (files.empty()) {
         std::fprintf(stderr, "manimport_bench: no manual pages in the folders given\n");
         return 1;
@@ -87,6 +143,7 @@ int main(int argc, char** argv) {
     for (int round = 0; round < 5; ++round) {
         auto start = Clock::now();
         ManImport run;
+        run.addFiles(listed);
         for (const auto& folder : folders) run.addPath(folder);
         std::string text = run.exportText();
         best = std::min(best, seconds(Clock::now() - start));
@@ -105,8 +162,11 @@ int main(int argc, char** argv) {
                 counts.untypedMacros, counts.fixedArgumentForms, counts.functionLikeDefines,
                 counts.complexDeclarators, counts.unbalanced, counts.repeatedInPage + counts.repeatedAcrossPages,
                 counts.notCPages);
-    std::printf("with a described parameter    %d / %d with parameters = %.1f%%\n", counts.withDescribedParameter,
+    std::printf("with a described parameter     %d / %d with parameters = %.1f%%\n", counts.withDescribedParameter,
                 counts.withParameters, percent(counts.withDescribedParameter, counts.withParameters));
+    std::printf("with every parameter described %d / %d with parameters = %.1f%%\n",
+                counts.withAllParametersDescribed, counts.withParameters,
+                percent(counts.withAllParametersDescribed, counts.withParameters));
     std::printf("offering values where listed   %d / %d on pages listing constants = %.1f%%\n",
                 counts.withAlternatives, counts.onPagesListingConstants,
                 percent(counts.withAlternatives, counts.onPagesListingConstants));
@@ -115,6 +175,15 @@ int main(int argc, char** argv) {
         std::printf("import %.3f s; zcat could not be run\n", best);
         return 1;
     }
+    // Twice the prototypes in one page should take about twice the time.
+    const int n = 4000;
+    double once = pageSeconds(pageOfPrototypes(n));
+    double twice = pageSeconds(pageOfPrototypes(2 * n));
+    double growth = once > 0 ? twice / once : 0;
+    std::printf("one page of %d prototypes %.3f s, of %d %.3f s: %.2fx for twice as many (goal <= 2.5x) %s\n", n, once,
+                2 * n, twice, growth, growth <= 2.5 ? "MET" : "MISSED");
+    double imported = percent(counts.functionsImported, counts.functionsDeclared);
+    std::printf("functions imported %.1f%% (goal >= 93%%) %s\n", imported, imported >= 93.0 ? "MET" : "MISSED");
     double ratio = best / zcat;
     std::printf("import %.3f s, zcat of the same %zu files %.3f s: %.2fx (goal <= 3x) %s\n", best, files.size(), zcat,
                 ratio, ratio <= 3.0 ? "MET" : "MISSED");

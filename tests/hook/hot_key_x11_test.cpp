@@ -10,15 +10,18 @@
 #include "../msg/temp_folder.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -308,6 +311,61 @@ TEST_F(HotKeyOnX, KeyHeldByAnotherClientIsReported) {
     EXPECT_EQ(status, 2);
     EXPECT_NE(said.find("cannot be held"), std::string::npos) << said;
     EXPECT_NE(said.find("F12"), std::string::npos) << said;
+    XCloseDisplay(other);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HookTool, WithoutADisplayItSaysSoAndEnds) {
+    const std::string command = std::string("env -u DISPLAY QUILLERY_DISPLAY= '") + QUILL_BIN_DIR + "/hook' 2>&1";
+    FILE* out = popen(command.c_str(), "r");
+    ASSERT_TRUE(out);
+    std::string said;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, out)) said += buffer;
+    const int status = pclose(out);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_NE(said.find("needs a desktop"), std::string::npos) << said;
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::pair<bool, bool>> seenInHook;  // (released, Ctrl down as the hook saw it)
+
+LRESULT recordModifiers(int code, WPARAM key, LPARAM data) {
+    if (code == HC_ACTION && key == VK_F12) seenInHook.emplace_back((data >> 31) & 1, GetKeyState(VK_CONTROL) < 0);
+    return 1;
+}
+
+class GrabbedKeyState : public quilltest::ManagedDisplayTest {};
+
+TEST_F(GrabbedKeyState, HookSeesTheModifiersTheKeyWasPressedWith) {
+    ASSERT_TRUE(SetWindowsHook(WH_KEYBOARD, recordModifiers));
+    std::string why;
+    ASSERT_TRUE(platform::registerHookKey(VK_F12, platform::HookKeyControl, why)) << why;
+    // Ctrl+F12, with Ctrl let go before anything has been handled here.
+    Display* other = XOpenDisplay(server_.display().c_str());
+    ASSERT_TRUE(other);
+    const KeyCode ctrl = XKeysymToKeycode(other, XK_Control_L), f12 = XKeysymToKeycode(other, XK_F12);
+    XTestFakeKeyEvent(other, ctrl, True, CurrentTime);
+    XTestFakeKeyEvent(other, f12, True, CurrentTime);
+    XTestFakeKeyEvent(other, ctrl, False, CurrentTime);
+    XTestFakeKeyEvent(other, f12, False, CurrentTime);
+    XSync(other, False);
+    seenInHook.clear();
+    eventually([] {
+        MSG m;
+        while (PeekMessage(&m, HWND(), 0, 0, PM_REMOVE)) DispatchMessage(&m);
+        return !seenInHook.empty();
+    });
+    ASSERT_FALSE(seenInHook.empty());
+    EXPECT_EQ(seenInHook.front(), (std::pair<bool, bool>{false, true}));
+    platform::unregisterHookKey(VK_F12, platform::HookKeyControl);
+    UnhookWindowsHook(WH_KEYBOARD, recordModifiers);
     XCloseDisplay(other);
 }
 

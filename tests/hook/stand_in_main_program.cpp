@@ -72,6 +72,13 @@ int main(int argc, char** argv) {
 
     if (std::getenv("QUILL_STANDIN_PLAY") && target && playKey) {
         SetActiveWindow(target);
+        // The window manager moves the focus in its own time; the main
+        // program's transmission waits likewise before it plays the keys.
+        for (int i = 0; i < 25; ++i) {
+            MSG pending;
+            while (PeekMessage(&pending, HWND(), 0, 0, PM_REMOVE)) DispatchMessage(&pending);
+            usleep(20000);
+        }
         std::string played = "played";
         played += " " + std::to_string(playKey(WM_KEYDOWN, VK_CONTROL, 0));
         played += " " + std::to_string(playKey(WM_KEYDOWN, 'V', 0));

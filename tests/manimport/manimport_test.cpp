@@ -3,6 +3,7 @@
 // roff escapes; unreadable pages; the program; and the installed pages.
 #include "../win31/include_list_rule.h"
 
+#include "function_texts.h"
 #include "man_import.h"
 #include "page_import.h"
 #include "prototype.h"
@@ -16,7 +17,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -24,7 +30,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <set>
 #include <sstream>
+#include <tuple>
 
 extern char** environ;
 
@@ -106,8 +115,8 @@ TEST(ManImportPages, EachPageGivesItsRecords) {
           {"restrictDropped", 1}, {"arraysAdjusted", 1}, {"withDescribedParameter", 2},
           {"onPagesListingConstants", 2}, {"withAlternatives", 1}}},
         {"oddities.3", "oddities(3)", "oddities.expected",
-         {{"functionsDeclared", 5}, {"functionsImported", 2}, {"functionLikeDefines", 1}, {"untypedMacros", 1},
-          {"complexDeclarators", 1}, {"notFunctions", 3}}},
+         {{"functionsDeclared", 6}, {"functionsImported", 3}, {"functionLikeDefines", 1}, {"untypedMacros", 1},
+          {"complexDeclarators", 1}, {"notFunctions", 4}}},
         {"table.2", "table(2)", "table.expected",
          {{"functionsImported", 1}, {"unnamedParameters", 1}, {"onPagesListingConstants", 1},
           {"withAlternatives", 1}}},
@@ -191,7 +200,25 @@ TEST(ManImportPrototypes, AreReadOrRefusedNeverMisread) {
         {"[[noreturn]] void abort(void);", PrototypeStatus::Ok, "void", "abort", {}},
         {"extern _Noreturn void exit(int status); /* ends the process */", PrototypeStatus::Ok, "void", "exit",
          {{"int", "status"}}},
-        {"void (*signal(int sig, void (*func)(int)))(int);", PrototypeStatus::ComplexDeclarator, "", "", {}},
+        {"void (*signal(int sig, void (*func)(int)))(int);", PrototypeStatus::Ok, "void (*)(int)", "signal",
+         {{"int", "sig"}, {"void (*)(int)", "func"}}},
+        {"int (*rows(void))[3];", PrototypeStatus::ComplexDeclarator, "", "", {}},
+        {"void (*volatile __free_hook)(void *ptr, const void *caller);", PrototypeStatus::NotAFunction, "", "", {}},
+        {"void qsort(void base[.size * .nmemb], size_t nmemb, size_t size,\n"
+         " int (*compar)(const void [.size], const void [.size]));",
+         PrototypeStatus::Ok, "void", "qsort",
+         {{"void *", "base"}, {"size_t", "nmemb"}, {"size_t", "size"}, {"int (*)(const void *, const void *)", "compar"}}},
+        {"void *lfind(const void key[.size], const void base[.size * *.nmemb], size_t *nmemb, size_t size,\n"
+         " int(*compar)(const void [.size], const void [.size]));",
+         PrototypeStatus::Ok, "void *", "lfind",
+         {{"const void *", "key"}, {"const void *", "base"}, {"size_t *", "nmemb"}, {"size_t", "size"},
+          {"int (*)(const void *, const void *)", "compar"}}},
+        {"void qsort_r(void base[.size * .nmemb], size_t nmemb, size_t size,\n"
+         " int (*compar)(const void [.size], const void [.size], void *), void *arg);",
+         PrototypeStatus::Ok, "void", "qsort_r",
+         {{"void *", "base"}, {"size_t", "nmemb"}, {"size_t", "size"},
+          {"int (*)(const void *, const void *, void *)", "compar"}, {"void *", "arg"}}},
+        {"int f(void (*cb)(int a[.n], int n));", PrototypeStatus::Ok, "int", "f", {{"void (*)(int *a, int n)", "cb"}}},
         {"int f(int (*rows)[3]);", PrototypeStatus::ComplexDeclarator, "", "", {}},
         {"size_t offsetof(type, member);", PrototypeStatus::UntypedArguments, "", "", {}},
         {"long syscall(SYS_frob, int x);", PrototypeStatus::FixedArgument, "", "", {}},
@@ -258,19 +285,172 @@ TEST(ManImportRoff, LinesJoinAndMacrosAlternateFonts) {
 TEST(ManImportFields, VersionKeepsOnlyWhatAVersionMayHold) {
     const std::pair<const char*, const char*> cases[] = {
         {"POSIX.1-2008.", "POSIX.1.2008"},
+        // Prose names a standard, or none: never a word of it.
+        {"These functions are GNU extensions.", "GNU"},
+        {"The readahead() system call is Linux-specific.", "Linux"},
+        {"Not in POSIX.1. Present on the BSDs.", ""},
+        {"POSIX.1-1996 did not accept clearenv(), but C99 did.", "C99"},
+        {"Various UNIX variants (DG/UX, HP-UX, QNX, ...).", ""},
+        {"These functions are nonstandard; similar ones are present on NetBSD.", ""},
+        {"None.", ""},
+        {"SUSv2, XPG4.2, 4.4BSD.", "SUSv2"},
         {"open(), creat() SVr4, 4.3BSD, POSIX.1-2001.", "SVr4"},
         {"C11, POSIX.1-2008.", "C11"},
         {"Linux.", "Linux"},
-        {"glibc 2.3 and later", "2.3"},
+        // A library's version is no standard.
+        {"glibc 2.3 and later", ""},
         {"", ""},
     };
     for (const auto& [text, version] : cases) {
         EXPECT_EQ(versionFromStandards(text), version) << text;
+        // Whatever a version holds comes from the table of standards.
+        if (*version) {
+            bool known = false;
+            for (const auto& standard : knownStandards()) known = known || versionFromStandards(standard) == version;
+            EXPECT_TRUE(known) << version;
+        }
         FunctionDescription d("[@Key]x\n");
         if (*version) {
             EXPECT_TRUE(d.setVersion(version)) << version;
         }
     }
+}
+
+// What a user reads in the function window, for pages of the kinds that
+// once gave it wrong: an overview page beside a function's own, two
+// functions told apart in one page, an example of code, values listed in a
+// sentence or joined with '|', a page's own strings and quotes.
+TEST(ManImportPages, FieldsComeFromThePageThatDocumentsTheFunction) {
+    struct Case {
+        std::vector<const char*> pages;  // imported in this order
+        const char* key;
+        std::vector<std::pair<std::string, std::string>> fields;
+    };
+    const Case cases[] = {
+        {{"bytes.3", "memcopy.3"}, "memcopy",
+         {{"notes", "memcopy(3)"}, {"function", "copy memory area"}, {"version", "C11"},
+          {"type 1", "void *"}, {"desc 0", "The memcopy() function returns a pointer to dest."},
+          {"desc 3", "The memcopy() function copies n bytes from memory area src to memory area dest."}}},
+        {{"memcopy.3", "bytes.3"}, "memcopy", {{"notes", "memcopy(3)"}, {"function", "copy memory area"}}},
+        // Without a page of its own a function keeps the overview's.
+        {{"bytes.3", "memcopy.3"}, "memfill", {{"notes", "bytes(3)"}, {"type 1", "void *"}}},
+        {{"padcopy.3"}, "padcopy",
+         {{"desc 0", "padcopy() returns dst."}, {"version", "C99"}, {"type 1", "char *"},
+          {"desc 1", "These functions copy the string pointed to by src into a null-padded character sequence at "
+                     "the buffer pointed to by dst."},
+          // Only the example names sz: no description rather than a line of code.
+          {"desc 3", ""}}},
+        {{"padcopy.3"}, "padcopy_end",
+         {{"desc 0", "padcopy_end() returns a pointer to one after the last character copied."},
+          {"version", "POSIX.1.2008"}}},
+        {{"opener.2"}, "opener",
+         {{"values 1", ""},
+          {"values 2", "Xor O_RDONLY, Xor O_WRONLY, Xor O_RDWR, Or O_APPEND, Or O_CREAT"},
+          {"value 2 O_RDONLY", "one of the following access modes"},
+          {"values 3", "Or S_IRUSR, Or S_IWUSR"},
+          {"version", "POSIX.1.2001"}, {"failtest", "-1 == "}}},
+        {{"warp.3"}, "Warp",
+         {{"function", "move a device's pointer."},
+          {"desc 2", "The deviceid is the device's number, named \"warp\" by the server, \"quoted\"."},
+          {"desc 1", "The display was opened by the nroff reader's program."},
+          {"version", ""}}},
+    };
+    auto field = [](const FunctionDescription& d, const std::string& name) -> std::string {
+        std::istringstream words(name);
+        std::string what;
+        int index = 0;
+        words >> what >> index;
+        if (what == "notes") return d.notes();
+        if (what == "function") return d.function();
+        if (what == "version") return d.version();
+        if (what == "failtest") return d.failTest();
+        const ArgumentSpec* a = d.argument(index);
+        if (!a) return "(no argument " + std::to_string(index) + ")";
+        if (what == "type") return a->type();
+        if (what == "desc") return a->description();
+        std::string value, out;
+        words >> value;
+        for (const auto& alt : a->alternatives()) {
+            if (what == "value" && alt.value == value) return alt.description;
+            if (what == "values") out += (out.empty() ? "" : ", ") + std::string(alt.isXor ? "Xor " : "Or ") + alt.value;
+        }
+        return out;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.pages.front()) + " " + c.key);
+        ManImport run;
+        for (const char* page : c.pages)
+            run.addPageText(readFile(kFixtures / page), ManImport::pageNameOf((kFixtures / page).string()));
+        std::string text = run.exportText();
+        RecordStream stream;
+        ASSERT_EQ(stream.openBytes(text), RecordStream::OpenStatus::Ok);
+        RecordStream::Record r;
+        std::optional<FunctionDescription> found;
+        while (stream.next(r) == RecordStream::Next::Record) {
+            FunctionDescription d(r.body);
+            EXPECT_TRUE(d.parseStatus().ok()) << r.key;
+            EXPECT_EQ(d.serialise(), r.body);
+            if (r.key == c.key) found.emplace(d);
+        }
+        ASSERT_TRUE(found.has_value());
+        for (const auto& [name, expected] : c.fields) EXPECT_EQ(field(*found, name), expected) << name;
+    }
+}
+
+// A page of very many prototypes is read whole (its time is the bench's business).
+TEST(ManImportPages, APageOfManyPrototypesIsReadWhole) {
+    const int n = 3000;
+    std::string page = ".TH many 3\n.SH NAME\nmany \\- many functions\n.SH SYNOPSIS\n.nf\n.B #include <many.h>\n";
+    for (int i = 0; i < n; ++i)
+        page += ".BI \"int many" + std::to_string(i) + "(int \" p" + std::to_string(i) + " );\n";
+    page += ".fi\n.SH DESCRIPTION\n";
+    for (int i = 0; i < n; ++i) page += ".PP\nThe\n.I p" + std::to_string(i) + "\nargument is a number.\n";
+    ManImport run;
+    run.addPageText(page, "many(3)");
+    EXPECT_EQ(run.counts().functionsImported, n);
+    EXPECT_EQ(run.counts().withAllParametersDescribed, n);
+}
+
+// Pages that speak of their functions one by one give each its own standard.
+TEST(ManImportFields, EachFunctionGetsTheStandardsNamedForIt) {
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"open(), creat() SVr4, 4.3BSD, POSIX.1-2001. openat(): POSIX.1-2008.", "creat", "SVr4"},
+        {"open(), creat() SVr4, 4.3BSD, POSIX.1-2001. openat(): POSIX.1-2008.", "openat", "POSIX.1.2008"},
+        {"stpncpy() POSIX.1-2008. strncpy() POSIX.1-2001, C99, SVr4.", "strncpy", "POSIX.1.2001"},
+        // Named for others only: not theirs.
+        {"stpncpy() POSIX.1-2008.", "strncpy", ""},
+        // Said of all of them.
+        {"C11, POSIX.1-2008.", "memcpy", "C11"},
+    };
+    for (const auto& [text, function, version] : cases)
+        EXPECT_EQ(versionFromStandards(text, function), version) << text << " / " << function;
+}
+
+// RETURN VALUE and STANDARDS texts cut where their sentences open with
+// function names: each function gets what is said of it and of all.
+TEST(ManImportFields, EachFunctionGetsTheTextAboutIt) {
+    struct Case {
+        std::vector<std::string> pieces;  // paragraphs, tags in front
+        const char* function;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{"stpncpy() returns a pointer to the end.", "strncpy() returns dst."}, "strncpy", "strncpy() returns dst."},
+        // Names set as a heading over the sentence.
+        {{"strcpy() strcat() These functions return dst.", "stpcpy() This returns the end."}, "strcat",
+         "These functions return dst."},
+        {{"wait(): on success, returns the PID. waitid(): returns 0 on success."}, "waitid",
+         "waitid(): returns 0 on success."},
+        // Names inside a sentence, or a list of them opening one, do not cut it.
+        {{"On success, open(), openat(), and creat() return the new file descriptor."}, "creat",
+         "On success, open(), openat(), and creat() return the new file descriptor."},
+        {{"fopen(), fdopen(), and freopen() return a FILE pointer. Otherwise, NULL is returned with I/O errors."},
+         "fdopen", "fopen(), fdopen(), and freopen() return a FILE pointer. Otherwise, NULL is returned with I/O errors."},
+        // What is said of all, and nothing said of another function.
+        {{"These return 0 on success.", "foo() returns 1."}, "bar", "These return 0 on success."},
+        {{"foo() returns 1."}, "bar", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FunctionTexts(c.pieces).about(c.function), c.text) << c.function;
 }
 
 TEST(ManImportFiles, UnreadablePagesAreReportedAndSkipped) {
@@ -301,6 +481,31 @@ TEST(ManImportFiles, UnreadablePagesAreReportedAndSkipped) {
     EXPECT_EQ(run.exportText(), readFile(kFixtures / "frob.expected") + "[@EOF]\n");
 }
 
+// Debian's file list of a package says which pages are its own.
+TEST(ManImportFiles, APackagesPagesComeFromItsFileList) {
+    TempFolder info;
+    writeFile(info.path() / "libfrob-dev:amd64.list",
+              "/.\n/usr/share/man/man3\n/usr/share/man/man3/frob.3.gz\n/usr/share/man/man3/sub/inner.3.gz\n"
+              "/usr/share/man/man1/frobtool.1.gz\n/usr/share/man/de/man3/frob.3.gz\n/usr/share/man/man2/frob.2.gz\r\n"
+              "/usr/include/frob.h\n");
+    ManImport::PackagePages pages = ManImport::packagePages("libfrob-dev", info.path().string());
+    EXPECT_EQ(pages.problem, "");
+    EXPECT_EQ(pages.files, (std::vector<std::string>{"/usr/share/man/man3/frob.3.gz", "/usr/share/man/man2/frob.2.gz"}));
+
+    writeFile(info.path() / "frob-doc.list", "/usr/share/doc/frob\n");
+    const std::pair<const char*, const char*> refused[] = {
+        {"frob-doc", "installs no pages in sections 2 and 3"},
+        {"missing", "is not installed"},
+        {"../../etc/passwd", "is not a Debian package name"},
+        {"Frob", "is not a Debian package name"},
+    };
+    for (const auto& [name, problem] : refused) {
+        ManImport::PackagePages none = ManImport::packagePages(name, info.path().string());
+        EXPECT_TRUE(none.files.empty()) << name;
+        EXPECT_NE(none.problem.find(problem), std::string::npos) << name << ": " << none.problem;
+    }
+}
+
 TEST(ManImportFiles, PageNamesComeFromFileNames) {
     const std::pair<const char*, const char*> cases[] = {
         {"/usr/share/man/man2/open.2.gz", "open(2)"},
@@ -325,11 +530,20 @@ ProgramRun runProgram(std::vector<std::string> args, const fs::path& errorFile, 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
     if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+        // A program that hangs (on a FIFO, say) fails the test instead of stopping the run.
         int status = 0;
-        waitpid(pid, &status, 0);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        pid_t done = 0;
+        for (int waited = 0; (done = waitpid(pid, &status, WNOHANG)) == 0 && waited < 6000; ++waited) usleep(10000);
+        if (done == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            result.status = -2;
+        } else {
+            result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
     }
     posix_spawn_file_actions_destroy(&actions);
     return result;
@@ -356,6 +570,92 @@ TEST(ManImportProgram, WritesTheExportOrSaysWhyNot) {
     EXPECT_EQ(unknown.status, 2);
 }
 
+int lineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+// The export replaces a regular file (or the file a link leads to) and
+// nothing else; a run that fails says why in one line and leaves every
+// earlier file as it was; a FIFO as a page is refused, never waited on.
+TEST(ManImportProgram, ReplacesOnlyRegularFilesAndNothingOnFailure) {
+    TempFolder folder;
+    const fs::path errors = folder.path() / "stderr.txt";
+    const std::string page = (kFixtures / "frob.3").string();
+    auto entries = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder.path())) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+
+    // Targets that are no regular file: refused before anything is made.
+    ASSERT_EQ(mkfifo((folder.path() / "fifo").c_str(), 0600), 0);
+    fs::create_directory(folder.path() / "folder");
+    int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::string socketPath = (folder.path() / "socket").string();
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    fs::create_symlink("fifo", folder.path() / "link-to-fifo");
+    std::vector<std::string> targets = {"fifo", "folder", "socket", "link-to-fifo"};
+    // As root, a device like /dev/null, made here so that a fault cannot harm the real one.
+    if (mknod((folder.path() / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) targets.push_back("null");
+    writeFile(errors, "");
+    const std::vector<std::string> before = entries();
+    for (const auto& target : targets) {
+        SCOPED_TRACE(target);
+        EXPECT_EQ(runProgram({"-o", (folder.path() / target).string(), page}, errors).status, 1);
+        std::string said = readFile(errors);
+        EXPECT_NE(said.find("not replaced"), std::string::npos) << said;
+        EXPECT_EQ(lineCount(said), 1) << said;
+        EXPECT_EQ(entries(), before);
+    }
+    EXPECT_TRUE(fs::is_fifo(folder.path() / "fifo"));
+    EXPECT_TRUE(fs::is_directory(folder.path() / "folder"));
+    EXPECT_TRUE(fs::is_socket(folder.path() / "socket"));
+    if (targets.back() == "null") {
+        EXPECT_TRUE(fs::is_character_file(folder.path() / "null"));
+    }
+    close(sock);
+
+    // A link to a regular file: the file it names is replaced, the link stays.
+    writeFile(folder.path() / "real.txt", "earlier export\n");
+    fs::create_symlink("real.txt", folder.path() / "link.txt");
+    ASSERT_EQ(runProgram({"-o", (folder.path() / "link.txt").string(), page}, errors).status, 0) << readFile(errors);
+    EXPECT_TRUE(fs::is_symlink(folder.path() / "link.txt"));
+    EXPECT_EQ(readFile(folder.path() / "real.txt"), readFile(kFixtures / "frob.expected") + "[@EOF]\n");
+
+    // A link planted where a fixed temporary name would be is not written through.
+    writeFile(folder.path() / "victim", "victim\n");
+    fs::path out = folder.path() / "out.txt";
+    fs::create_symlink("victim", out.string() + ".part");
+    ASSERT_EQ(runProgram({"-o", out.string(), page}, errors).status, 0) << readFile(errors);
+    EXPECT_EQ(readFile(folder.path() / "victim"), "victim\n");
+    EXPECT_EQ(readFile(out), readFile(kFixtures / "frob.expected") + "[@EOF]\n");
+
+    // Failed runs: the earlier export stays, one line says why.
+    writeFile(out, "earlier export\n");
+    ASSERT_EQ(mkfifo((folder.path() / "page.3").c_str(), 0600), 0);
+    fs::create_directory(folder.path() / "empty");
+    const std::vector<std::vector<std::string>> failing = {
+        {page, (folder.path() / "missing.3").string()},
+        {(folder.path() / "page.3").string()},  // a FIFO: refused unopened, not waited on
+        {(folder.path() / "empty").string()},
+        {"--package", "no-such-package-here"},
+        {"--package", "../etc"},
+    };
+    for (auto args : failing) {
+        SCOPED_TRACE(args.back());
+        args.insert(args.begin(), {"-o", out.string()});
+        EXPECT_EQ(runProgram(args, errors).status, 1);
+        std::string said = readFile(errors);
+        EXPECT_EQ(lineCount(said), 1) << said;
+        EXPECT_EQ(said.rfind("manimport: ", 0), 0u) << said;
+        EXPECT_EQ(readFile(out), "earlier export\n");
+    }
+}
+
 // The README's two steps: the export, then encanter beside it.
 TEST(ManImportProgram, ItsExportBecomesADatabase) {
     if (!fs::exists(std::string(QUILL_BIN_DIR) + "/encanter")) GTEST_SKIP() << "encanter is not built";
@@ -369,7 +669,8 @@ TEST(ManImportProgram, ItsExportBecomesADatabase) {
     std::string key;
     db.rewind();
     while (db.next(key)) keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"frob", "frobv", "odd_none", "odd_pairs", "tabulate"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"bcmp", "frob", "frobv", "memcopy", "memfill", "odd_handler", "odd_none",
+                                              "odd_pairs", "opener", "padcopy", "padcopy_end", "tabulate", "Warp"}));
     auto body = db.read("tabulate");
     ASSERT_TRUE(body.has_value());
     EXPECT_EQ(*body, readFile(kFixtures / "table.expected"));
@@ -390,6 +691,8 @@ TEST(ManImportInstalled, TheSystemPagesMakeAGoodDatabase) {
     EXPECT_GE(c.withDescribedParameter * 100, c.withParameters * 80);
 
     std::string text = run.exportText();
+    std::set<std::string> standards;  // as a version holds them
+    for (const auto& name : knownStandards()) standards.insert(versionFromStandards(name));
     RecordStream stream;
     ASSERT_EQ(stream.openBytes(text), RecordStream::OpenStatus::Ok);
     RecordStream::Record r;
@@ -405,6 +708,11 @@ TEST(ManImportInstalled, TheSystemPagesMakeAGoodDatabase) {
         if (!includes.empty()) faults.push_back(r.key + ": includes " + includes);
         FunctionDescription copy = d;
         if (!d.version().empty() && !copy.setVersion(d.version())) faults.push_back(r.key + ": version " + d.version());
+        if (!d.version().empty() && !standards.count(d.version())) faults.push_back(r.key + ": version " + d.version());
+        for (int i = 0; i < d.argumentCount(); ++i) {
+            const std::string& type = d.argument(i)->type();
+            if (type.find_first_of("[\\") != std::string::npos) faults.push_back(r.key + ": type " + type);
+        }
         if (!previous.empty() && compareKeys(previous, r.key) >= 0) faults.push_back(r.key + ": out of order");
         previous = r.key;
         if (r.key == "open" || r.key == "read" || r.key == "mmap" || r.key == "printf" || r.key == "socket")
@@ -448,6 +756,60 @@ TEST(ManImportInstalled, TheSystemPagesMakeAGoodDatabase) {
             EXPECT_TRUE(found) << value;
         }
     }
+}
+
+// libc.adb's export: the C library's own pages only, with the functions a
+// user looks up first right.
+TEST(ManImportInstalled, TheCLibraryComesFromItsOwnPages) {
+    ManImport::PackagePages pages = ManImport::packagePages(ManImport::kCLibraryPackage);
+    if (!pages.problem.empty() || !fs::exists("/usr/share/man/man2/open.2.gz")) GTEST_SKIP() << pages.problem;
+    std::set<std::string> ownPages;
+    for (const auto& f : pages.files) {
+        ownPages.insert(ManImport::pageNameOf(f));
+        std::error_code e;
+        if (fs::is_symlink(f, e)) ownPages.insert(ManImport::pageNameOf(fs::canonical(f, e).string()));
+    }
+    ManImport run;
+    run.addFiles(pages.files);
+    EXPECT_GE(run.counts().functionsImported * 100, run.counts().functionsDeclared * 93);
+    std::string text = run.exportText();
+    RecordStream stream;
+    ASSERT_EQ(stream.openBytes(text), RecordStream::OpenStatus::Ok);
+    RecordStream::Record r;
+    std::map<std::string, FunctionDescription> known;
+    std::vector<std::string> strangers;
+    while (stream.next(r) == RecordStream::Next::Record) {
+        FunctionDescription d(r.body);
+        if (!ownPages.count(d.notes())) strangers.push_back(r.key + " from " + d.notes());
+        known.emplace(r.key, d);
+    }
+    EXPECT_TRUE(strangers.empty()) << strangers.size() << ", first " << strangers.front();
+    auto value = [&](const char* key, int index, const char* name) -> std::optional<bool> {
+        auto it = known.find(key);
+        if (it == known.end() || !it->second.argument(index)) return std::nullopt;
+        for (const auto& alt : it->second.argument(index)->alternatives())
+            if (alt.value == name) return alt.isXor;
+        return std::nullopt;
+    };
+    EXPECT_EQ(value("open", 2, "O_RDONLY"), std::optional<bool>(true));
+    EXPECT_EQ(value("open", 2, "O_RDWR"), std::optional<bool>(true));
+    EXPECT_EQ(value("open", 2, "O_APPEND"), std::optional<bool>(false));
+    EXPECT_EQ(value("open", 3, "S_IRUSR"), std::optional<bool>(false));
+    EXPECT_EQ(value("chmod", 2, "S_IWGRP"), std::optional<bool>(false));
+    EXPECT_EQ(value("open", 3, "O_APPEND"), std::nullopt);
+    ASSERT_TRUE(known.count("memcpy"));
+    EXPECT_EQ(known.at("memcpy").notes(), "memcpy(3)");
+    EXPECT_FALSE(known.at("memcpy").argument(1)->description().empty());
+    for (const char* key : {"qsort", "qsort_r", "bsearch", "lfind", "lsearch"}) {
+        ASSERT_TRUE(known.count(key)) << key;
+        const FunctionDescription& d = known.at(key);
+        EXPECT_EQ(d.argument(d.argumentCount() - (std::string(key) == "qsort_r" ? 2 : 1))->type().rfind(
+                      "int (*)(const void *, const void *", 0),
+                  0u)
+            << key;
+    }
+    ASSERT_TRUE(known.count("strncpy"));
+    EXPECT_EQ(known.at("strncpy").argument(0)->description().find("stpncpy"), std::string::npos);
 }
 
 }  // namespace

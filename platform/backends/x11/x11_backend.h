@@ -68,12 +68,7 @@ public:
     // key's, passed on by the hook); new windows carry it as their user time.
     void setUserTime(unsigned long time);
     // GetKeyState for keys pressed while no window of ours has the focus.
-    // Inside the hook procedure of a grabbed key, the modifiers are those of that key's event.
-    BYTE serverKeyState(WORD virtualKey) {
-        BYTE state = 0;
-        if (keyGrabber_->eventKeyState(virtualKey, state)) return state;
-        return desktop_->typist().keyState(virtualKey);
-    }
+    BYTE serverKeyState(WORD virtualKey) { return desktop_->typist().keyState(virtualKey); }
     // The socket our other programs reach this one by, opened on first use
     // (null, with the reason, when it cannot be had). A wait for input
     // answers them and returns, so what they posted is seen at once.

@@ -2,8 +2,6 @@
 
 #include "x11_keymap.h"
 
-#include "../../user/user_constants.h"
-
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -125,29 +123,13 @@ bool X11KeyGrabber::handleEvent(XEvent& e) {
     LPARAM data = 1 | (static_cast<LPARAM>(m.scanCode) << 16);
     if (m.extended) data |= static_cast<LPARAM>(1) << 24;
     if (e.type == KeyRelease) data |= static_cast<LPARAM>(1) << 31;
-    inHook_ = true;
-    hookState_ = e.xkey.state;
     bool keep = hook_ ? hook_(it->virtualKey, data) : false;
-    inHook_ = false;
     if (e.type == KeyPress) {
         // The frozen keyboard goes on: with the key replayed to the focused
         // program, or with the key kept (its release comes to us as well).
         XAllowEvents(d, keep ? AsyncKeyboard : ReplayKeyboard, e.xkey.time);
         XFlush(d);
     }
-    return true;
-}
-
-bool X11KeyGrabber::eventKeyState(WORD virtualKey, BYTE& state) const {
-    if (!inHook_) return false;
-    unsigned mask = 0;
-    switch (virtualKey) {
-    case VK_SHIFT: mask = ShiftMask; break;
-    case VK_CONTROL: mask = ControlMask; break;
-    case VK_MENU: mask = Mod1Mask; break;
-    default: return false;
-    }
-    state = (hookState_ & mask) ? 0x80 : 0x00;
     return true;
 }
 

@@ -47,11 +47,6 @@ public:
     // The server time of the last grabbed key event: the hot key's time, for
     // the window the key raises or starts.
     unsigned long lastTime() const { return lastTime_; }
-    // While the hook procedure decides on a grabbed key: the state of Shift,
-    // Ctrl or Alt as that key event carried it (0x80 when down), so the hook
-    // tests the modifiers the key was pressed with, not those of a later
-    // moment. False outside the hook or for other keys.
-    bool eventKeyState(WORD virtualKey, BYTE& state) const;
 
 private:
     struct Registered {
@@ -68,8 +63,6 @@ private:
     std::vector<Registered> keys_;
     Hook hook_;
     unsigned long lastTime_ = 0;
-    bool inHook_ = false;
-    unsigned hookState_ = 0;
 };
 
 }  // namespace platform::x11

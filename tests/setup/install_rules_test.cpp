@@ -1,0 +1,95 @@
+// The other ways the system is installed: cmake --install into a prefix, whose
+// programs then find their files beside themselves, and the Debian package.
+#include "install_home.h"
+
+#include "file_table.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool onPath(const std::string& program) {
+    std::string output;
+    return runProgram({"sh", "-c", "command -v " + program}, output) == 0;
+}
+
+TEST(CmakeInstall, APrefixHoldsTheFilesTogetherAndItsProgramsFindThem) {
+    InstallHome home;
+    const std::string prefix = home.root() + "/prefix";
+    std::string output;
+    ASSERT_EQ(runProgram({QUILL_CMAKE, "--install", QUILL_BUILD_DIR, "--prefix", prefix}, output), 0) << output;
+
+    const std::string lib = prefix + "/lib/quillery";
+    for (const char* name : {"encanter", "decanter", "adbtool", "msgs.dat", "win31.adb", "quilldex.ini", "readme.txt"})
+        EXPECT_TRUE(fs::is_regular_file(lib + "/" + name)) << name;
+    for (const InstallFile& file : installFiles()) {
+        if (!fs::exists(lib + "/" + file.name)) continue;
+        struct stat info {};
+        ::stat((lib + "/" + file.name).c_str(), &info);
+        EXPECT_EQ(info.st_mode & 0777, file.kind == FileKind::Data ? 0644u : 0755u) << file.name;
+        if (file.shellLink) {
+            EXPECT_EQ(fs::read_symlink(prefix + "/bin/" + file.name).string(), std::string("../lib/quillery/") + file.name);
+        }
+    }
+    EXPECT_TRUE(fs::exists(prefix + "/share/applications/quillery.desktop"));
+    EXPECT_TRUE(fs::exists(prefix + "/share/icons/hicolor/scalable/apps/quillery.svg"));
+    std::string verdict;
+    EXPECT_EQ(runProgram({"desktop-file-validate", prefix + "/share/applications/quillery.desktop"}, verdict), 0)
+        << verdict;
+
+    // Run through its link in bin/, encanter finds the catalogue beside its
+    // real file and makes a database from a text export ...
+    const std::string work = home.root() + "/work";
+    fs::create_directories(work);
+    fs::copy_file(std::string(QUILL_SOURCE_DIR) + "/data/sample.txt", work + "/mine.txt");
+    ASSERT_EQ(runProgram({prefix + "/bin/encanter", work + "/mine.adb"}, output), 0) << output;
+    EXPECT_NE(output.find("The database has been made from the text file."), std::string::npos) << output;
+    EXPECT_TRUE(fs::exists(work + "/mine.adb"));
+    // ... and adbtool reads the installed database.
+    ASSERT_EQ(runProgram({prefix + "/bin/adbtool", "keys", lib + "/win31.adb"}, output), 0) << output;
+    EXPECT_NE(output.find("\nGetDC\n"), std::string::npos);
+}
+
+TEST(DebianPackage, HoldsTheSameTreeAndLintianFindsNoError) {
+    if (!onPath("dpkg-deb") || !onPath("lintian"))
+        GTEST_SKIP() << "dpkg-deb or lintian is missing (scripts/install-deps.sh installs them)";
+    InstallHome home;
+    const std::string out = home.root() + "/deb";
+    std::string output;
+    ASSERT_EQ(runProgram({QUILL_CPACK, "-G", "DEB", "--config", std::string(QUILL_BUILD_DIR) + "/CPackConfig.cmake",
+                          "-B", out},
+                         output),
+              0)
+        << output;
+    std::string deb;
+    for (const auto& entry : fs::directory_iterator(out))
+        if (entry.path().extension() == ".deb") deb = entry.path().string();
+    ASSERT_FALSE(deb.empty()) << output;
+    EXPECT_EQ(fs::path(deb).filename().string().rfind("quillery_", 0), 0u);
+
+    ASSERT_EQ(runProgram({"dpkg-deb", "-c", deb}, output), 0) << output;
+    for (const char* path : {"./usr/lib/quillery/encanter", "./usr/lib/quillery/msgs.dat", "./usr/lib/quillery/win31.adb",
+                             "./usr/share/applications/quillery.desktop", "./usr/share/doc/quillery/copyright"})
+        EXPECT_NE(output.find(path), std::string::npos) << path << "\n" << output;
+    EXPECT_NE(output.find("./usr/bin/adbtool -> ../lib/quillery/adbtool"), std::string::npos) << output;
+
+    runProgram({"lintian", "--no-tag-display-limit", deb}, output);
+    std::string errors;
+    std::size_t at = 0;
+    while (at < output.size()) {
+        std::size_t end = output.find('\n', at);
+        std::string line = output.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (line.rfind("E: ", 0) == 0) errors += line + "\n";
+        at = end == std::string::npos ? output.size() : end + 1;
+    }
+    EXPECT_EQ(errors, "");
+}
+
+}  // namespace
