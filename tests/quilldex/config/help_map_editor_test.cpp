@@ -112,8 +112,14 @@ TEST_F(MappingTest, ModifySplitsAtTheFirstEqualsAndARenamedKeyLeavesTheFile) {
     long selected = -2;
     EXPECT_TRUE(inEditor({
         [&](HWND d) {
-            SendDlgItemMessage(d, kMappingList, LB_SETCURSEL, 1, 0);
-            f.clickItem(d, kMappingModify);
+            // A double click on an entry modifies it.
+            HWND list = GetDlgItem(d, kMappingList);
+            RECT item{};
+            SendMessage(list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&item));
+            POINT at{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+            ClientToScreen(list, &at);
+            f.app.driver.doubleClick(at);
+            f.app.driver.runUntilIdle();
         },
         [&](HWND entry) {
             value = fieldText(entry, kMappingFile);
