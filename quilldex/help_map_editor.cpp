@@ -1,6 +1,7 @@
 #include "help_map_editor.h"
 
 #include "config_resources.h"
+#include "lookup_text.h"
 #include "mapping_entry_dialog.h"
 #include "quilldex_messages.h"
 #include "tutor.h"
@@ -18,6 +19,7 @@ namespace {
 
 constexpr COLORREF kCyan = RGB(0, 255, 255);
 constexpr int kNotSaved = 7;
+constexpr int kReplaceMapping = 14;
 constexpr int kTipTopic = 11;
 constexpr DWORD kHelpContext = 40;
 
@@ -93,7 +95,7 @@ void HelpMapEditor::select(const std::string& key) {
                          '\0');
         SendMessage(list_, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
         text.resize(std::strlen(text.c_str()));
-        if (CompareNoCase(std::string_view(text).substr(0, text.find('=')), key) == 0) {
+        if (sameIgnoringCase(std::string_view(text).substr(0, text.find('=')), key)) {
             SendMessage(list_, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
             return;
         }
@@ -121,9 +123,19 @@ bool HelpMapEditor::write(const std::string& key, const char* value) {
     return false;
 }
 
+bool HelpMapEditor::mayReplace(const std::string& key, const std::string& oldKey) {
+    if (!oldKey.empty() && sameIgnoringCase(key, oldKey)) return true;
+    for (const Mapping& m : readMappings(services_.config.iniPath))
+        if (sameIgnoringCase(m.key, key))
+            return services_.messages.show(dialog_, "CONFIG", kReplaceMapping, m.key) != 0;
+    return true;
+}
+
 void HelpMapEditor::add() {
     MappingEntryDialog entry(services_, {}, {});
     if (!entry.run(dialog_)) return;
+    // Another version's help file is not overwritten unasked.
+    if (!mayReplace(entry.key(), {})) return;
     write(entry.key(), entry.value().c_str());
     fill();
     select(entry.key());
@@ -135,8 +147,9 @@ void HelpMapEditor::modify() {
     MappingEntryDialog entry(services_, old.key, old.value);
     if (!entry.run(dialog_)) return;
     if (entry.key() == old.key && entry.value() == old.value) return;
+    if (!mayReplace(entry.key(), old.key)) return;
     bool saved = true;
-    if (entry.key() != old.key && CompareNoCase(entry.key(), old.key) == 0) {
+    if (entry.key() != old.key && sameIgnoringCase(entry.key(), old.key)) {
         // Only the spelling changes: the old line goes first, or it would be the one rewritten.
         saved = write(old.key, nullptr) && write(entry.key(), entry.value().c_str());
     } else {

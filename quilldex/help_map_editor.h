@@ -37,6 +37,8 @@ private:
     void modify();
     void remove();
     bool write(const std::string& key, const char* value);
+    // True when the key names no other mapping, or the user lets it be replaced.
+    bool mayReplace(const std::string& key, const std::string& oldKey);
 
     ConfigServices& services_;
     HWND dialog_{};

@@ -183,3 +183,44 @@ TEST_F(MappingTest, EveryKeyIsListedHoweverLongTheListOfKeys) {
     EXPECT_EQ(shown.back(), "Platform.version.1149=h149.hlp");
     EXPECT_EQ(HelpMapEditor::readMappings(f.app.ini).size(), 150u);
 }
+
+TEST_F(MappingTest, AnotherVersionsMappingIsReplacedOnlyOnYes) {
+    for (const bool yes : {false, true}) {
+        start("Win3.1=w.hlp\nWin3.0=old.hlp\n");
+        const std::string before = quilldex_test::readFile(f.app.ini);
+        f.app.boxes.shown.clear();
+        f.app.boxes.answers = {yes ? IDYES : IDNO};
+        EXPECT_TRUE(inEditor({
+            [&](HWND d) { f.clickItem(d, kMappingAdd); },
+            [&](HWND entry) {
+                f.type(entry, kMappingKey, "WIN3.1");  // keys match ignoring case
+                f.type(entry, kMappingFile, "new.hlp");
+                f.clickItem(entry, IDOK);
+            },
+        }));
+        EXPECT_TRUE(f.app.boxes.saw("CONFIG", 14)) << yes;
+        if (yes) {
+            EXPECT_EQ(f.setting("details", "Win3.1"), "new.hlp");
+            EXPECT_EQ(f.setting("details", "Win3.0"), "old.hlp");
+        } else {
+            EXPECT_EQ(quilldex_test::readFile(f.app.ini), before);
+        }
+    }
+}
+
+TEST_F(MappingTest, AKeyRespeltInOtherLetterCaseKeepsItsMapping) {
+    start("win3.1=w.hlp\n");
+    std::vector<std::string> shown;
+    EXPECT_TRUE(inEditor({
+        [&](HWND d) { f.clickItem(d, kMappingModify); },
+        [&](HWND entry) {
+            f.type(entry, kMappingKey, "WIN3.1");
+            f.clickItem(entry, IDOK);
+        },
+        see(shown),
+    }));
+    EXPECT_TRUE(f.app.boxes.shown.empty()) << "the same key: nothing to ask";
+    EXPECT_EQ(shown, (std::vector<std::string>{"WIN3.1=w.hlp"}));
+    EXPECT_EQ(f.setting("details", "win3.1"), "w.hlp");
+    EXPECT_NE(quilldex_test::readFile(f.app.ini).find("\nWIN3.1=w.hlp\n"), std::string::npos);
+}
