@@ -192,7 +192,7 @@ void CallTransmission::begin() {
             }
             sendCharacter(text_[cursor_]);
         }
-        finish();
+        endTyping();
         return;
     case kTransmitPost:
         stage_ = Stage::Pacing;
@@ -234,12 +234,13 @@ void CallTransmission::tick() {
     if (stage_ != Stage::Pacing) KillTimer(window_, kTimerId);
     switch (stage_) {
     case Stage::Pacing:
-        if (!targetReady()) {
+        // Looked at as often as SEND looks (the display itself checks at each typing).
+        if (cursor_ % kFocusCheckEvery == 0 && !targetReady()) {
             giveUp("the editor window is gone or lost the keyboard.");
             return;
         }
         for (std::size_t n = 0; n < kCharsPerTick && cursor_ < text_.size(); ++n) sendCharacter(text_[cursor_++]);
-        if (cursor_ >= text_.size()) finish();
+        if (cursor_ >= text_.size()) endTyping();
         return;
     case Stage::Armed:
         if (!targetReady()) {
@@ -324,6 +325,17 @@ std::string CallTransmission::userClipboardText() const {
     return text;
 }
 
+void CallTransmission::endTyping() {
+    // The characters go out as the program looks for input; the display
+    // stops typing when the keyboard moves on, and then the user must know.
+    pumpQueue();
+    if (!targetReady()) {
+        giveUp("the editor window lost the keyboard while the call was typed.");
+        return;
+    }
+    finish();
+}
+
 void CallTransmission::giveUp(const char* why) {
     KillTimer(window_, kTimerId);
     CopyTextToClipboard(window_, what_.call.c_str());
@@ -335,6 +347,9 @@ void CallTransmission::giveUp(const char* why) {
 void CallTransmission::finish() {
     stage_ = Stage::Done;
     KillTimer(window_, kTimerId);
+    // Characters for another program go out when the program next looks
+    // for input: that must happen before the main window ends the loop.
+    pumpQueue();
     if (IsWindow(what_.mainWindow)) PostMessage(what_.mainWindow, WM_CLOSE, 0, 0);
     DestroyWindow(window_);
 }

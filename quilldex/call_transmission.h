@@ -83,6 +83,8 @@ private:
     void playPasteKeys();
     // The call goes on the clipboard instead; the user hears why.
     void giveUp(const char* why);
+    // The last characters are out: the target must still have the keyboard.
+    void endTyping();
     void finish();
     std::string userClipboardText() const;
 

@@ -661,3 +661,13 @@ TEST(FunctionWindow, ARefusedPutIsSaidAndTheEditStaysOpen) {
     EXPECT_TRUE(functionWindow(f));
     EXPECT_EQ(readFile(f.database), before);
 }
+
+// Detail without a help file for the version says so; the window stays, with the keyboard on the line.
+TEST(FunctionWindow, DetailWithoutAMappedHelpFileSaysSo) {
+    QuilldexFixture f(std::vector<Record>{{"Beep", "[@Key]Beep\n[@Version]Win31\n[@Arg]void@@\n"}});
+    openFromEditor(f, "Beep");
+    key(f, 'D', platform::TestDriver::Alt);
+    EXPECT_TRUE(f.boxes.saw("DADWIN", 5));
+    ASSERT_TRUE(functionWindow(f));
+    EXPECT_EQ(GetFocus(), functionWindow(f)->line()->window());
+}

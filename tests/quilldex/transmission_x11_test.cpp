@@ -6,6 +6,7 @@
 
 #include "call_transmission.h"
 #include "function_window.h"
+#include "hook_library.h"
 #include "paste_key_table.h"
 #include "quilldex_app.h"
 #include "quilldex_fixture.h"
@@ -28,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -117,7 +119,8 @@ protected:
     }
 
     // Sends as the program does and runs its loop until the main window is closed.
-    bool transmit(HWND target, std::uint16_t method) {
+    bool transmit(HWND target, std::uint16_t method, HookLibrary* hook = nullptr,
+                  std::optional<std::string> includeText = std::nullopt) {
         mainClosed = false;
         HWND main = CreateWindow("transmittest", "main", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU(),
                                  GetModuleHandle(nullptr), nullptr);
@@ -131,6 +134,8 @@ protected:
         char name[64] = {};
         GetClassName(target, name, sizeof name);
         what.pasteKey = PasteKeyTable("", programPath("pastekeys.ini")).forClass(name);
+        what.hook = hook;
+        what.includeText = includeText;
         CallTransmission::start(std::move(what));
         for (int i = 0; i < 2000 && !mainClosed; ++i) {
             MSG m;
@@ -306,6 +311,64 @@ TEST_F(TransmissionX11, TheFunctionWindowTakesTheKeyboardWhenItOpens) {
     ::kill(xterm, SIGKILL);
     server_.waitFor(xterm, 5000);
     std::remove(file.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// CLIP into a GTK editor: the call is pasted with Ctrl+V played through the
+// hook library, and afterwards the clipboard holds the call, or the include
+// statements when Include was used.
+TEST_F(TransmissionX11, ClipPastesIntoAGtkEditorAndTheClipboardHoldsTheCallOrTheIncludes) {
+    HookLibrary hook;
+    ASSERT_TRUE(hook.loaded()) << "libhotclaw.so lies beside the tests";
+    for (bool include : {false, true}) {
+        const std::string file = "/tmp/quillery_xmit_gtk_" + std::to_string(::getpid()) + (include ? "b" : "a") + ".c";
+        quilldex_test::writeFile(file, "");
+        const std::string name = file.substr(file.rfind('/') + 1);
+        pid_t editor = server_.spawn({"mousepad", "--disable-server", file}, {"NO_AT_BRIDGE=1"});
+        ASSERT_GT(editor, 0);
+        HWND target;
+        auto& desktop = backend_->x11Desktop();
+        for (int i = 0; i < 1500 && !target; ++i) {
+            for (platform::ForeignId id : desktop.clients()) {
+                platform::x11::ForeignInfo info;
+                if (!desktop.describe(id, info) || info.title.find(name) == std::string::npos) continue;
+                if (i % 100 == 0) desktop.activate(id);
+                if (desktop.focusedClient() == id) target = GetFocus();
+            }
+            if (!target) sleepMs(10);
+        }
+        ASSERT_TRUE(target) << "mousepad did not come up with the keyboard";
+        const std::string includes = "#include <a.h>\r\n#include <b.h>\r\n";
+        EXPECT_TRUE(transmit(target, kTransmitClip, &hook, include ? std::optional<std::string>(includes) : std::nullopt));
+        // Saved with Ctrl+S, as a user does.
+        std::string out;
+        sleepMs(300);
+        pid_t save = server_.spawn({"xdotool", "key", "--clearmodifiers", "ctrl+s"});
+        for (int i = 0; i < 300 && quilldex_test::readFile(file).empty(); ++i) {
+            MSG m;
+            while (PeekMessage(&m, HWND(), 0, 0, PM_REMOVE)) DispatchMessage(&m);
+            sleepMs(10);
+        }
+        server_.waitFor(save, 5000);
+        EXPECT_EQ(quilldex_test::readFile(file), kCall) << include;
+        // What another program now reads from the clipboard.
+        const std::string got = file + ".clip";
+        pid_t xclip = server_.spawn({"sh", "-c", "xclip -o -selection clipboard > \"$1\"", "sh", got});
+        int status = -1;
+        for (int i = 0; i < 500 && status < 0; ++i) {
+            MSG m;
+            while (PeekMessage(&m, HWND(), 0, 0, PM_REMOVE)) DispatchMessage(&m);
+            status = server_.waitFor(xclip, 10);
+        }
+        EXPECT_EQ(quilldex_test::readFile(got), include ? "#include <a.h>\n#include <b.h>\n" : kCall) << include;
+        ::kill(editor, SIGKILL);
+        server_.waitFor(editor, 5000);
+        std::remove(file.c_str());
+        std::remove(got.c_str());
+    }
 }
 
 }  // namespace
