@@ -78,9 +78,22 @@ RoadWalk::~RoadWalk() {
     // A main program the hook started is the hook's child, not ours: it is
     // ended by its process id, found by the program it runs.
     for (pid_t pid : ourProcesses()) ::kill(pid, SIGKILL);
+    for (const auto& [name, value] : savedEnvironment_) {
+        if (value)
+            ::setenv(name.c_str(), value->c_str(), 1);
+        else
+            ::unsetenv(name.c_str());
+    }
 }
 
 void RoadWalk::useScratchEnvironment() {
+    // Put back when the walk ends, so what starts after it (the next test's
+    // window manager) keeps out of this walk's folder.
+    for (const char* name : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "HOME", "QUILLERY_DISPLAY",
+                             "DISPLAY", "LC_ALL", "NO_AT_BRIDGE"}) {
+        const char* value = std::getenv(name);
+        savedEnvironment_.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
+    }
     const std::string run = scratch_ + "/run";
     fs::create_directories(run);
     ::chmod(run.c_str(), 0700);

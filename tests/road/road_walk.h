@@ -7,8 +7,10 @@
 
 #include "x_server.h"
 
+#include <optional>
 #include <string>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 namespace quilltest {
@@ -41,7 +43,7 @@ public:
     RoadWalk& operator=(const RoadWalk&) = delete;
 
     // Sets the per-user folders of this process (and so of everything it
-    // starts) to the scratch folder, and the X11 backend.
+    // starts) to the scratch folder, and the X11 backend, until the walk ends.
     void useScratchEnvironment();
 
     // Writes one key of the installed quilldex.ini (section [main] unless named).
@@ -130,6 +132,7 @@ private:
     std::string why_;
     std::string shots_;
     std::vector<RoadStep> steps_;
+    std::vector<std::pair<std::string, std::optional<std::string>>> savedEnvironment_;
 };
 
 }  // namespace quilltest
