@@ -156,7 +156,7 @@ TEST_F(RoadTest, ASecondHotKeyRaisesTheRunningProgramWithoutASecondOne) {
     expectCleanAfterRoad("raise");
 }
 
-TEST_F(RoadTest, EscapeInTheFunctionWindowAndInTheListBringNoText) {
+TEST_F(RoadTest, EscapeAndCancelInTheFunctionWindowBringNoText) {
     ASSERT_TRUE(walk_->startHook()) << walk_->why();
     ASSERT_TRUE(walk_->startXterm("editor")) << walk_->why();
     ASSERT_TRUE(walk_->setClipboard(kUsersClipboard)) << walk_->why();
@@ -173,6 +173,18 @@ TEST_F(RoadTest, EscapeInTheFunctionWindowAndInTheListBringNoText) {
     EXPECT_TRUE(walk_->waitOurWindow("quilldex", RoadWalk::kFunctionWindow, false, 5000)) << walk_->why();
     EXPECT_TRUE(walk_->waitWindow("^Quillery$", 5000)) << walk_->why();
     EXPECT_EQ(walk_->ourProcesses("quilldex").size(), 1u);
+
+    // The same entry again, and its Cancel button (the window spans the
+    // 640 x 480 screen's width; Cancel is its bottom right button).
+    ::usleep(300000);
+    ASSERT_TRUE(walk_->key("Return") && walk_->waitOurWindow("quilldex", RoadWalk::kFunctionWindow, true, 10000))
+        << walk_->why();
+    ::usleep(300000);
+    ASSERT_TRUE(walk_->type("hOther")) << walk_->why();
+    ASSERT_TRUE(walk_->clickInOurWindow("quilldex", RoadWalk::kFunctionWindow, 600, 184)) << walk_->why();
+    EXPECT_TRUE(walk_->waitOurWindow("quilldex", RoadWalk::kFunctionWindow, false, 5000)) << walk_->why();
+    EXPECT_TRUE(walk_->waitWindow("^Quillery$", 5000)) << walk_->why();
+
     ASSERT_TRUE(walk_->key("alt+F4")) << walk_->why();
     EXPECT_TRUE(walk_->waitProgramGone("quilldex", 10000)) << walk_->why();
     EXPECT_EQ(walk_->received(300, 1000), "");

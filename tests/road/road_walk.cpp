@@ -300,6 +300,23 @@ bool RoadWalk::ourWindowShown(const std::string& program, const std::string& nam
     return false;
 }
 
+bool RoadWalk::clickInOurWindow(const std::string& program, const std::string& name, int x, int y) {
+    for (pid_t pid : ourProcesses(program)) {
+        std::string ids;
+        if (!xdotool({"search", "--onlyvisible", "--pid", std::to_string(pid)}, &ids)) continue;
+        std::istringstream list(ids);
+        for (std::string id; std::getline(list, id);) {
+            std::string shown;
+            if (!xdotool({"getwindowname", id}, &shown)) continue;
+            while (!shown.empty() && shown.back() == '\n') shown.pop_back();
+            if (shown != name) continue;
+            if (xdotool({"mousemove", "--window", id, std::to_string(x), std::to_string(y), "click", "1"})) return true;
+            return fail("xdotool could not click in " + program + "'s window");
+        }
+    }
+    return fail(program + "'s window \"" + name + "\" is not shown, so it cannot be clicked");
+}
+
 bool RoadWalk::waitOurWindow(const std::string& program, const std::string& name, bool shown, int timeoutMs) {
     for (long until = nowMs() + timeoutMs; nowMs() < until; sleepMs(50))
         if (ourWindowShown(program, name) == shown) return true;

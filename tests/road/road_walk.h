@@ -71,6 +71,8 @@ public:
     static constexpr const char* kFunctionWindow = "";
     bool ourWindowShown(const std::string& program, const std::string& name);
     bool waitOurWindow(const std::string& program, const std::string& name, bool shown, int timeoutMs);
+    // Clicks at (x, y) of that window.
+    bool clickInOurWindow(const std::string& program, const std::string& name, int x, int y);
     // Waits until no visible window matches.
     bool waitNoWindow(const std::string& nameRegex, int timeoutMs);
     // The name of the window that has the keyboard.
