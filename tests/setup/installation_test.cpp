@@ -385,13 +385,14 @@ TEST(Installation, AHookToolThatCannotStartOrAnOldOneThatStaysIsReported) {
         InstallHome home;
         if (c.hookScript) InstallHome::write(home.dist() + "/hook", c.hookScript, 0755);
         HWND old;
+        // The hook tool's own class and its request to let the hook go and end.
         if (c.oldToolStays) old = home.driver().createForeignWindow("quillhook", "", RECT{0, 0, 1, 1});
         home.targets = {"~/q"};
         ASSERT_EQ(home.install(), Outcome::Installed) << c.what;
         EXPECT_EQ(home.numbersShown(), c.shown) << c.what;
         if (c.oldToolStays) {
             bool asked = false;
-            for (const auto& message : home.driver().received(old)) asked |= message.message == WM_USER + 16;
+            for (const auto& message : home.driver().received(old)) asked |= message.message == WM_USER + 0x21;
             EXPECT_TRUE(asked) << c.what;
             EXPECT_FALSE(fs::exists(home.hookNote())) << c.what;
         }
