@@ -10,7 +10,9 @@
 #include "platform/help/help_request.h"
 #include "platform/help/help_request_drop.h"
 #include "platform/kernel/directories.h"
+#include "platform/user/display_info.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,14 @@ int main(int argc, char** argv) {
     messages.setTitle("Quillery Help");
     messages.becomeProgramCatalog();
     MeasureScreen();
+    // A viewer nobody sees could never be closed, and whoever waits for it
+    // (the installer does) would wait for ever.
+    if (!platform::displayIsSeen()) {
+        std::fprintf(stderr, "quillhelp: there is no display to show help on%s%s\n", *platform::displayNote() ? ": " : "",
+                     platform::displayNote());
+        messages.release();
+        return 1;
+    }
 
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     platform::HelpRequest request;

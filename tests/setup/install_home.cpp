@@ -63,7 +63,7 @@ InstallHome::InstallHome() {
         if (name == "hook")
             write(path, "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$#\" > '" + hookNote() + "'\n", 0755);
         else if (name == "quillhelp")
-            write(path, "#!/bin/sh\ncat \"$1\" > '" + root_ + "/help-shown'\n", 0755);
+            write(path, "#!/bin/sh\n[ \"$1\" = --text ] && cat \"$2\" > '" + root_ + "/help-shown'\n", 0755);
         else if (file.kind == FileKind::Program)
             write(path, "#!/bin/sh\nexit 0\n", 0755);
         else
