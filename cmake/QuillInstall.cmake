@@ -72,7 +72,10 @@ function(quill_install_rules)
     foreach(target ${targets})
       get_target_property(type ${target} TYPE)
       if(type STREQUAL "SHARED_LIBRARY" OR type STREQUAL "MODULE_LIBRARY")
-        install(TARGETS ${target} LIBRARY DESTINATION ${QUILL_INSTALL_DIR})
+        # Not executable, whatever the platform's CMake defaults to: the
+        # file table says so, and lintian counts an executable one an error.
+        install(TARGETS ${target} LIBRARY DESTINATION ${QUILL_INSTALL_DIR}
+                PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
         list(APPEND installed_targets ${target})
       endif()
     endforeach()

@@ -160,7 +160,7 @@ void Installation::showDocumentation() {
         // once, which is said below.
         if (source.empty() && (file.kind == FileKind::Library || name == "quillhelp.hlp")) continue;
         if (source.empty() ||
-            copier.expandTo(source, scratch.path() + "/" + name, file.kind == FileKind::Data ? 0600 : 0700) !=
+            copier.expandTo(source, scratch.path() + "/" + name, installMode(file.kind) & 0700u) !=
                 CopyResult::Copied) {
             show(22);
             return;

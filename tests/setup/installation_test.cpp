@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -59,6 +60,27 @@ std::vector<std::string> hiddenFiles(const std::string& folder) {
 // must reach the menu entries unchanged.
 constexpr const char* kAwkwardTarget = "~/Quill Tools, 50% (x)/quillery";
 
+// The build's distribution folder: every shipped file the build has made, and
+// besides the table's files only setup, its options and what setup runs
+// with (a test's library in bin/ is no part of it).
+TEST(Distribution, HoldsTheTablesFilesTheBuildMadeAndNothingElse) {
+    std::set<std::string> allowed = {"setup", "setup.ini"};
+    for (const InstallFile& file : installFiles()) {
+        std::string packed = file.name;
+        packed.back() = '_';
+        allowed.insert({file.name, packed});
+        if (fs::exists(std::string(QUILL_BIN_DIR) + "/" + file.name))
+            EXPECT_TRUE(fs::exists(std::string(QUILL_DIST_DIR) + "/" + packed)) << file.name;
+    }
+    for (const auto& entry : fs::directory_iterator(QUILL_DIST_DIR))
+        EXPECT_TRUE(allowed.count(entry.path().filename().string())) << entry.path();
+    for (const char* made : {"quilldex", "quillhelp", "libquillplatform.so", "apihelp.hlp", "quillhelp.hlp"})
+        EXPECT_TRUE(fs::exists(std::string(QUILL_BIN_DIR) + "/" + made)) << made << " is built and in the table";
+    // setup runs from the folder before anything is expanded.
+    EXPECT_TRUE(fs::exists(std::string(QUILL_DIST_DIR) + "/libquillplatform.so"));
+    EXPECT_TRUE(fs::exists(std::string(QUILL_DIST_DIR) + "/msgs.dat"));
+}
+
 TEST(Installation, AFullInstallationMakesTheFilesEntriesAndStartsTheHookTool) {
     InstallHome home;
     home.targets = {kAwkwardTarget};
@@ -69,7 +91,7 @@ TEST(Installation, AFullInstallationMakesTheFilesEntriesAndStartsTheHookTool) {
     for (const InstallFile& file : installFiles()) {
         std::string path = target + "/" + file.name;
         ASSERT_TRUE(fs::is_regular_file(path)) << file.name;
-        EXPECT_EQ(modeOf(path), file.kind == FileKind::Data ? 0644u : 0755u) << file.name;
+        EXPECT_EQ(modeOf(path), file.kind == FileKind::Program ? 0755u : 0644u) << file.name;
     }
     EXPECT_EQ(modeOf(target) & 022u, 0u) << "a folder others cannot write";
     // Shipped compressed only, expanded byte for byte.
