@@ -415,7 +415,7 @@ TEST(Installation, TheDocumentationIsShownInTheHelpViewerBeforeInstalling) {
     EXPECT_EQ(firstLine(InstallHome::read(std::string(QUILL_SOURCE_DIR) + "/data/readme.txt")), "Quillery");
     EXPECT_EQ(seenTitle, "Quillery Help: Quillery");
     EXPECT_TRUE(closedByEsc);
-    EXPECT_TRUE(home.shown.empty() || home.numbersShown() == std::vector<int>{1}) << home.shown.front().text;
+    EXPECT_EQ(home.numbersShown(), std::vector<int>{1}) << "installed, with no word about the documentation";
     EXPECT_EQ(home.installedTarget, home.dataHome() + "/quillery");
     EXPECT_TRUE(fs::is_empty(scratchBase)) << "the scratch folder goes with the viewer";
 }
