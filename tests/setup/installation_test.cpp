@@ -69,8 +69,9 @@ TEST(Distribution, HoldsTheTablesFilesTheBuildMadeAndNothingElse) {
         std::string packed = file.name;
         packed.back() = '_';
         allowed.insert({file.name, packed});
-        if (fs::exists(std::string(QUILL_BIN_DIR) + "/" + file.name))
+        if (fs::exists(std::string(QUILL_BIN_DIR) + "/" + file.name)) {
             EXPECT_TRUE(fs::exists(std::string(QUILL_DIST_DIR) + "/" + packed)) << file.name;
+        }
     }
     for (const auto& entry : fs::directory_iterator(QUILL_DIST_DIR))
         EXPECT_TRUE(allowed.count(entry.path().filename().string())) << entry.path();
