@@ -61,6 +61,11 @@ public:
     HWND targetWindow() const { return targetWindow_; }
     bool startedByHotKey() const { return startedByHotKey_; }
     HWND modelessDialog() const { return modelessDialog_; }
+    HookLibrary* hook() const { return hook_.get(); }
+    // The function window's: the top of the one made or moved last, and the
+    // include statements Include put on the clipboard last.
+    int lastFunctionTop = 0;
+    std::optional<std::string> copiedIncludes;
     void setModelessDialog(HWND dialog) { modelessDialog_ = dialog; }
     // The row the list stands on, -1 for none (kept here: the list's own
     // messages address rows with a 16-bit number).

@@ -66,6 +66,12 @@ public:
     virtual ~BackendClipboard() = default;
     virtual void setText(const std::string& text) = 0;  // what other programs see
     virtual bool text(std::string& out) = 0;            // false when nothing is offered
+    // How many times another program has been given our text since it was
+    // last set; false where the display cannot tell.
+    virtual bool textRequests(unsigned long& count) {
+        (void)count;
+        return false;
+    }
 };
 
 class Backend {

@@ -120,3 +120,11 @@ UINT EnumClipboardFormats(UINT format) {
 }
 
 int CountClipboardFormats() { return static_cast<int>(state().clipboardData.size()); }
+
+BOOL GetClipboardTextRequests(DWORD* count) {
+    if (!count || !hasDisplay()) return FALSE;
+    unsigned long served = 0;
+    if (!display().clipboard().textRequests(served)) return FALSE;
+    *count = static_cast<DWORD>(served);
+    return TRUE;
+}

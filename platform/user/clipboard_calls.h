@@ -14,3 +14,9 @@ HWND GetClipboardOwner();
 HWND GetOpenClipboardWindow();
 UINT EnumClipboardFormats(UINT format);
 int CountClipboardFormats();
+
+// Beyond the Win16 set: how many times other programs have been given the
+// clipboard's text since it was last set, so a program that has another
+// paste it can tell when the text was taken. FALSE where the display cannot
+// tell (the count is then left alone).
+BOOL GetClipboardTextRequests(DWORD* count);

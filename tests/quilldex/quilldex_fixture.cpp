@@ -1,5 +1,7 @@
 #include "quilldex_fixture.h"
 
+#include "function_window.h"
+
 #include "core/index_builder.h"
 #include "core/message_catalog.h"
 #include "ui/ui_context.h"
@@ -83,6 +85,18 @@ Boxes::Boxes() {
 
 Boxes::~Boxes() { platform::setMessageBoxHandler(nullptr); }
 
+std::string clipboardText() {
+    std::string text;
+    if (!OpenClipboard(HWND())) return text;
+    if (HANDLE data = GetClipboardData(CF_TEXT))
+        if (const char* p = static_cast<const char*>(GlobalLock(data))) {
+            text = p;
+            GlobalUnlock(data);
+        }
+    CloseClipboard();
+    return text;
+}
+
 bool Boxes::saw(const char* module, int number) const {
     std::string start = messageStart(module, number);
     for (const Box& b : shown)
@@ -155,19 +169,22 @@ void QuilldexFixture::enter(const std::string& text) {
     driver.runUntilIdle();
 }
 
-HWND QuilldexFixture::entryWindow() const { return driver.findWindow("dadwinstub", nullptr); }
+HWND QuilldexFixture::entryWindow() const { return driver.findWindow(FunctionWindow::kClassName, nullptr); }
 
 std::string QuilldexFixture::entryText() const { return functionWindowRecord(entryWindow()); }
 
+// The function window's title is its own (the window has none): its mode.
 std::string QuilldexFixture::entryCaption() const {
-    HWND w = entryWindow();
-    char buffer[128] = {};
-    if (w) GetWindowText(w, buffer, sizeof buffer);
-    return buffer;
+    FunctionWindow* w = FunctionWindow::fromHandle(entryWindow());
+    if (!w) return {};
+    if (w->mode() == CallLine::Mode::Build) return "Quillery: Function";
+    if (w->mode() == CallLine::Mode::Edit) return "Quillery: Edit Function";
+    return w->modeTitle();
 }
 
 void QuilldexFixture::closeEntryWindow() {
-    if (HWND w = entryWindow()) DestroyWindow(w);
+    // As the window manager closes it.
+    if (HWND w = entryWindow()) PostMessage(w, WM_CLOSE, 0, 0);
     driver.runUntilIdle();
 }
 

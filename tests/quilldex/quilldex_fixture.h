@@ -39,6 +39,8 @@ bool makeDatabase(const std::string& path, const std::vector<Record>& records);
 bool makeLargeDatabase(const std::string& path, int n);
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& text);
+// The clipboard's CF_TEXT, empty when there is none.
+std::string clipboardText();
 // The first line of a catalogue message, as a box shows it.
 std::string messageStart(const char* module, int number);
 

@@ -130,6 +130,7 @@ bool X11Clipboard::take() {
 
 void X11Clipboard::setText(const std::string& text) {
     text_ = withoutCarriageReturns(text);
+    served_ = 0;
     take();
 }
 
@@ -246,6 +247,7 @@ void X11Clipboard::answer(XEvent& event) {
                 XChangeProperty(d, r.requestor, property, type, 8, PropModeReplace,
                                 reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
                 reply.property = property;
+                ++served_;
             }
         }
     }

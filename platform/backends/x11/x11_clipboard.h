@@ -27,6 +27,10 @@ public:
 
     void setText(const std::string& text) override;
     bool text(std::string& out) override;
+    bool textRequests(unsigned long& count) override {
+        count = served_;
+        return true;
+    }
 
     XId window() const { return window_; }
     bool owns() const { return owned_; }
@@ -58,6 +62,7 @@ private:
     bool owned_ = false;
     unsigned long ownedSince_ = 0;
     bool keepAfterExit_ = true;
+    unsigned long served_ = 0;  // text requests answered since setText
 };
 
 }  // namespace platform::x11
