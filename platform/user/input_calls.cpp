@@ -237,6 +237,9 @@ bool translateInput(const BackendEvent& e, MSG& out) {
         if (keyboardHookTakes(e.virtualKey, lp)) return false;
         HWND target = s.focus;
         WindowRecord* t = find(target);
+        // Another program holding the keyboard gets what reaches us (a
+        // journal's keys where the display cannot type them) as typed.
+        if (!t) t = find(focusedDesktopWindow());
         if (!t) {
             t = find(s.active);
             if (!t) return false;

@@ -212,6 +212,9 @@ HWND TestDriver::createForeignWindow(const char* className, const char* caption,
 }
 
 void TestDriver::activate(HWND hwnd) {
+    // The user choosing a window: another program's takes the keyboard on the
+    // desktop, one of ours takes it from them.
+    if (WindowRecord* w = find(hwnd)) display_->headlessDesktop().setFocused(w->foreignId);
     user::activate(hwnd, WA_ACTIVE);
     runUntilIdle();
 }
