@@ -1,6 +1,7 @@
 #include "function_window.h"
 
 #include "call_transmission.h"
+#include "colour_window.h"
 #include "description_edits.h"
 #include "explain_window.h"
 #include "paste_key_table.h"
@@ -239,6 +240,11 @@ void FunctionWindow::offeredColours(COLORREF& text, COLORREF& background) const 
     // The colour window's choice; without one, the sample's own colours stay readable.
     text = RGB(0, 0, 0);
     background = RGB(255, 255, 255);
+    const Config& settings = *app_.config();
+    if (!ColourWindow::fromHandle(settings.colourWindow)) return;
+    SetFocus(settings.colourWindow);
+    text = CurrentTextColour(settings);
+    background = CurrentBackgroundColour(settings);
 }
 
 void FunctionWindow::offerTip(int topic, HWND over) {
@@ -303,6 +309,8 @@ LRESULT FunctionWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_DESTROY:
         windowList().remove(window_);
+        // The setup dialog no longer has a sample to close.
+        if (app_.config() && app_.config()->sampleWindow == window_) app_.config()->sampleWindow = HWND();
         return AppWindow::handle(message, wParam, lParam);
     default:
         return AppWindow::handle(message, wParam, lParam);

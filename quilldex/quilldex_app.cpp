@@ -5,6 +5,7 @@
 #include "primary_selection.h"
 #include "quilldex_messages.h"
 #include "quilldex_resources.h"
+#include "setup_dialog.h"
 #include "shutdown_signals.h"
 #include "tutor.h"
 
@@ -521,10 +522,12 @@ void QuilldexApp::command(WORD id) {
     case kCmdHelpMainWindow:
         help_->ShowHelpContext(mainWindow_, 12);
         break;
-    case kCmdSetup:
-        // The setup dialog comes with its own module.
-        show("COMMON", 1);
+    case kCmdSetup: {
+        ConfigServices services{*config_, *messages_, mainWindow_, tutor_.get(),
+                                [this](HWND window, DWORD context) { help_->ShowHelpContext(window, context); }, {}};
+        runSetupDialog(mainWindow_, services);
         break;
+    }
     case kCmdAbout:
         runAboutBox(mainWindow_);
         break;

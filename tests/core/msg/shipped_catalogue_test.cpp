@@ -45,7 +45,8 @@ const Expected kMessages[] = {
     {"UNDOADB", 4, "CEN", ""},    {"SETUP", 1, "CEN", ""},      {"SETUP", 2, "CENF", ""},
     {"SETUP", 3, "CENF", ""},     {"SETUP", 5, "CEN", ""},      {"SETUP", 6, "CEN", ""},
     {"SETUP", 7, "CEN", ""},      {"SETUP", 8, "Q", "s"},       {"SETUP", 9, "CEN", "s"},
-    {"SETUP", 10, "Q", "s"},
+    {"SETUP", 10, "Q", "s"},      {"CONFIG", 10, "CEN", ""},    {"CONFIG", 11, "CEN", ""},
+    {"CONFIG", 12, "CEN", ""},    {"CONFIG", 13, "CEN", ""},    {"CONFIG", 14, "Q", "s"},
 };
 
 std::string placeholdersOf(const std::string& text) {

@@ -1,0 +1,229 @@
+#include "help_map_editor.h"
+
+#include "config_resources.h"
+#include "lookup_text.h"
+#include "mapping_entry_dialog.h"
+#include "quilldex_messages.h"
+#include "tutor.h"
+
+#include "core/string_helpers.h"
+#include "ui/centre_window.h"
+#include "ui/run_dialog.h"
+#include "ui/winerr.h"
+
+#include <cstring>
+
+using namespace config_ids;
+
+namespace {
+
+constexpr COLORREF kCyan = RGB(0, 255, 255);
+constexpr int kNotSaved = 7;
+constexpr int kReplaceMapping = 14;
+constexpr int kTipTopic = 11;
+constexpr DWORD kHelpContext = 40;
+
+// A value or, with a null key, the list of keys: read whole, the buffer
+// growing until the text fits.
+std::string readWhole(const char* key, const std::string& iniPath) {
+    for (std::size_t size = key ? 301 : 2048;; size *= 2) {
+        std::string buffer(size, '\0');
+        const int got = GetPrivateProfileString(HelpMapEditor::kSection, key, "", buffer.data(),
+                                                static_cast<int>(size), iniPath.c_str());
+        const bool cut = key ? static_cast<std::size_t>(got) >= size - 1 : static_cast<std::size_t>(got) >= size - 2;
+        if (!cut || size > (1u << 24)) {
+            buffer.resize(static_cast<std::size_t>(got < 0 ? 0 : got));
+            return buffer;
+        }
+    }
+}
+
+}  // namespace
+
+void runHelpMapEditor(HWND owner, ConfigServices& services) {
+    HelpMapEditor editor(services);
+    editor.run(owner);
+}
+
+std::vector<HelpMapEditor::Mapping> HelpMapEditor::readMappings(const std::string& iniPath) {
+    std::vector<Mapping> out;
+    const std::string keys = readWhole(nullptr, iniPath);
+    for (std::size_t at = 0; at < keys.size();) {
+        std::string key(keys.c_str() + at);
+        at += key.size() + 1;
+        TrimSpaces(key);
+        if (key.empty()) continue;
+        out.push_back(Mapping{key, readWhole(key.c_str(), iniPath)});
+    }
+    return out;
+}
+
+void HelpMapEditor::run(HWND owner) {
+    addConfigResources();
+    RunDialog(owner, "DLGEDITAPI", procedure, reinterpret_cast<LPARAM>(this));
+}
+
+BOOL CALLBACK HelpMapEditor::procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        auto* self = reinterpret_cast<HelpMapEditor*>(lParam);
+        SetWindowLong(dialog, DWL_USER, lParam);
+        self->dialog_ = dialog;
+        self->list_ = GetDlgItem(dialog, kMappingList);
+        self->brush_ = CheckedCreateSolidBrush(kCyan);
+        self->fill();
+        CentreWindow(dialog, 1);
+        PostMessage(dialog, kUmShowTip, 0, 0);
+        if (SendMessage(self->list_, LB_GETCOUNT, 0, 0) > 0) SendMessage(self->list_, LB_SETCURSEL, 0, 0);
+        return TRUE;
+    }
+    auto* self = reinterpret_cast<HelpMapEditor*>(GetWindowLong(dialog, DWL_USER));
+    return self ? self->handle(message, wParam, lParam) : FALSE;
+}
+
+void HelpMapEditor::fill() {
+    SendMessage(list_, LB_RESETCONTENT, 0, 0);
+    for (const Mapping& m : readMappings(services_.config.iniPath)) {
+        const std::string entry = m.key + "=" + m.value;
+        SendMessage(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
+    }
+}
+
+void HelpMapEditor::select(const std::string& key) {
+    const long count = static_cast<long>(SendMessage(list_, LB_GETCOUNT, 0, 0));
+    for (long i = 0; i < count; ++i) {
+        std::string text(static_cast<std::size_t>(SendMessage(list_, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0)) + 1,
+                         '\0');
+        SendMessage(list_, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
+        text.resize(std::strlen(text.c_str()));
+        if (sameIgnoringCase(std::string_view(text).substr(0, text.find('=')), key)) {
+            SendMessage(list_, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
+            return;
+        }
+    }
+}
+
+bool HelpMapEditor::selected(Mapping& out) const {
+    const LRESULT index = SendMessage(list_, LB_GETCURSEL, 0, 0);
+    if (index < 0) return false;
+    const LRESULT length = SendMessage(list_, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length < 0) return false;
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    SendMessage(list_, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(std::strlen(text.c_str()));
+    // A key never holds '=', so the first one ends it; the value keeps any others.
+    const std::size_t equals = text.find('=');
+    out.key = text.substr(0, equals);
+    out.value = equals == std::string::npos ? std::string() : text.substr(equals + 1);
+    return true;
+}
+
+bool HelpMapEditor::write(const std::string& key, const char* value) {
+    if (WritePrivateProfileString(kSection, key.c_str(), value, services_.config.iniPath.c_str())) return true;
+    services_.messages.show(dialog_, "CONFIG", kNotSaved, services_.config.iniPath);
+    return false;
+}
+
+bool HelpMapEditor::mayReplace(const std::string& key, const std::string& oldKey) {
+    if (!oldKey.empty() && sameIgnoringCase(key, oldKey)) return true;
+    for (const Mapping& m : readMappings(services_.config.iniPath))
+        if (sameIgnoringCase(m.key, key))
+            return services_.messages.show(dialog_, "CONFIG", kReplaceMapping, m.key) != 0;
+    return true;
+}
+
+void HelpMapEditor::add() {
+    MappingEntryDialog entry(services_, {}, {});
+    if (!entry.run(dialog_)) return;
+    // Another version's help file is not overwritten unasked.
+    if (!mayReplace(entry.key(), {})) return;
+    write(entry.key(), entry.value().c_str());
+    fill();
+    select(entry.key());
+}
+
+void HelpMapEditor::modify() {
+    Mapping old;
+    if (!selected(old)) return;
+    MappingEntryDialog entry(services_, old.key, old.value);
+    if (!entry.run(dialog_)) return;
+    if (entry.key() == old.key && entry.value() == old.value) return;
+    if (!mayReplace(entry.key(), old.key)) return;
+    bool saved = true;
+    if (entry.key() != old.key && sameIgnoringCase(entry.key(), old.key)) {
+        // Only the spelling changes: the old line goes first, or it would be the one rewritten.
+        saved = write(old.key, nullptr) && write(entry.key(), entry.value().c_str());
+    } else {
+        // The new entry first, so that a failed write loses nothing.
+        saved = write(entry.key(), entry.value().c_str());
+        if (saved && entry.key() != old.key) write(old.key, nullptr);
+    }
+    fill();
+    select(saved ? entry.key() : old.key);
+}
+
+void HelpMapEditor::remove() {
+    Mapping old;
+    const LRESULT index = SendMessage(list_, LB_GETCURSEL, 0, 0);
+    if (!selected(old)) return;
+    write(old.key, nullptr);
+    fill();
+    if (index < SendMessage(list_, LB_GETCOUNT, 0, 0)) SendMessage(list_, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+BOOL HelpMapEditor::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CTLCOLOR: {
+        const WORD kind = HIWORD(static_cast<DWORD>(lParam));
+        if (!brush_ || (kind != CTLCOLOR_DLG && kind != CTLCOLOR_STATIC)) return FALSE;
+        HDC dc = HDC(static_cast<WORD>(wParam));
+        SetBkMode(dc, TRANSPARENT);
+        SetBkColor(dc, kCyan);
+        return static_cast<BOOL>(brush_.value);
+    }
+    case WM_ERASEBKGND: {
+        if (!brush_) return FALSE;
+        RECT r;
+        GetClientRect(dialog_, &r);
+        FillRect(HDC(static_cast<WORD>(wParam)), &r, brush_);
+        return TRUE;
+    }
+    case kUmShowTip:
+        if (services_.tutor) services_.tutor->showTip(dialog_, kTipTopic);
+        return TRUE;
+    case WM_CLOSE:
+        PostMessage(dialog_, WM_COMMAND, IDCANCEL, 0);
+        return TRUE;
+    case WM_COMMAND: {
+        const WORD code = HIWORD(static_cast<DWORD>(lParam));
+        if (wParam == kMappingList) {
+            if (code == LBN_DBLCLK) modify();
+            return TRUE;
+        }
+        if (code != BN_CLICKED) return FALSE;
+        switch (wParam) {
+        case IDOK:
+        case IDCANCEL:
+            if (brush_) CheckedDeleteObject(brush_);
+            brush_ = HBRUSH();
+            EndDialog(dialog_, 1);
+            return TRUE;
+        case kMappingModify:
+            modify();
+            return TRUE;
+        case kMappingAdd:
+            add();
+            return TRUE;
+        case kMappingDelete:
+            remove();
+            return TRUE;
+        case kMappingHelp:
+            if (services_.showHelp) services_.showHelp(dialog_, kHelpContext);
+            return TRUE;
+        default:
+            return FALSE;
+        }
+    }
+    default:
+        return FALSE;
+    }
+}

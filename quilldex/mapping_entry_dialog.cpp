@@ -1,0 +1,114 @@
+#include "mapping_entry_dialog.h"
+
+#include "config_resources.h"
+
+#include "core/string_helpers.h"
+#include "ui/centre_window.h"
+#include "ui/run_dialog.h"
+#include "ui/winerr.h"
+
+using namespace config_ids;
+
+namespace {
+
+constexpr COLORREF kCyan = RGB(0, 255, 255);
+constexpr int kBadKey = 12;
+constexpr int kBadValue = 13;
+
+}  // namespace
+
+bool MappingEntryDialog::acceptableKey(const std::string& key) {
+    if (IsBlank(key)) return false;
+    if (key.find_first_of("=\r\n") != std::string::npos) return false;
+    std::size_t first = key.find_first_not_of(" \t");
+    return key[first] != '[' && key[first] != ';';
+}
+
+bool MappingEntryDialog::acceptableValue(const std::string& value) {
+    return value.find_first_of("\r\n") == std::string::npos;
+}
+
+bool MappingEntryDialog::run(HWND owner) {
+    addConfigResources();
+    return RunDialog(owner, "DLGAPIADD", procedure, reinterpret_cast<LPARAM>(this)) != 0;
+}
+
+BOOL CALLBACK MappingEntryDialog::procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        auto* self = reinterpret_cast<MappingEntryDialog*>(lParam);
+        SetWindowLong(dialog, DWL_USER, lParam);
+        self->dialog_ = dialog;
+        self->brush_ = CheckedCreateSolidBrush(kCyan);
+        SetDlgItemText(dialog, kMappingKey, self->key_.c_str());
+        SetDlgItemText(dialog, kMappingFile, self->value_.c_str());
+        CentreWindow(dialog, 2);
+        return TRUE;
+    }
+    auto* self = reinterpret_cast<MappingEntryDialog*>(GetWindowLong(dialog, DWL_USER));
+    return self ? self->handle(message, wParam, lParam) : FALSE;
+}
+
+std::string MappingEntryDialog::fieldText(int id) const {
+    HWND field = GetDlgItem(dialog_, id);
+    std::string text(static_cast<std::size_t>(GetWindowTextLength(field)) + 1, '\0');
+    const int length = GetWindowText(field, text.data(), static_cast<int>(text.size()));
+    text.resize(static_cast<std::size_t>(length < 0 ? 0 : length));
+    return text;
+}
+
+void MappingEntryDialog::accept() {
+    std::string key = fieldText(kMappingKey), value = fieldText(kMappingFile);
+    TrimSpaces(key);
+    TrimSpaces(value);
+    const int refused = !acceptableKey(key) ? kMappingKey : !acceptableValue(value) ? kMappingFile : 0;
+    if (refused) {
+        services_.messages.show(dialog_, "CONFIG", refused == kMappingKey ? kBadKey : kBadValue);
+        HWND field = GetDlgItem(dialog_, refused);
+        SetFocus(field);
+        SendMessage(field, EM_SETSEL, 0, MAKELONG(0, -1));
+        return;
+    }
+    key_ = std::move(key);
+    value_ = std::move(value);
+    CheckedDeleteObject(brush_);
+    brush_ = HBRUSH();
+    EndDialog(dialog_, 1);
+}
+
+BOOL MappingEntryDialog::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CTLCOLOR: {
+        const WORD kind = HIWORD(static_cast<DWORD>(lParam));
+        if (!brush_ || (kind != CTLCOLOR_DLG && kind != CTLCOLOR_STATIC)) return FALSE;
+        HDC dc = HDC(static_cast<WORD>(wParam));
+        SetBkMode(dc, TRANSPARENT);
+        SetBkColor(dc, kCyan);
+        return static_cast<BOOL>(brush_.value);
+    }
+    case WM_ERASEBKGND: {
+        if (!brush_) return FALSE;
+        RECT r;
+        GetClientRect(dialog_, &r);
+        FillRect(HDC(static_cast<WORD>(wParam)), &r, brush_);
+        return TRUE;
+    }
+    case WM_CLOSE:
+        PostMessage(dialog_, WM_COMMAND, IDCANCEL, 0);
+        return TRUE;
+    case WM_COMMAND:
+        if (HIWORD(static_cast<DWORD>(lParam)) != BN_CLICKED) return FALSE;
+        if (wParam == IDOK) {
+            accept();
+            return TRUE;
+        }
+        if (wParam == IDCANCEL) {
+            if (brush_) CheckedDeleteObject(brush_);
+            brush_ = HBRUSH();
+            EndDialog(dialog_, 0);
+            return TRUE;
+        }
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
