@@ -171,8 +171,12 @@ HDC frameDC(HWND hwnd);
 // A client DC that leaves the caret alone (the caret draws with it).
 HDC caretDC(HWND hwnd);
 
-// Invalidation.
-void invalidateClient(WindowRecord& w, const RECT* clientRect, bool erase, bool children);
+// Invalidation. Which children under the area need their own paint too:
+// Overdrawn, those the window's own paint would draw over (the program's
+// InvalidateRect: not through WS_CLIPCHILDREN); All, every one (the area is
+// shown afresh: shown, moved, sized, uncovered).
+enum class ChildUpdate { Overdrawn, All };
+void invalidateClient(WindowRecord& w, const RECT* clientRect, bool erase, ChildUpdate children);
 // Marks what lies under a screen rectangle inside `parent` (or on the
 // desktop when parent is 0) as needing paint.
 void invalidateBeneath(HWND parent, const RECT& screenRect);

@@ -424,7 +424,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
         w->style |= WS_VISIBLE;
         if (!child) syncSurface(*w);
         w->ncUpdate = true;
-        invalidateClient(*w, nullptr, true, true);
+        invalidateClient(*w, nullptr, true, ChildUpdate::All);
     }
     bool activates = command == SW_SHOWNORMAL || command == SW_SHOW || command == SW_RESTORE ||
                      command == SW_SHOWMAXIMIZED;
@@ -467,7 +467,7 @@ void MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
     if (old == next) {
         if (repaint) {
             w->ncUpdate = true;
-            invalidateClient(*w, nullptr, true, true);
+            invalidateClient(*w, nullptr, true, ChildUpdate::All);
         }
         return;
     }
@@ -478,12 +478,12 @@ void MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
         syncSurface(*w);
         if (resized && visible) {
             w->ncUpdate = true;
-            invalidateClient(*w, nullptr, true, true);
+            invalidateClient(*w, nullptr, true, ChildUpdate::All);
         }
     } else if (visible) {
         invalidateBeneath(w->parent, before);
         w->ncUpdate = true;
-        invalidateClient(*w, nullptr, true, true);
+        invalidateClient(*w, nullptr, true, ChildUpdate::All);
     }
     (void)repaint;  // a moved window is always drawn again here
     if (resized) {
@@ -536,7 +536,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
         if (!(w->style & WS_CHILD)) restackDisplay();
         else if (reallyVisible(*w)) {
             w->ncUpdate = true;
-            invalidateClient(*w, nullptr, true, true);
+            invalidateClient(*w, nullptr, true, ChildUpdate::All);
         }
     }
     if (flags & SWP_SHOWWINDOW) ShowWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
@@ -608,7 +608,7 @@ void BringWindowToTop(HWND hwnd) {
         if (WindowRecord* own = find(hwnd); own && isOwnWindow(*own)) raiseOwnWindow(*own);
     } else if (reallyVisible(*w)) {
         w->ncUpdate = true;
-        invalidateClient(*w, nullptr, true, true);
+        invalidateClient(*w, nullptr, true, ChildUpdate::All);
     }
 }
 
@@ -631,7 +631,7 @@ HWND SetParent(HWND child, HWND newParent) {
     p->children.insert(p->children.begin(), child);
     if (reallyVisible(*w)) {
         w->ncUpdate = true;
-        invalidateClient(*w, nullptr, true, true);
+        invalidateClient(*w, nullptr, true, ChildUpdate::All);
     }
     return old;
 }
