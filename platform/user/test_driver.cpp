@@ -101,6 +101,13 @@ void TestDriver::click(POINT at, int button) {
     display_->pushEvent(mouseEvent(BackendEvent::Kind::ButtonUp, at, button));
 }
 
+void TestDriver::turnWheel(POINT at, int delta) {
+    moveMouse(at);
+    BackendEvent e = mouseEvent(BackendEvent::Kind::Wheel, at, 0);
+    e.wheel = delta;
+    display_->pushEvent(e);
+}
+
 void TestDriver::doubleClick(POINT at) {
     click(at);
     click(at);

@@ -355,7 +355,16 @@ bool X11Backend::translate(XEvent& e, BackendEvent& out) {
     case ButtonRelease: {
         lastEventTime_ = e.xbutton.time;
         static const int buttons[4] = {-1, 0, 2, 1};  // X numbers left, middle, right
-        if (e.xbutton.button < 1 || e.xbutton.button > 3) return false;  // the wheel is not a platform button
+        if (e.xbutton.button == Button4 || e.xbutton.button == Button5) {
+            // The wheel: a press a notch, 4 away from the user; the releases say nothing.
+            if (e.type != ButtonPress) return false;
+            out.kind = BackendEvent::Kind::Wheel;
+            out.surface = surfaceOf(e.xbutton.window);
+            out.wheel = e.xbutton.button == Button4 ? 120 : -120;
+            out.at = POINT{e.xbutton.x_root, e.xbutton.y_root};
+            return true;
+        }
+        if (e.xbutton.button < 1 || e.xbutton.button > 3) return false;  // sideways scrolling and extra buttons
         out.kind = e.type == ButtonPress ? BackendEvent::Kind::ButtonDown : BackendEvent::Kind::ButtonUp;
         out.surface = surfaceOf(e.xbutton.window);
         // Where no window manager gives the focus on a click, the clicked

@@ -290,4 +290,36 @@ TEST(Windows, AMinimisedWindowStaysOffTheScreenWhenMovedOrRenamed) {
     EXPECT_NE(driver.screenPixel(50, 50), desktop);
 }
 
+TEST(Input, TheWheelGoesToTheWindowUnderThePointerAndOnToItsParent) {
+    TestDriver driver;
+    WindowLog log;
+    HWND parent = log.make("parent", WS_POPUP | WS_VISIBLE, RECT{0, 0, 300, 200});
+    log.make("child", WS_CHILD | WS_VISIBLE, RECT{50, 50, 150, 150}, parent, 1);
+    HWND other = log.make("other", WS_POPUP | WS_VISIBLE, RECT{400, 0, 500, 100});
+    driver.runUntilIdle();
+    SetFocus(other);  // the keyboard elsewhere does not matter
+    driver.runUntilIdle();
+    log.clear();
+    driver.keyDown(VK_SHIFT);
+    driver.turnWheel(POINT{100, 120}, -2 * WHEEL_DELTA);
+    driver.keyUp(VK_SHIFT);
+    driver.runUntilIdle();
+    EXPECT_EQ(log.only({WM_MOUSEWHEEL}), (std::vector<std::string>{"child:MOUSEWHEEL", "parent:MOUSEWHEEL"}));
+    for (const char* name : {"child", "parent"}) {
+        auto got = log.of(name, WM_MOUSEWHEEL);
+        ASSERT_EQ(got.size(), 1u) << name;
+        EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(got[0].wParam), -240) << name;
+        EXPECT_EQ(GET_KEYSTATE_WPARAM(got[0].wParam), MK_SHIFT) << name;
+        EXPECT_EQ(got[0].wParam, (WPARAM{0xFF10} << 16) | MK_SHIFT) << "nothing above the two words";
+        EXPECT_EQ(got[0].lParam, MAKELPARAM(100, 120)) << "the pointer on the screen";
+    }
+    // A turn away from the user, over the desktop and over the other window.
+    log.clear();
+    driver.turnWheel(POINT{600, 400}, WHEEL_DELTA);
+    driver.turnWheel(POINT{450, 50}, WHEEL_DELTA);
+    driver.runUntilIdle();
+    EXPECT_EQ(log.only({WM_MOUSEWHEEL}), (std::vector<std::string>{"other:MOUSEWHEEL"}));
+    EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(log.of("other", WM_MOUSEWHEEL)[0].wParam), WHEEL_DELTA);
+}
+
 }  // namespace
