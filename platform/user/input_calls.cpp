@@ -363,6 +363,10 @@ bool translateInput(const BackendEvent& e, MSG& out) {
         if (WindowRecord* w = windowOfSurface(e.surface); w && !(w->style & WS_DISABLED)) activate(w->handle, WA_ACTIVE);
         return false;
     }
+    case BackendEvent::Kind::Placed: {
+        if (WindowRecord* w = windowOfSurface(e.surface)) placedByDisplay(*w, e.where);
+        return false;
+    }
     case BackendEvent::Kind::Deactivated: {
         // The other window is another program's, which we cannot name: 0.
         HWND old = s.active;

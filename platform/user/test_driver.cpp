@@ -108,6 +108,10 @@ void TestDriver::turnWheel(POINT at, int delta) {
     display_->pushEvent(e);
 }
 
+void TestDriver::placeByUser(HWND hwnd, const RECT& where) {
+    if (user::WindowRecord* w = user::find(hwnd)) display_->placeByUser(w->surfaceId, where);
+}
+
 void TestDriver::doubleClick(POINT at) {
     click(at);
     click(at);

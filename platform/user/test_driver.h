@@ -40,6 +40,8 @@ public:
     // The mouse wheel turned with the pointer there: WHEEL_DELTA a notch,
     // positive away from the user; smaller steps for a fine-grained wheel.
     void turnWheel(POINT at, int delta);
+    // The user moves or sizes a top-level window through the window manager.
+    void placeByUser(HWND hwnd, const RECT& where);
 
     // Dispatches everything that is due (posted, input, paint, due timers);
     // returns how many messages went out.

@@ -134,13 +134,17 @@ LRESULT deliver(WindowRecord& w, UINT message, WPARAM wParam, LPARAM lParam) {
     return result;
 }
 
-void syncSurface(WindowRecord& top) {
-    if (top.style & WS_CHILD) return;
+void fitSurfacePixels(WindowRecord& top) {
     int width = std::max(0, top.rect.right - top.rect.left);
     int height = std::max(0, top.rect.bottom - top.rect.top);
     if (!top.surface) top.surface = std::make_unique<gdi::Surface>(width, height, 0xFFFFFF);
     else if (top.surface->width() != width || top.surface->height() != height)
         top.surface->resize(width, height, 0xFFFFFF);
+}
+
+void syncSurface(WindowRecord& top) {
+    if (top.style & WS_CHILD) return;
+    fitSurfacePixels(top);
     Backend& b = display();
     if (!top.surfaceId) {
         SurfaceHints hints;

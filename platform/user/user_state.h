@@ -163,6 +163,11 @@ void raiseToTop(HWND hwnd);
 
 // Surfaces and stacking.
 void syncSurface(WindowRecord& top);
+// The top-level window's pixels made its size, the display left alone.
+void fitSurfacePixels(WindowRecord& top);
+// The display moved or sized the top-level window there: USER follows
+// (WM_MOVE, WM_SIZE and a paint when sized) without asking the display again.
+void placedByDisplay(WindowRecord& top, const RECT& where);
 void restackDisplay();
 void present(WindowRecord& top, const RECT& surfaceRect);
 void sendNcPaint(WindowRecord& w);
