@@ -176,7 +176,9 @@ TEST_F(ComboFixture, TheWheelScrollsTheListWhileItIsShown) {
         driver.turnWheel(onField, -2 * WHEEL_DELTA);
         driver.runUntilIdle();
         EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 9) << "over the field";
-        if (kind != CBS_SIMPLE) EXPECT_TRUE(IsWindowVisible(list)) << "the wheel does not close the list";
+        if (kind != CBS_SIMPLE) {
+            EXPECT_TRUE(IsWindowVisible(list)) << "the wheel does not close the list";
+        }
         DestroyWindow(c);
     }
 }

@@ -356,7 +356,9 @@ TEST(Windows, AMoveOrSizeTheUserMakesThroughTheDisplayIsFollowed) {
         EXPECT_EQ(driver.display().configureCalls(), configures) << "nothing echoed back to the display";
         auto moves = log.of("w", WM_MOVE), sizes = log.of("w", WM_SIZE);
         ASSERT_EQ(moves.size(), c.moved ? 1u : 0u);
-        if (c.moved) EXPECT_EQ(moves[0].lParam, MAKELPARAM(static_cast<WORD>(c.to.left), static_cast<WORD>(c.to.top)));
+        if (c.moved) {
+            EXPECT_EQ(moves[0].lParam, MAKELPARAM(static_cast<WORD>(c.to.left), static_cast<WORD>(c.to.top)));
+        }
         ASSERT_EQ(sizes.size(), c.sized ? 1u : 0u);
         if (c.sized) {
             EXPECT_EQ(sizes[0].lParam, MAKELPARAM(static_cast<WORD>(c.to.right - c.to.left),

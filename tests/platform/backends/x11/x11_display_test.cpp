@@ -287,7 +287,9 @@ TEST_F(X11Display, TheWheelIsButtonsFourAndFiveANotchAPress) {
     std::vector<platform::BackendEvent> wheel;
     platform::BackendEvent e;
     while (b->waitEvent(e, 3000, {}) && e.kind != K::ButtonUp) {
-        if (e.kind == K::ButtonDown) EXPECT_EQ(e.button, 0) << "only the click is a button";
+        if (e.kind == K::ButtonDown) {
+            EXPECT_EQ(e.button, 0) << "only the click is a button";
+        }
         if (e.kind == K::Wheel) wheel.push_back(e);
     }
     ASSERT_EQ(wheel.size(), 3u);

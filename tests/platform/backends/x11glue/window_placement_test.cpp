@@ -175,9 +175,13 @@ TEST_F(WindowPlacement, AMoveOrSizeThroughTheWindowManagerReachesTheProgram) {
         ClientToScreen(own_, &origin);
         auto moves = heardOf(WM_MOVE), sizes = heardOf(WM_SIZE);
         ASSERT_EQ(moves.size(), moved ? 1u : 0u);
-        if (moved) EXPECT_EQ(moves[0], MAKELPARAM(static_cast<WORD>(origin.x), static_cast<WORD>(origin.y)));
+        if (moved) {
+            EXPECT_EQ(moves[0], MAKELPARAM(static_cast<WORD>(origin.x), static_cast<WORD>(origin.y)));
+        }
         ASSERT_EQ(sizes.size(), sized ? 1u : 0u);
-        if (sized) EXPECT_EQ(sizes[0], MAKELPARAM(static_cast<WORD>(client.right), static_cast<WORD>(client.bottom)));
+        if (sized) {
+            EXPECT_EQ(sizes[0], MAKELPARAM(static_cast<WORD>(client.right), static_cast<WORD>(client.bottom)));
+        }
     }
 }
 
