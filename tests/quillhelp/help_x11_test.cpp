@@ -174,9 +174,7 @@ TEST_F(HelpOnX11, AMoveTheUserMakesIsKeptWhenTheProgramEnds) {
     ASSERT_GE(after->where.left, 100) << "the window manager moved the viewer";
     std::string moved;
     for (int i = 0; i < 300 && (moved = entry()) == placed; ++i) sleepMs(10);
-    if (moved == placed)
-        GTEST_SKIP() << "the X11 display layer does not pass on moves made through the window manager "
-                        "(ConfigureNotify), so the viewer cannot see them yet";
+    ASSERT_NE(moved, placed) << "the viewer never wrote down the move the user made";
     EXPECT_EQ(moved.rfind("[" + std::to_string(after->where.left) + ",", 0), 0u) << moved;
 
     help.RestoreHelpPosition();
