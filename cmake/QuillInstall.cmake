@@ -7,7 +7,7 @@
 #     DIR/bin/              links to the programs a user runs from a shell
 #     DIR/share/            manual pages (from man/), the menu entry, the icon,
 #                           the documentation
-#     DIR/etc/xdg/autostart the hook tool at every login, once it is built
+#     DIR/etc/xdg/autostart the hook tool at every login, once it is built (/etc for the /usr prefix)
 #   cpack -G DEB           the same tree as a Debian package (prefix /usr)
 #
 # Per-user files (settings, the tutor's state, the user's databases) are then
@@ -68,11 +68,14 @@ function(quill_install_rules)
   # Every shared library the shipped programs are built with goes beside
   # them (the platform library among them), found there through $ORIGIN.
   foreach(folder ${_quill_shipping_folders})
-    _quill_folder_targets(${CMAKE_SOURCE_DIR}/${folder} targets)
+    _quill_folder_targets(${PROJECT_SOURCE_DIR}/${folder} targets)
     foreach(target ${targets})
       get_target_property(type ${target} TYPE)
       if(type STREQUAL "SHARED_LIBRARY" OR type STREQUAL "MODULE_LIBRARY")
-        install(TARGETS ${target} LIBRARY DESTINATION ${QUILL_INSTALL_DIR})
+        # Not executable, whatever the platform's CMake defaults to: the
+        # file table says so, and lintian counts an executable one an error.
+        install(TARGETS ${target} LIBRARY DESTINATION ${QUILL_INSTALL_DIR}
+                PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
         list(APPEND installed_targets ${target})
       endif()
     endforeach()
@@ -97,32 +100,38 @@ function(quill_install_rules)
       file(CREATE_LINK \"../${QUILL_INSTALL_DIR}/\${name}\" \"\${root}/bin/\${name}\" SYMBOLIC)
       list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${root}/bin/\${name}\")
     endforeach()
+    # The system's own settings live in /etc, not /usr/etc, for a /usr prefix.
+    if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+      set(etc \"\$ENV{DESTDIR}/etc\")
+    else()
+      set(etc \"\${root}/etc\")
+    endif()
     if(EXISTS \"\${root}/${QUILL_INSTALL_DIR}/hook\")
-      file(WRITE \"\${root}/etc/xdg/autostart/quillery-hook.desktop\"
+      file(WRITE \"\${etc}/xdg/autostart/quillery-hook.desktop\"
         \"[Desktop Entry]\\nType=Application\\nName=Quillery Set Hook\\nExec=\${CMAKE_INSTALL_PREFIX}/${QUILL_INSTALL_DIR}/hook\\nTerminal=false\\nNoDisplay=true\\n\")
-      list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${root}/etc/xdg/autostart/quillery-hook.desktop\")
+      list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${etc}/xdg/autostart/quillery-hook.desktop\")
     endif()
   ")
 
-  install(FILES ${CMAKE_SOURCE_DIR}/setup/quillery.desktop DESTINATION share/applications)
-  install(FILES ${CMAKE_SOURCE_DIR}/setup/quillery.svg DESTINATION share/icons/hicolor/scalable/apps)
-  install(FILES ${CMAKE_SOURCE_DIR}/setup/copyright DESTINATION share/doc/quillery)
-  set(changelog ${CMAKE_BINARY_DIR}/changelog.gz)
+  install(FILES ${PROJECT_SOURCE_DIR}/setup/quillery.desktop DESTINATION share/applications)
+  install(FILES ${PROJECT_SOURCE_DIR}/setup/quillery.svg DESTINATION share/icons/hicolor/scalable/apps)
+  install(FILES ${PROJECT_SOURCE_DIR}/setup/copyright DESTINATION share/doc/quillery)
+  set(changelog ${PROJECT_BINARY_DIR}/changelog.gz)
   add_custom_command(OUTPUT ${changelog}
-                     COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/setup/changelog > ${changelog}
-                     DEPENDS ${CMAKE_SOURCE_DIR}/setup/changelog
+                     COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/setup/changelog > ${changelog}
+                     DEPENDS ${PROJECT_SOURCE_DIR}/setup/changelog
                      COMMENT "Compressing the package's change log")
   add_custom_target(quill_changelog ALL DEPENDS ${changelog})
   install(FILES ${changelog} DESTINATION share/doc/quillery)
 
   # Manual pages: man/NAME.SECTION, compressed as Debian wants them.
-  file(GLOB pages ${CMAKE_SOURCE_DIR}/man/*.[1-9])
+  file(GLOB pages ${PROJECT_SOURCE_DIR}/man/*.[1-9])
   foreach(page ${pages})
     get_filename_component(page_name ${page} NAME)
     string(REGEX REPLACE ".*\\.([1-9])$" "\\1" section ${page_name})
-    set(packed ${CMAKE_BINARY_DIR}/man/${page_name}.gz)
+    set(packed ${PROJECT_BINARY_DIR}/man/${page_name}.gz)
     add_custom_command(OUTPUT ${packed}
-                       COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+                       COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
                        COMMAND gzip -9nc ${page} > ${packed}
                        DEPENDS ${page}
                        COMMENT "Compressing the manual page ${page_name}")
@@ -133,7 +142,7 @@ function(quill_install_rules)
     add_custom_target(quill_manual_pages ALL DEPENDS ${packed_pages})
   endif()
 endfunction()
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL quill_install_rules)
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL quill_install_rules)
 
 # The Debian package.
 set(CPACK_PACKAGE_NAME quillery)
@@ -154,4 +163,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://quillery.invalid/")
+# The hook tool's autostart entry is a file of /etc: the user's changes to it
+# must survive an upgrade, so it is a conffile.
+if(EXISTS ${PROJECT_SOURCE_DIR}/hook/CMakeLists.txt)
+  file(WRITE ${PROJECT_BINARY_DIR}/debian/conffiles "/etc/xdg/autostart/quillery-hook.desktop\n")
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/debian/conffiles)
+endif()
 include(CPack)

@@ -523,7 +523,8 @@ void QuilldexApp::command(WORD id) {
         help_->ShowHelpContext(mainWindow_, 12);
         break;
     case kCmdSetup: {
-        ConfigServices services{*config_, *messages_, mainWindow_, tutor_.get(), {}, {}};
+        ConfigServices services{*config_, *messages_, mainWindow_, tutor_.get(),
+                                [this](HWND window, DWORD context) { help_->ShowHelpContext(window, context); }, {}};
         runSetupDialog(mainWindow_, services);
         break;
     }

@@ -276,7 +276,7 @@ private:
 
 }  // namespace
 
-bool HelpFile::read(const std::string& path, Problem& problem) {
+bool HelpFile::readWhole(const std::string& path, std::string& text, Problem& problem) {
     problem = Problem{};
     // Not blocking: a mapping may name a pipe or a device, which is never a help file.
     platform::UniqueFd file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
@@ -289,7 +289,7 @@ bool HelpFile::read(const std::string& path, Problem& problem) {
         problem.error = Error::TooLarge;
         return false;
     }
-    std::string text(static_cast<std::size_t>(st.st_size), '\0');
+    text.assign(static_cast<std::size_t>(st.st_size), '\0');
     std::size_t got = 0;
     while (got < text.size()) {
         ssize_t r = ::read(file.get(), text.data() + got, text.size() - got);
@@ -302,6 +302,12 @@ bool HelpFile::read(const std::string& path, Problem& problem) {
         got += static_cast<std::size_t>(r);
     }
     text.resize(got);
+    return true;
+}
+
+bool HelpFile::read(const std::string& path, Problem& problem) {
+    std::string text;
+    if (!readWhole(path, text, problem)) return false;
     return parse(text, problem);
 }
 

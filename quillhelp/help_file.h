@@ -64,6 +64,9 @@ public:
     };
 
     bool read(const std::string& path, Problem& problem);
+    // The bytes of a regular file of at most kMaxFileSize, opened without
+    // blocking; Unreadable or TooLarge otherwise.
+    static bool readWhole(const std::string& path, std::string& text, Problem& problem);
     bool parse(std::string_view text, Problem& problem);
 
     const std::vector<HelpTopic>& topics() const { return topics_; }

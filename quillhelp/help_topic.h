@@ -19,8 +19,9 @@ struct HelpSpan {
 
 struct HelpParagraph {
     // Text is wrapped to the window; a bullet is an item of a list; a
-    // verbatim line is shown as it is, in a fixed-pitch font.
-    enum class Kind { Text, Bullet, Verbatim };
+    // verbatim line is shown as it is, in a fixed-pitch font; a heading
+    // stands out as a title does.
+    enum class Kind { Text, Bullet, Verbatim, Heading };
     Kind kind = Kind::Text;
     std::vector<HelpSpan> spans;
 

@@ -1,6 +1,7 @@
 #include "help_viewer.h"
 
 #include "man_page.h"
+#include "text_document.h"
 
 #include "core/message_catalog.h"
 #include "core/message_expansion.h"
@@ -273,7 +274,15 @@ void HelpViewer::handle(const platform::HelpRequest& request) {
     placeFromProfile(false);
     setStatus({});
     const std::string file = request.kind == Kind::HelpOnHelp ? helpOnHelpFile_ : request.file;
-    if (isManFile(file)) {
+    if (request.kind == Kind::Text) {
+        // A page of its own: a document has no contents or index to go to.
+        auto page = std::make_shared<HelpTopic>();
+        HelpFile::Problem problem;
+        if (TextDocument::read(file, *page, problem))
+            go(Place{Place::Kind::Page, {}, 0, {}, page, 0});
+        else
+            showMessage(messageFor(problem.error), file, std::to_string(problem.line));
+    } else if (isManFile(file)) {
         const std::string section = file.substr(4);
         if (request.kind != Kind::Key && request.kind != Kind::PartialKey) {
             showMessage(30);
@@ -305,6 +314,7 @@ void HelpViewer::handle(const platform::HelpRequest& request) {
         }
     } else if (const HelpFile* help = load(file)) {
         switch (request.kind) {
+        case Kind::Text:  // shown above
         case Kind::HelpOnHelp:
         case Kind::Contents: go(Place{Place::Kind::Topic, file, help->contents().number, {}, nullptr, 0}); break;
         case Kind::Context:
@@ -565,6 +575,11 @@ void HelpViewer::layoutPage() {
         for (const HelpParagraph& p : topic->paragraphs) {
             switch (p.kind) {
             case HelpParagraph::Kind::Verbatim: flow(p.spans, fixedFont_, kMargin, false); break;
+            case HelpParagraph::Kind::Heading:
+                y += lineHeight(textFont_) / 2;
+                flow(p.spans, titleFont_, kMargin, true);
+                y += lineHeight(textFont_) / 3;
+                break;
             case HelpParagraph::Kind::Bullet: {
                 SelectObject(dc, textFont_);
                 pieces_.push_back(Piece{kMargin + em / 2, y, width("-"), lineHeight(textFont_), "- ", textFont_,

@@ -1,6 +1,7 @@
 // quillhelp: the help viewer. Started with a request in its arguments (none:
 // its own help); while it runs, further requests reach it through WinHelp.
-// A second viewer hands its request to the first and ends.
+// A second viewer hands its request to the first and ends, unless it was
+// asked to show a document (--text FILE).
 #include "help_viewer.h"
 
 #include "core/message_catalog.h"
@@ -11,7 +12,9 @@
 #include "platform/help/help_request.h"
 #include "platform/help/help_request_drop.h"
 #include "platform/kernel/directories.h"
+#include "platform/user/display_info.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,14 @@ int main(int argc, char** argv) {
     messages.setTitle("Quillery Help");
     messages.becomeProgramCatalog();
     MeasureScreen();
+    // A viewer nobody sees could never be closed, and whoever waits for it
+    // (the installer does) would wait for ever.
+    if (!platform::displayIsSeen()) {
+        std::fprintf(stderr, "quillhelp: there is no display to show help on%s%s\n", *platform::displayNote() ? ": " : "",
+                     platform::displayNote());
+        messages.release();
+        return 1;
+    }
 
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     platform::HelpRequest request;
@@ -34,7 +45,13 @@ int main(int argc, char** argv) {
     const bool understood = platform::HelpRequest::fromArguments(arguments, request, why);
     if (!understood) request = platform::HelpRequest{platform::HelpRequest::Kind::HelpOnHelp, {}, 0, {}};
 
-    if (HWND running = FindWindow(platform::kHelpViewerClass, nullptr)) {
+    // A document is shown by a viewer of its own: whoever started it waits
+    // for it to end and may remove the file then, so a running viewer
+    // reading it later could find it gone.
+    HWND running = request.kind == platform::HelpRequest::Kind::Text
+                       ? HWND()
+                       : FindWindow(platform::kHelpViewerClass, nullptr);
+    if (running) {
         if (!understood) {
             // The running viewer stays as it is; the word goes to whoever started this one.
             messages.show(HWND(), "HELP", 31);

@@ -10,4 +10,6 @@ constexpr InstallFile kFiles[] = {
 
 std::span<const InstallFile> installFiles() { return kFiles; }
 
-unsigned installMode(FileKind kind) { return kind == FileKind::Data ? 0644u : 0755u; }
+// A shared library is only read by the dynamic linker (and by dlopen), so it
+// is not executable, as Debian's policy and lintian also want.
+unsigned installMode(FileKind kind) { return kind == FileKind::Program ? 0755u : 0644u; }

@@ -15,5 +15,6 @@ struct InstallFile {
 
 std::span<const InstallFile> installFiles();
 
-// Permission bits of an installed file of that kind.
+// Permission bits of an installed file of that kind: 0755 for a program,
+// 0644 for a shared library or data.
 unsigned installMode(FileKind kind);

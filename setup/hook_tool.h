@@ -7,11 +7,12 @@
 #include <string>
 
 // The hook tool's hidden window, found over the per-user peer sockets, and
-// the message that asks it to end. Both belong to the hook tool: until its
-// own header can be included here, these two lines repeat its choice and
-// change with it.
+// the message that asks it to let the hook go and end (the hook library's
+// kHookToolClass and kHookReleaseMessage). Both belong to the hook tool:
+// until its header can be included here, these two lines repeat its choice
+// and change with it.
 inline constexpr const char* kHookToolClass = "quillhook";
-inline constexpr UINT kHookToolEndMessage = WM_USER + 16;
+inline constexpr UINT kHookToolEndMessage = WM_USER + 0x21;
 
 // Posts the end message to a running hook tool and waits up to `waitMs`
 // for its window to go. True when none runs (any more).

@@ -1,5 +1,6 @@
 #include "installation.h"
 
+#include "document_viewer.h"
 #include "file_table.h"
 #include "hook_tool.h"
 #include "install_copier.h"
@@ -70,12 +71,6 @@ private:
     std::string path_;
 };
 
-const InstallFile* tableFile(const char* name) {
-    for (const InstallFile& file : installFiles())
-        if (std::string(file.name) == name) return &file;
-    return nullptr;
-}
-
 }  // namespace
 
 InstallPlaces InstallPlaces::forThisUser(const std::string& distribution) {
@@ -145,43 +140,49 @@ bool Installation::offerDocumentation() {
 }
 
 void Installation::showDocumentation() {
-    const InstallFile* readme = tableFile("readme.txt");
-    const InstallFile* viewer = tableFile("quillhelp");
-    InstallCopier copier(places_.distribution, "");
     ScratchFolder scratch;
-    std::string readmeSource = readme ? copier.sourceOf(*readme) : std::string();
-    std::string viewerSource = viewer ? copier.sourceOf(*viewer) : std::string();
-    if (scratch.path().empty() || readmeSource.empty() || viewerSource.empty()) {
+    if (scratch.path().empty()) {
         show(22);
         return;
     }
-    // Both may be compressed in the distribution folder; the viewer reads
-    // plain copies.
-    std::string text = scratch.path() + "/readme.txt";
-    std::string program = scratch.path() + "/quillhelp";
-    if (copier.expandTo(readmeSource, text, 0600) != CopyResult::Copied ||
-        copier.expandTo(viewerSource, program, 0700) != CopyResult::Copied) {
-        show(22);
-        return;
+    // The viewer runs from the scratch folder as it would from the target:
+    // with the shared libraries its $ORIGIN leads to, the messages and its
+    // own help beside it. Each may be compressed in the distribution folder.
+    InstallCopier copier(places_.distribution, "");
+    for (const InstallFile& file : installFiles()) {
+        const std::string name = file.name;
+        const bool needed = file.kind == FileKind::Library || name == "readme.txt" || name == "quillhelp" ||
+                            name == "msgs.dat" || name == "quillhelp.hlp";
+        if (!needed) continue;
+        std::string source = copier.sourceOf(file);
+        // A library the viewer does not link (the hook library) or its own
+        // help may be missing; a library it needs that is missing stops it at
+        // once, which is said below.
+        if (source.empty() && (file.kind == FileKind::Library || name == "quillhelp.hlp")) continue;
+        if (source.empty() ||
+            copier.expandTo(source, scratch.path() + "/" + name, installMode(file.kind) & 0700u) !=
+                CopyResult::Copied) {
+            show(22);
+            return;
+        }
     }
-    std::string command = "\"" + program + "\" " + text;
-    UINT started = WinExec(command.c_str(), SW_SHOWMAXIMIZED);
-    if (started < 32) {
+    DocumentViewer viewer;
+    if (!viewer.start(scratch.path() + "/quillhelp", scratch.path() + "/readme.txt")) {
         show(22);
         return;
     }
     // Waits for the viewer, serving our own windows meanwhile.
-    HINSTANCE instance(static_cast<WORD>(started));
-    while (GetModuleUsage(instance) > 0) {
+    while (viewer.running()) {
         MSG msg;
         while (PeekMessage(&msg, HWND(), 0, 0, PM_REMOVE)) {
             TranslateMessage(&msg);
             DispatchMessage(&msg);
         }
-        platform::reapChildren();
         timespec delay{0, 20 * 1000000L};
         nanosleep(&delay, nullptr);
     }
+    // One that could not run (no display, a library missing) ends at once with a failure.
+    if (!viewer.endedWell()) show(22);
 }
 
 void Installation::checkVersions(const SetupOptions& options) {

@@ -2,14 +2,30 @@
 #   DIST the folder, BIN the programs' folder, LZPACK the compressor,
 #   SETUP the installer, SETUP_INI its options, TABLE the file table,
 #   SOURCES name=path for files that do not come from BIN.
+cmake_policy(SET CMP0057 NEW)
 file(MAKE_DIRECTORY ${DIST})
 file(COPY ${SETUP} ${SETUP_INI} DESTINATION ${DIST})
 # setup reads its own messages, and runs with the shared libraries it is
-# built with, before anything is expanded.
-file(GLOB _libraries ${BIN}/*.so ${BIN}/*.so.*)
-foreach(_plain ${BIN}/msgs.dat ${_libraries})
-  if(EXISTS ${_plain})
-    file(COPY ${_plain} DESTINATION ${DIST})
+# built with, before anything is expanded: those are the table's libraries,
+# kept plain as well. Any other library in BIN (a test's) is no part of it.
+set(_libraries "")
+foreach(_line ${TABLE})
+  string(REPLACE "|" ";" _fields ${_line})
+  list(GET _fields 0 _name)
+  list(GET _fields 2 _kind)
+  if(_kind STREQUAL "library")
+    list(APPEND _libraries ${_name})
+  endif()
+endforeach()
+file(GLOB _stray RELATIVE ${DIST} ${DIST}/*.so ${DIST}/*.so.*)
+foreach(_name ${_stray})
+  if(NOT _name IN_LIST _libraries)
+    file(REMOVE ${DIST}/${_name})
+  endif()
+endforeach()
+foreach(_plain msgs.dat ${_libraries})
+  if(EXISTS ${BIN}/${_plain})
+    file(COPY ${BIN}/${_plain} DESTINATION ${DIST})
   endif()
 endforeach()
 set(_missing "")

@@ -39,7 +39,22 @@ enum class CursorShape { Arrow, IBeam, Wait, Cross, UpArrow, Size, Hidden };
 struct BackendEvent {
     // Activated: the display gave one of our surfaces the keyboard (the user
     // chose it there); Deactivated: another program's window has it now.
-    enum class Kind { KeyDown, KeyUp, MouseMove, ButtonDown, ButtonUp, CloseRequest, Expose, Activated, Deactivated };
+    // Wheel: the mouse wheel turned with the pointer at `at`. Placed: the
+    // display moved or sized one of our surfaces (the user did, through the
+    // window manager) to `where`; never for a change the program asked for.
+    enum class Kind {
+        KeyDown,
+        KeyUp,
+        MouseMove,
+        ButtonDown,
+        ButtonUp,
+        Wheel,
+        CloseRequest,
+        Expose,
+        Activated,
+        Deactivated,
+        Placed
+    };
     Kind kind = Kind::MouseMove;
     SurfaceId surface = 0;  // CloseRequest, Expose and Activated: which surface
     POINT at{};             // mouse events: screen position
@@ -49,6 +64,8 @@ struct BackendEvent {
     bool extended = false;
     RECT area{};            // Expose: surface pixels to draw again
     int character = -1;     // KeyDown on a real keyboard: the Latin-1 character its layout gives, -1 for none or unknown
+    int wheel = 0;          // Wheel: how far, 120 a notch, positive away from the user
+    RECT where{};           // Placed: the surface's place on the screen now
 };
 
 // Another program's window, as the display names it.

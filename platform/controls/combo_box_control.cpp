@@ -248,6 +248,10 @@ LRESULT ComboBoxControl::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     }
+    case WM_MOUSEWHEEL:
+        // The wheel over the field scrolls the list while it is shown.
+        if (dropped_ || kind() == CBS_SIMPLE) return forwardToList(message, wParam, lParam);
+        return DefWindowProc(hwnd_, message, wParam, lParam);
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
         PAINTSTRUCT ps;

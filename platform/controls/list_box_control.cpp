@@ -146,6 +146,16 @@ void ListBoxControl::setTop(long top) {
     }
 }
 
+void ListBoxControl::wheel(int delta) {
+    // A fine-grained wheel sends parts of a notch: they add up to lines.
+    if (delta == 0) return;
+    if ((wheelRest_ < 0) != (delta < 0)) wheelRest_ = 0;
+    wheelRest_ += delta;
+    int notches = wheelRest_ / WHEEL_DELTA;
+    wheelRest_ %= WHEEL_DELTA;
+    if (notches) setTop(top_ - static_cast<long>(notches) * kWheelLines);
+}
+
 void ListBoxControl::ensureVisible(long index) {
     if (index < 0) return;
     if (index < top_) setTop(index);
@@ -392,6 +402,7 @@ LRESULT ListBoxControl::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return DefWindowProc(hwnd_, message, wParam, lParam);
     case WM_VSCROLL: scroll(wParam, static_cast<short>(LOWORD(static_cast<DWORD>(lParam)))); return 0;
+    case WM_MOUSEWHEEL: wheel(GET_WHEEL_DELTA_WPARAM(wParam)); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
         PAINTSTRUCT ps;

@@ -56,6 +56,7 @@ private:
     void paintScrollBar();
     void scrollBarChanged();
     void scroll(WPARAM code, int position);
+    void wheel(int delta);
     RECT scrollBarRect() const;  // in window coordinates
 
     HWND hwnd_;
@@ -69,6 +70,8 @@ private:
     bool tracking_ = false;
     bool redraw_ = true;
     bool scrollBarPending_ = false;
+    int wheelRest_ = 0;  // the part of a notch the wheel has turned so far
+    static constexpr int kWheelLines = 3;  // lines a notch of the wheel scrolls
 };
 
 }  // namespace platform::controls

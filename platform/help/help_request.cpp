@@ -15,13 +15,14 @@ const char* kindName(HelpRequest::Kind kind) {
     case HelpRequest::Kind::Key: return "key";
     case HelpRequest::Kind::PartialKey: return "partialkey";
     case HelpRequest::Kind::HelpOnHelp: return "helponhelp";
+    case HelpRequest::Kind::Text: return "text";
     }
     return "contents";
 }
 
 bool kindFromName(std::string_view name, HelpRequest::Kind& kind) {
     for (HelpRequest::Kind k : {HelpRequest::Kind::Contents, HelpRequest::Kind::Context, HelpRequest::Kind::Key,
-                                HelpRequest::Kind::PartialKey, HelpRequest::Kind::HelpOnHelp})
+                                HelpRequest::Kind::PartialKey, HelpRequest::Kind::HelpOnHelp, HelpRequest::Kind::Text})
         if (name == kindName(k)) {
             kind = k;
             return true;
@@ -38,6 +39,7 @@ bool hasControl(std::string_view s) {
 }  // namespace
 
 bool HelpRequest::valid(std::string& why) const {
+    if (kind == Kind::Text && file.empty()) return why = "no document is named", false;
     if (kind != Kind::HelpOnHelp && file.empty()) return why = "no help file is named", false;
     if (file.size() > kMaxFile) return why = "the help file's name is too long", false;
     if (hasControl(file)) return why = "the help file's name holds a control character", false;
@@ -50,6 +52,7 @@ bool HelpRequest::valid(std::string& why) const {
 std::vector<std::string> HelpRequest::arguments() const {
     std::vector<std::string> out;
     if (kind == Kind::HelpOnHelp) return out;
+    if (kind == Kind::Text) return {"--text", file};
     out = {"--file", file};
     switch (kind) {
     case Kind::Context: out.insert(out.end(), {"--context", std::to_string(context)}); break;
@@ -63,23 +66,30 @@ std::vector<std::string> HelpRequest::arguments() const {
 bool HelpRequest::fromArguments(const std::vector<std::string>& arguments, HelpRequest& out, std::string& why) {
     HelpRequest r;
     r.kind = Kind::HelpOnHelp;
-    bool haveFile = false, haveWhat = false;
+    bool haveFile = false, haveWhat = false, haveText = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
         if (i + 1 >= arguments.size()) return why = "the option " + option + " has no value", false;
         const std::string& value = arguments[++i];
-        if (option == "--file" && !haveFile) {
+        if (option == "--text" && !haveFile && !haveWhat && !haveText) {
+            // A document is shown whole: no topic or keyword goes with it.
+            r.file = value;
+            r.kind = Kind::Text;
+            haveText = true;
+        } else if (option == "--file" && !haveFile && !haveText) {
             r.file = value;
             haveFile = true;
             if (!haveWhat) r.kind = Kind::Contents;
-        } else if (option == "--context" && !haveWhat) {
+        } else if (option == "--context" && !haveWhat && !haveText) {
             if (!parseTopicNumber(value, r.context)) return why = "the topic number " + value + " is not a number", false;
             r.kind = Kind::Context;
             haveWhat = true;
-        } else if ((option == "--key" || option == "--partial-key") && !haveWhat) {
+        } else if ((option == "--key" || option == "--partial-key") && !haveWhat && !haveText) {
             r.key = value;
             r.kind = option == "--key" ? Kind::Key : Kind::PartialKey;
             haveWhat = true;
+        } else if (haveText || (option == "--text" && (haveFile || haveWhat))) {
+            return why = "a document (--text) is shown alone, with no other option", false;
         } else {
             return why = "the option " + option + " is not known here or given twice", false;
         }

@@ -13,14 +13,16 @@ namespace platform {
 
 class HelpRequest {
 public:
-    enum class Kind { Contents, Context, Key, PartialKey, HelpOnHelp };
+    // Text: a plain-text document (a read-me), shown as one page; nothing
+    // else may be asked of it.
+    enum class Kind { Contents, Context, Key, PartialKey, HelpOnHelp, Text };
 
     static constexpr std::size_t kMaxFile = 1024;
     static constexpr std::size_t kMaxKey = 255;
     static constexpr std::size_t kMaxText = 4096;
 
     Kind kind = Kind::Contents;
-    std::string file;          // empty only for HelpOnHelp
+    std::string file;          // empty only for HelpOnHelp; the document for Text
     std::uint32_t context = 0;  // Context only
     std::string key;           // Key and PartialKey only
 

@@ -203,7 +203,7 @@ static void resizeForBar(HWND hwnd, int before) {
     int now = platform::menus::menuBarHeight(*w);
     menuState().barHeights[hwnd.value] = now;
     if (now != before) {
-        platform::user::invalidateClient(*w, nullptr, true, true);
+        platform::user::invalidateClient(*w, nullptr, true, platform::user::ChildUpdate::All);
         RECT c = platform::user::screenClientRect(*w);
         platform::user::deliver(*w, WM_SIZE, SIZE_RESTORED,
                                 MAKELPARAM(static_cast<WORD>(c.right - c.left), static_cast<WORD>(c.bottom - c.top)));

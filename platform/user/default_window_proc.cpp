@@ -121,6 +121,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ACTIVATE:
         if (wParam != WA_INACTIVE && !HIWORD(static_cast<DWORD>(lParam))) SetFocus(hwnd);
         return 0;
+    case WM_MOUSEWHEEL:
+        // A window that does not scroll hands the wheel to the one around it.
+        if ((w->style & WS_CHILD) && w->parent) return SendMessage(w->parent, WM_MOUSEWHEEL, wParam, lParam);
+        return 0;
     case WM_MOUSEACTIVATE:
         if ((w->style & WS_CHILD) && w->parent) {
             LRESULT r = SendMessage(w->parent, WM_MOUSEACTIVATE, wParam, lParam);

@@ -237,6 +237,9 @@ bool translateInput(const BackendEvent& e, MSG& out) {
         if (keyboardHookTakes(e.virtualKey, lp)) return false;
         HWND target = s.focus;
         WindowRecord* t = find(target);
+        // Another program holding the keyboard gets what reaches us (a
+        // journal's keys where the display cannot type them) as typed.
+        if (!t) t = find(focusedDesktopWindow());
         if (!t) {
             t = find(s.active);
             if (!t) return false;
@@ -332,6 +335,21 @@ bool translateInput(const BackendEvent& e, MSG& out) {
         }
         return true;
     }
+    case BackendEvent::Kind::Wheel: {
+        // The wheel turns what lies under the pointer (or what holds the
+        // mouse), as desktops around us do, not the window with the keyboard.
+        s.cursorPos = e.at;
+        HWND target = s.capture ? s.capture : WindowFromPoint(e.at);
+        WindowRecord* t = find(target);
+        if (!t || !isOwnWindow(*t) || (t->style & WS_DISABLED) || e.wheel == 0) return false;
+        int turn = std::clamp(e.wheel, -32768, 32767);
+        out.hwnd = target;
+        out.message = WM_MOUSEWHEEL;
+        out.wParam = MAKEWPARAM(static_cast<WORD>(mouseKeys(s.keys)), static_cast<WORD>(static_cast<short>(turn)));
+        out.lParam = MAKELPARAM(static_cast<WORD>(e.at.x), static_cast<WORD>(e.at.y));
+        out.pt = e.at;
+        return true;
+    }
     case BackendEvent::Kind::CloseRequest: {
         WindowRecord* w = windowOfSurface(e.surface);
         if (!w) return false;
@@ -346,6 +364,10 @@ bool translateInput(const BackendEvent& e, MSG& out) {
     }
     case BackendEvent::Kind::Activated: {
         if (WindowRecord* w = windowOfSurface(e.surface); w && !(w->style & WS_DISABLED)) activate(w->handle, WA_ACTIVE);
+        return false;
+    }
+    case BackendEvent::Kind::Placed: {
+        if (WindowRecord* w = windowOfSurface(e.surface)) placedByDisplay(*w, e.where);
         return false;
     }
     case BackendEvent::Kind::Deactivated: {

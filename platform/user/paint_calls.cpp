@@ -130,11 +130,11 @@ void InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
         for (HWND h : state().topLevels)
             if (WindowRecord* w = find(h)) {
                 w->ncUpdate = true;
-                invalidateClient(*w, nullptr, true, true);
+                invalidateClient(*w, nullptr, true, ChildUpdate::All);
             }
         return;
     }
-    if (WindowRecord* w = find(hwnd)) invalidateClient(*w, rect, erase != FALSE, true);
+    if (WindowRecord* w = find(hwnd)) invalidateClient(*w, rect, erase != FALSE, ChildUpdate::Overdrawn);
 }
 
 void ValidateRect(HWND hwnd, const RECT* rect) {

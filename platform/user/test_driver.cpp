@@ -101,6 +101,17 @@ void TestDriver::click(POINT at, int button) {
     display_->pushEvent(mouseEvent(BackendEvent::Kind::ButtonUp, at, button));
 }
 
+void TestDriver::turnWheel(POINT at, int delta) {
+    moveMouse(at);
+    BackendEvent e = mouseEvent(BackendEvent::Kind::Wheel, at, 0);
+    e.wheel = delta;
+    display_->pushEvent(e);
+}
+
+void TestDriver::placeByUser(HWND hwnd, const RECT& where) {
+    if (user::WindowRecord* w = user::find(hwnd)) display_->placeByUser(w->surfaceId, where);
+}
+
 void TestDriver::doubleClick(POINT at) {
     click(at);
     click(at);
@@ -212,6 +223,9 @@ HWND TestDriver::createForeignWindow(const char* className, const char* caption,
 }
 
 void TestDriver::activate(HWND hwnd) {
+    // The user choosing a window: another program's takes the keyboard on the
+    // desktop, one of ours takes it from them.
+    if (WindowRecord* w = find(hwnd)) display_->headlessDesktop().setFocused(w->foreignId);
     user::activate(hwnd, WA_ACTIVE);
     runUntilIdle();
 }

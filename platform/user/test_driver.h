@@ -37,6 +37,11 @@ public:
     void click(POINT at, int button = 0);
     void doubleClick(POINT at);
     void drag(POINT from, POINT to, int steps = 4);
+    // The mouse wheel turned with the pointer there: WHEEL_DELTA a notch,
+    // positive away from the user; smaller steps for a fine-grained wheel.
+    void turnWheel(POINT at, int delta);
+    // The user moves or sizes a top-level window through the window manager.
+    void placeByUser(HWND hwnd, const RECT& where);
 
     // Dispatches everything that is due (posted, input, paint, due timers);
     // returns how many messages went out.

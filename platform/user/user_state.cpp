@@ -134,13 +134,17 @@ LRESULT deliver(WindowRecord& w, UINT message, WPARAM wParam, LPARAM lParam) {
     return result;
 }
 
-void syncSurface(WindowRecord& top) {
-    if (top.style & WS_CHILD) return;
+void fitSurfacePixels(WindowRecord& top) {
     int width = std::max(0, top.rect.right - top.rect.left);
     int height = std::max(0, top.rect.bottom - top.rect.top);
     if (!top.surface) top.surface = std::make_unique<gdi::Surface>(width, height, 0xFFFFFF);
     else if (top.surface->width() != width || top.surface->height() != height)
         top.surface->resize(width, height, 0xFFFFFF);
+}
+
+void syncSurface(WindowRecord& top) {
+    if (top.style & WS_CHILD) return;
+    fitSurfacePixels(top);
     Backend& b = display();
     if (!top.surfaceId) {
         SurfaceHints hints;
@@ -178,7 +182,7 @@ void sendNcPaint(WindowRecord& w) {
     deliver(w, WM_NCPAINT, 0, 0);
 }
 
-void invalidateClient(WindowRecord& w, const RECT* clientRect, bool erase, bool children) {
+void invalidateClient(WindowRecord& w, const RECT* clientRect, bool erase, ChildUpdate children) {
     if (!reallyVisible(w) || !isOwnWindow(w)) return;
     RECT c = screenClientRect(w);
     RECT all{0, 0, c.right - c.left, c.bottom - c.top};
@@ -195,14 +199,16 @@ void invalidateClient(WindowRecord& w, const RECT* clientRect, bool erase, bool 
     } else if (clientRect) {
         return;
     }
-    if (!children || (w.style & WS_CLIPCHILDREN)) return;
+    // A parent clipping its children leaves them their pixels when the
+    // program invalidates it, but not when the area is shown afresh.
+    if (children == ChildUpdate::Overdrawn && (w.style & WS_CLIPCHILDREN)) return;
     for (HWND h : w.children) {
         WindowRecord* child = find(h);
         if (!child || !(child->style & WS_VISIBLE)) continue;
         RECT cc = screenClientRect(*child);
         RECT inChild{r.left + c.left - cc.left, r.top + c.top - cc.top, r.right + c.left - cc.left,
                      r.bottom + c.top - cc.top};
-        invalidateClient(*child, &inChild, erase, true);
+        invalidateClient(*child, &inChild, erase, children);
         // The child's frame lies under the parent's drawing too.
         RECT cw = screenWindowRect(*child);
         RECT hit = intersect(RECT{r.left + c.left, r.top + c.top, r.right + c.left, r.bottom + c.top}, cw);
@@ -217,7 +223,7 @@ void invalidateBeneath(HWND parent, const RECT& screenRect) {
     if (!p) return;  // top-level windows keep their own pixels: nothing beneath needs drawing
     RECT c = screenClientRect(*p);
     RECT r{screenRect.left - c.left, screenRect.top - c.top, screenRect.right - c.left, screenRect.bottom - c.top};
-    invalidateClient(*p, &r, true, true);
+    invalidateClient(*p, &r, true, ChildUpdate::All);
 }
 
 }  // namespace platform::user

@@ -163,6 +163,11 @@ void raiseToTop(HWND hwnd);
 
 // Surfaces and stacking.
 void syncSurface(WindowRecord& top);
+// The top-level window's pixels made its size, the display left alone.
+void fitSurfacePixels(WindowRecord& top);
+// The display moved or sized the top-level window there: USER follows
+// (WM_MOVE, WM_SIZE and a paint when sized) without asking the display again.
+void placedByDisplay(WindowRecord& top, const RECT& where);
 void restackDisplay();
 void present(WindowRecord& top, const RECT& surfaceRect);
 void sendNcPaint(WindowRecord& w);
@@ -171,8 +176,12 @@ HDC frameDC(HWND hwnd);
 // A client DC that leaves the caret alone (the caret draws with it).
 HDC caretDC(HWND hwnd);
 
-// Invalidation.
-void invalidateClient(WindowRecord& w, const RECT* clientRect, bool erase, bool children);
+// Invalidation. Which children under the area need their own paint too:
+// Overdrawn, those the window's own paint would draw over (the program's
+// InvalidateRect: not through WS_CLIPCHILDREN); All, every one (the area is
+// shown afresh: shown, moved, sized, uncovered).
+enum class ChildUpdate { Overdrawn, All };
+void invalidateClient(WindowRecord& w, const RECT* clientRect, bool erase, ChildUpdate children);
 // Marks what lies under a screen rectangle inside `parent` (or on the
 // desktop when parent is 0) as needing paint.
 void invalidateBeneath(HWND parent, const RECT& screenRect);

@@ -424,7 +424,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
         w->style |= WS_VISIBLE;
         if (!child) syncSurface(*w);
         w->ncUpdate = true;
-        invalidateClient(*w, nullptr, true, true);
+        invalidateClient(*w, nullptr, true, ChildUpdate::All);
     }
     bool activates = command == SW_SHOWNORMAL || command == SW_SHOW || command == SW_RESTORE ||
                      command == SW_SHOWMAXIMIZED;
@@ -456,36 +456,32 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     return wasDisabled;
 }
 
-void MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
+namespace {
+
+// Gives the window its new place and tells it. byDisplay: the display shows
+// it there already (the user moved it), so it is not asked to again.
+void place(HWND hwnd, const RECT& next, bool byDisplay) {
     WindowRecord* w = find(hwnd);
     if (!w) return;
-    if (width < 0) width = 0;
-    if (height < 0) height = 0;
     RECT before = screenWindowRect(*w);
     RECT old = w->rect;
-    RECT next{x, y, x + width, y + height};
-    if (old == next) {
-        if (repaint) {
-            w->ncUpdate = true;
-            invalidateClient(*w, nullptr, true, true);
-        }
-        return;
-    }
+    int width = next.right - next.left, height = next.bottom - next.top;
+    int x = next.left, y = next.top;
     bool visible = reallyVisible(*w);
     w->rect = next;
     bool resized = old.right - old.left != width || old.bottom - old.top != height;
     if (!(w->style & WS_CHILD)) {
-        syncSurface(*w);
+        if (byDisplay) fitSurfacePixels(*w);
+        else syncSurface(*w);
         if (resized && visible) {
             w->ncUpdate = true;
-            invalidateClient(*w, nullptr, true, true);
+            invalidateClient(*w, nullptr, true, ChildUpdate::All);
         }
     } else if (visible) {
         invalidateBeneath(w->parent, before);
         w->ncUpdate = true;
-        invalidateClient(*w, nullptr, true, true);
+        invalidateClient(*w, nullptr, true, ChildUpdate::All);
     }
-    (void)repaint;  // a moved window is always drawn again here
     if (resized) {
         RECT c = screenClientRect(*w);
         deliver(*w, WM_SIZE, SIZE_RESTORED,
@@ -501,6 +497,35 @@ void MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
             }
         deliver(*w, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(origin.x), static_cast<WORD>(origin.y)));
     }
+}
+
+}  // namespace
+
+namespace platform::user {
+
+void placedByDisplay(WindowRecord& top, const RECT& where) {
+    // A minimised window is not shown, so no place of it on the screen is its own.
+    if ((top.style & WS_CHILD) || (top.style & WS_MINIMIZE) || top.rect == where) return;
+    if (where.right < where.left || where.bottom < where.top) return;
+    place(top.handle, where, true);
+}
+
+}  // namespace platform::user
+
+void MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
+    WindowRecord* w = find(hwnd);
+    if (!w) return;
+    if (width < 0) width = 0;
+    if (height < 0) height = 0;
+    RECT next{x, y, x + width, y + height};
+    if (w->rect == next) {
+        if (repaint) {
+            w->ncUpdate = true;
+            invalidateClient(*w, nullptr, true, ChildUpdate::All);
+        }
+        return;
+    }
+    place(hwnd, next, false);  // a moved window is always drawn again here
 }
 
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
@@ -536,7 +561,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
         if (!(w->style & WS_CHILD)) restackDisplay();
         else if (reallyVisible(*w)) {
             w->ncUpdate = true;
-            invalidateClient(*w, nullptr, true, true);
+            invalidateClient(*w, nullptr, true, ChildUpdate::All);
         }
     }
     if (flags & SWP_SHOWWINDOW) ShowWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
@@ -608,7 +633,7 @@ void BringWindowToTop(HWND hwnd) {
         if (WindowRecord* own = find(hwnd); own && isOwnWindow(*own)) raiseOwnWindow(*own);
     } else if (reallyVisible(*w)) {
         w->ncUpdate = true;
-        invalidateClient(*w, nullptr, true, true);
+        invalidateClient(*w, nullptr, true, ChildUpdate::All);
     }
 }
 
@@ -631,7 +656,7 @@ HWND SetParent(HWND child, HWND newParent) {
     p->children.insert(p->children.begin(), child);
     if (reallyVisible(*w)) {
         w->ncUpdate = true;
-        invalidateClient(*w, nullptr, true, true);
+        invalidateClient(*w, nullptr, true, ChildUpdate::All);
     }
     return old;
 }

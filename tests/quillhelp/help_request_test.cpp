@@ -27,6 +27,8 @@ std::vector<HelpRequest> sampleRequests() {
         {HelpRequest::Kind::PartialKey, "/a b/c.hlp", 0, ""},
         {HelpRequest::Kind::Key, "--file", 0, "--context"},
         {HelpRequest::Kind::HelpOnHelp, {}, 0, {}},
+        {HelpRequest::Kind::Text, "/tmp/setup x/readme.txt", 0, {}},
+        {HelpRequest::Kind::Text, "--context", 0, {}},
     };
 }
 
@@ -56,6 +58,15 @@ TEST(HelpRequest, RefusesArgumentsAndTextsThatAreNotRequests) {
         {"--file", "/x\n", "--context", "1"},
         {"--file", "", "--context", "1"},
         {"--shell", "rm -rf"},
+        // A document is shown alone, and is named.
+        {"--text"},
+        {"--text", ""},
+        {"--text", "/r\n"},
+        {"--text", "/r", "--text", "/s"},
+        {"--text", "/r", "--context", "1"},
+        {"--file", "/x", "--text", "/r"},
+        {"--key", "a", "--text", "/r"},
+        {"--text", std::string(HelpRequest::kMaxFile + 1, 'r')},
     };
     for (const auto& a : badArguments) {
         HelpRequest r;
@@ -74,6 +85,8 @@ TEST(HelpRequest, RefusesArgumentsAndTextsThatAreNotRequests) {
         "quillhelp request 1\nkind context\nfile \ncontext 1\nkey \n",
         "quillhelp request 1\nkind key\nfile /x\ncontext 0\nkey a\rb\n",
         "quillhelp request 1\nfile /x\nkind key\ncontext 0\nkey a\n",
+        "quillhelp request 1\nkind text\nfile \ncontext 0\nkey \n",
+        "quillhelp request 1\nkind text\nfile /r\x7f\ncontext 0\nkey \n",
         std::string(HelpRequest::kMaxText + 1, 'x'),
     };
     for (const std::string& t : badTexts) {

@@ -387,3 +387,36 @@ TEST_F(HelpViewerTest, AManMappingShowsThePageOrSaysWhyNot) {
 }
 
 }  // namespace
+
+TEST_F(HelpViewerTest, ADocumentIsShownAsAPageOfItsOwnOrSaysWhyNot) {
+    open();
+    const std::string readme = scratch.file("readme.txt");
+    HelpScratch::write(readme, "Quillery\n========\n\nIt works beside\nyour editor.\n\nFiles\n-----\n  quilldex   the assistant\n");
+    viewer->handle(HelpRequest{HelpRequest::Kind::Text, readme, 0, {}});
+    driver.runUntilIdle();
+    EXPECT_EQ(viewer->shownTitle(), "Quillery");
+    char caption[100] = {};
+    GetWindowText(viewer->window(), caption, sizeof caption);
+    EXPECT_STREQ(caption, "Quillery Help: Quillery");
+    EXPECT_EQ(viewer->pageText(), "Quillery\nIt works beside your editor.\nFiles\n  quilldex   the assistant\n");
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(viewer->window(), 101))) << "no contents to go to";
+
+    HelpScratch::write(scratch.file("binary.txt"), std::string("ELF\0\1\2", 6));
+    struct Case {
+        std::string path;
+        std::string said;
+    };
+    const Case cases[] = {
+        {scratch.file("binary.txt"), scratch.file("binary.txt") + " cannot be used: line 1 holds a control character"},
+        {scratch.file("gone.txt"), scratch.file("gone.txt") + " cannot be read"},
+    };
+    for (const Case& c : cases) {
+        viewer->handle(HelpRequest{HelpRequest::Kind::Text, c.path, 0, {}});
+        driver.runUntilIdle();
+        EXPECT_EQ(viewer->shownTitle(), message(40)) << c.path;
+        EXPECT_NE(flat(viewer->pageText()).find(c.said), std::string::npos) << flat(viewer->pageText());
+    }
+    viewer->back();
+    viewer->back();
+    EXPECT_EQ(viewer->shownTitle(), "Quillery") << "the document stays in the history";
+}

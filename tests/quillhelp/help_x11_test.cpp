@@ -116,6 +116,31 @@ TEST_F(HelpOnX11, ASecondViewerHandsItsRequestToTheFirst) {
     EXPECT_EQ(server_.waitFor(first, 10000), 0) << "the viewer ends when its window closes";
 }
 
+TEST_F(HelpOnX11, ADocumentIsShownByAViewerOfItsOwnThatEndsWithItsWindow) {
+    const std::string viewer = std::string(QUILL_BIN_DIR) + "/quillhelp";
+    const std::string document = scratch.file("read me; now.txt");
+    HelpScratch::write(document, "Before you install\n==================\n\nRead this first.\n");
+    auto onX11 = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {"env", "QUILLERY_DISPLAY=x11", viewer});
+        return server_.spawn(arguments);
+    };
+    pid_t help = onX11({"--file", std::string(QUILL_BIN_DIR) + "/apihelp.hlp", "--context", "14"});
+    ASSERT_GT(help, 0);
+    ASSERT_TRUE(viewerShowing("Setting up Quillery"));
+
+    // The one who starts it waits for it and may remove the file afterwards,
+    // so the running viewer is not handed the document.
+    pid_t shown = onX11({"--text", document});
+    ASSERT_GT(shown, 0);
+    ASSERT_TRUE(viewerShowing("Before you install"));
+    EXPECT_EQ(server_.waitFor(shown, 300), -1) << "it stays while its window is up";
+    EXPECT_TRUE(viewerShowing("Setting up Quillery")) << "the other viewer is as it was";
+    server_.spawn({"xdotool", "search", "--name", "^Quillery Help: Before you install$", "windowactivate", "--sync",
+                   "key", "Escape"});
+    EXPECT_EQ(server_.waitFor(shown, 10000), 0) << "Esc closes it and it ends";
+    EXPECT_TRUE(viewerShowing("Setting up Quillery"));
+}
+
 TEST_F(HelpOnX11, AMoveTheUserMakesIsKeptWhenTheProgramEnds) {
     MeasureScreen();
     WriteProfileString("Windows Help", "M_WindowPosition", "[20,30,300,200,0]");
@@ -149,9 +174,7 @@ TEST_F(HelpOnX11, AMoveTheUserMakesIsKeptWhenTheProgramEnds) {
     ASSERT_GE(after->where.left, 100) << "the window manager moved the viewer";
     std::string moved;
     for (int i = 0; i < 300 && (moved = entry()) == placed; ++i) sleepMs(10);
-    if (moved == placed)
-        GTEST_SKIP() << "the X11 display layer does not pass on moves made through the window manager "
-                        "(ConfigureNotify), so the viewer cannot see them yet";
+    ASSERT_NE(moved, placed) << "the viewer never wrote down the move the user made";
     EXPECT_EQ(moved.rfind("[" + std::to_string(after->where.left) + ",", 0), 0u) << moved;
 
     help.RestoreHelpPosition();

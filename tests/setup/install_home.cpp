@@ -55,15 +55,19 @@ InstallHome::InstallHome() {
     ::setenv("XDG_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
 
     fs::copy(QUILL_DIST_DIR, dist(), fs::copy_options::recursive);
-    // Stand-ins for what the tree does not build yet; they never ship.
+    // Stand-ins for what the tree does not build yet; they never ship. The
+    // hook tool is always one: the real tool stays resident on a display,
+    // which an installation test must not leave behind.
     for (const InstallFile& file : installFiles()) {
-        if (inDistribution(dist(), file.name)) continue;
+        if (file.name != std::string("hook") && inDistribution(dist(), file.name)) continue;
         std::string name = file.name;
         std::string path = dist() + "/" + name;
+        std::error_code gone;
+        fs::remove(dist() + "/" + name.substr(0, name.size() - 1) + "_", gone);
         if (name == "hook")
             write(path, "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$#\" > '" + hookNote() + "'\n", 0755);
         else if (name == "quillhelp")
-            write(path, "#!/bin/sh\ncat \"$1\" > '" + root_ + "/help-shown'\n", 0755);
+            write(path, "#!/bin/sh\n[ \"$1\" = --text ] && cat \"$2\" > '" + root_ + "/help-shown'\n", 0755);
         else if (file.kind == FileKind::Program)
             write(path, "#!/bin/sh\nexit 0\n", 0755);
         else

@@ -27,13 +27,14 @@ TEST(CmakeInstall, APrefixHoldsTheFilesTogetherAndItsProgramsFindThem) {
     ASSERT_EQ(runProgram({QUILL_CMAKE, "--install", QUILL_BUILD_DIR, "--prefix", prefix}, output), 0) << output;
 
     const std::string lib = prefix + "/lib/quillery";
-    for (const char* name : {"encanter", "decanter", "adbtool", "msgs.dat", "win31.adb", "quilldex.ini", "readme.txt"})
+    for (const char* name : {"encanter", "decanter", "adbtool", "msgs.dat", "win31.adb", "quilldex.ini", "readme.txt",
+                             "quilldex", "quillhelp", "libquillplatform.so", "apihelp.hlp", "quillhelp.hlp"})
         EXPECT_TRUE(fs::is_regular_file(lib + "/" + name)) << name;
     for (const InstallFile& file : installFiles()) {
         if (!fs::exists(lib + "/" + file.name)) continue;
         struct stat info {};
         ::stat((lib + "/" + file.name).c_str(), &info);
-        EXPECT_EQ(info.st_mode & 0777, file.kind == FileKind::Data ? 0644u : 0755u) << file.name;
+        EXPECT_EQ(info.st_mode & 0777, file.kind == FileKind::Program ? 0755u : 0644u) << file.name;
         if (file.shellLink) {
             EXPECT_EQ(fs::read_symlink(prefix + "/bin/" + file.name).string(), std::string("../lib/quillery/") + file.name);
         }

@@ -10,6 +10,8 @@
 #include "platform/ddeml/progman_store.h"
 #include "platform/kernel/fatal.h"
 
+#include "../platform/backends/x11/x_server.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -19,7 +21,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <set>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -53,6 +60,28 @@ std::vector<std::string> hiddenFiles(const std::string& folder) {
 // must reach the menu entries unchanged.
 constexpr const char* kAwkwardTarget = "~/Quill Tools, 50% (x)/quillery";
 
+// The build's distribution folder: every shipped file the build has made, and
+// besides the table's files only setup, its options and what setup runs
+// with (a test's library in bin/ is no part of it).
+TEST(Distribution, HoldsTheTablesFilesTheBuildMadeAndNothingElse) {
+    std::set<std::string> allowed = {"setup", "setup.ini"};
+    for (const InstallFile& file : installFiles()) {
+        std::string packed = file.name;
+        packed.back() = '_';
+        allowed.insert({file.name, packed});
+        if (fs::exists(std::string(QUILL_BIN_DIR) + "/" + file.name)) {
+            EXPECT_TRUE(fs::exists(std::string(QUILL_DIST_DIR) + "/" + packed)) << file.name;
+        }
+    }
+    for (const auto& entry : fs::directory_iterator(QUILL_DIST_DIR))
+        EXPECT_TRUE(allowed.count(entry.path().filename().string())) << entry.path();
+    for (const char* made : {"quilldex", "quillhelp", "libquillplatform.so", "apihelp.hlp", "quillhelp.hlp"})
+        EXPECT_TRUE(fs::exists(std::string(QUILL_BIN_DIR) + "/" + made)) << made << " is built and in the table";
+    // setup runs from the folder before anything is expanded.
+    EXPECT_TRUE(fs::exists(std::string(QUILL_DIST_DIR) + "/libquillplatform.so"));
+    EXPECT_TRUE(fs::exists(std::string(QUILL_DIST_DIR) + "/msgs.dat"));
+}
+
 TEST(Installation, AFullInstallationMakesTheFilesEntriesAndStartsTheHookTool) {
     InstallHome home;
     home.targets = {kAwkwardTarget};
@@ -63,7 +92,7 @@ TEST(Installation, AFullInstallationMakesTheFilesEntriesAndStartsTheHookTool) {
     for (const InstallFile& file : installFiles()) {
         std::string path = target + "/" + file.name;
         ASSERT_TRUE(fs::is_regular_file(path)) << file.name;
-        EXPECT_EQ(modeOf(path), file.kind == FileKind::Data ? 0644u : 0755u) << file.name;
+        EXPECT_EQ(modeOf(path), file.kind == FileKind::Program ? 0755u : 0644u) << file.name;
     }
     EXPECT_EQ(modeOf(target) & 022u, 0u) << "a folder others cannot write";
     // Shipped compressed only, expanded byte for byte.
@@ -317,16 +346,104 @@ TEST(Installation, ExitInstallationOrNoToTheOfferEndsWithNothingMade) {
     }
 }
 
+// Sets environment variables for one test and puts the old values back.
+class EnvironmentFor {
+public:
+    EnvironmentFor(std::initializer_list<std::pair<const char*, std::string>> values) {
+        for (const auto& [name, value] : values) {
+            const char* old = std::getenv(name);
+            saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+            ::setenv(name, value.c_str(), 1);
+        }
+    }
+    ~EnvironmentFor() {
+        for (const auto& [name, value] : saved_) {
+            if (value)
+                ::setenv(name, value->c_str(), 1);
+            else
+                ::unsetenv(name);
+        }
+    }
+
+private:
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
+std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// The real viewer, expanded from the distribution folder into a scratch folder
+// whose name has a blank and a semicolon, shows the read-me on a private X
+// server; the user closes it with Esc and the installation goes on.
 TEST(Installation, TheDocumentationIsShownInTheHelpViewerBeforeInstalling) {
+    quilltest::XServer x;
+    if (!x.start() || !x.startWindowManager()) GTEST_SKIP() << "no private X server: " << x.why();
+    std::string output;
+    if (runProgram({"xdotool", "version"}, output) != 0) GTEST_SKIP() << "xdotool is missing";
     InstallHome home;
+    ASSERT_TRUE(fs::exists(home.dist() + "/quillhel_")) << "the real viewer, compressed, not a stand-in";
+    const std::string scratchBase = home.root() + "/tmp dir; x";
+    fs::create_directories(scratchBase);
+    EnvironmentFor environment{{"DISPLAY", x.display()}, {"QUILLERY_DISPLAY", "x11"}, {"TMPDIR", scratchBase}};
     home.setOption("Options", "readchance", "Yes");
     home.readChance = {kReadChanceView, IDYES};
     home.targets = {InstallHome::kAcceptOffered};
-    ASSERT_EQ(home.install(), Outcome::Installed);
-    EXPECT_EQ(home.offeredTargets, std::vector<std::string>{home.dataHome() + "/quillery"});
+
+    // The user: waits for the viewer to show the read-me, then closes it.
+    std::string seenTitle;
+    bool closedByEsc = false;
+    std::thread user([&] {
+        std::string found;
+        if (runProgram({"timeout", "60", "xdotool", "search", "--sync", "--onlyvisible", "--name", "^Quillery Help: "},
+                       found) != 0)
+            return;
+        const std::string window = firstLine(found);
+        std::string title;
+        runProgram({"xdotool", "getwindowname", window}, title);
+        seenTitle = firstLine(title);
+        std::string ignored;
+        runProgram({"xdotool", "windowactivate", "--sync", window, "key", "Escape"}, ignored);
+        for (int i = 0; i < 100 && !closedByEsc; ++i) {
+            closedByEsc = runProgram({"xdotool", "getwindowname", window}, ignored) != 0;
+            if (!closedByEsc) ::usleep(100000);
+        }
+        // One that did not close is ended, so the installer is not left waiting.
+        if (!closedByEsc) runProgram({"xdotool", "windowkill", window}, ignored);
+    });
+    const Outcome outcome = home.install();
+    user.join();
+    ASSERT_EQ(outcome, Outcome::Installed);
+    // The title is the read-me's own first heading: the viewer read the text itself.
+    EXPECT_EQ(firstLine(InstallHome::read(std::string(QUILL_SOURCE_DIR) + "/data/readme.txt")), "Quillery");
+    EXPECT_EQ(seenTitle, "Quillery Help: Quillery");
+    EXPECT_TRUE(closedByEsc);
+    EXPECT_EQ(home.numbersShown(), std::vector<int>{1}) << "installed, with no word about the documentation";
     EXPECT_EQ(home.installedTarget, home.dataHome() + "/quillery");
-    EXPECT_EQ(InstallHome::read(home.root() + "/help-shown"),
-              InstallHome::read(std::string(QUILL_SOURCE_DIR) + "/data/readme.txt"));
+    EXPECT_TRUE(fs::is_empty(scratchBase)) << "the scratch folder goes with the viewer";
+}
+
+TEST(Installation, AViewerThatCannotShowItselfIsSaidAndTheInstallationGoesOn) {
+    struct Case {
+        const char* what;
+        const char* display;  // what the viewer is given
+        std::vector<const char*> gone;  // from the distribution folder
+    };
+    const Case cases[] = {
+        {"no display to show it on", "headless", {}},
+        // The viewer's loader refuses it before it looks for a display.
+        {"its shared library is missing", "x11", {"libquillplatform.so", "libquillplatform.s_"}},
+        {"the read-me is missing", "x11", {"readme.tx_"}},
+    };
+    for (const Case& c : cases) {
+        EnvironmentFor environment{{"QUILLERY_DISPLAY", c.display}, {"DISPLAY", ":9999"}};
+        InstallHome home;
+        home.setOption("Options", "readchance", "Yes");
+        for (const char* gone : c.gone) fs::remove(home.dist() + "/" + gone);
+        home.readChance = {kReadChanceView, IDYES};
+        home.targets = {"~/q"};
+        ASSERT_EQ(home.install(), Outcome::Installed) << c.what;
+        ASSERT_FALSE(home.shown.empty()) << c.what;
+        EXPECT_EQ(home.shown.front().number, 22) << c.what;
+    }
 }
 
 TEST(Installation, FilesMissingFromTheDistributionAreNamedAndTheRestInstalled) {
@@ -385,13 +502,14 @@ TEST(Installation, AHookToolThatCannotStartOrAnOldOneThatStaysIsReported) {
         InstallHome home;
         if (c.hookScript) InstallHome::write(home.dist() + "/hook", c.hookScript, 0755);
         HWND old;
+        // The hook tool's own class and its request to let the hook go and end.
         if (c.oldToolStays) old = home.driver().createForeignWindow("quillhook", "", RECT{0, 0, 1, 1});
         home.targets = {"~/q"};
         ASSERT_EQ(home.install(), Outcome::Installed) << c.what;
         EXPECT_EQ(home.numbersShown(), c.shown) << c.what;
         if (c.oldToolStays) {
             bool asked = false;
-            for (const auto& message : home.driver().received(old)) asked |= message.message == WM_USER + 16;
+            for (const auto& message : home.driver().received(old)) asked |= message.message == WM_USER + 0x21;
             EXPECT_TRUE(asked) << c.what;
             EXPECT_FALSE(fs::exists(home.hookNote())) << c.what;
         }

@@ -31,11 +31,29 @@ void HeadlessBackend::activateSurface(SurfaceId id, unsigned long time) {
 }
 
 void HeadlessBackend::configureSurface(SurfaceId id, const RECT& where, bool visible) {
+    ++configureCalls_;
     auto it = surfaces_.find(id);
     if (it == surfaces_.end()) return;
     it->second.where = where;
     it->second.visible = visible;
     it->second.pixels.resize(std::max(0, where.right - where.left), std::max(0, where.bottom - where.top), 0xFFFFFF);
+}
+
+void HeadlessBackend::placeByUser(SurfaceId id, const RECT& where) {
+    auto it = surfaces_.find(id);
+    if (it == surfaces_.end()) return;
+    it->second.where = where;
+    it->second.pixels.resize(std::max(0, where.right - where.left), std::max(0, where.bottom - where.top), 0xFFFFFF);
+    BackendEvent e;
+    e.kind = BackendEvent::Kind::Placed;
+    e.surface = id;
+    e.where = where;
+    events_.push_back(e);
+}
+
+RECT HeadlessBackend::surfaceRect(SurfaceId id) const {
+    auto it = surfaces_.find(id);
+    return it == surfaces_.end() ? RECT{} : it->second.where;
 }
 
 void HeadlessBackend::setSurfaceTitle(SurfaceId id, const std::string& title) {

@@ -50,6 +50,12 @@ public:
     void pushEvent(const BackendEvent& event) { events_.push_back(event); }
     bool hasEvents() const { return !events_.empty(); }
     void advanceClock(DWORD ms) { clock_ += ms; }
+    // The user moves or sizes a surface as a window manager lets them: it is
+    // shown there at once and USER is told by a Placed event.
+    void placeByUser(SurfaceId id, const RECT& where);
+    // Where a surface is shown (empty for an unknown one), and how often USER has placed or shown surfaces.
+    RECT surfaceRect(SurfaceId id) const;
+    int configureCalls() const { return configureCalls_; }
     // The screen as a viewer would see it: the desktop colour, then every
     // visible surface from the back to the front.
     void compose(gdi::Surface& screen) const;
@@ -88,6 +94,7 @@ private:
     HeadlessKeyGrabs keyGrabs_{desktop_};
     HeadlessPeers peers_;
     unsigned long userTime_ = 0;
+    int configureCalls_ = 0;
     std::vector<std::pair<SurfaceId, unsigned long>> surfaceActivations_;
 };
 

@@ -197,7 +197,10 @@ SurfaceId X11Backend::createSurface(const RECT& where, const SurfaceHints& hints
     setTitle(window, hints.title);
     setPlacement(window, where);
     SurfaceId id = ++next_;
-    surfaces_[id] = Shown{window, where, false, hints.dropDown};
+    Shown& shown = surfaces_[id];
+    shown.window = window;
+    shown.where = where;
+    shown.dropDown = hints.dropDown;
     return id;
 }
 
@@ -212,6 +215,10 @@ void X11Backend::configureSurface(SurfaceId id, const RECT& where, bool visible)
     if (where.left != s.where.left || where.top != s.where.top || where.right != s.where.right ||
         where.bottom != s.where.bottom) {
         setPlacement(s.window, where);
+        s.asked.push_back(where);
+        if (s.asked.size() > 64) s.asked.pop_front();  // a drag of our own frame asks often
+        s.whereTold = false;
+        s.placedBySerial = NextRequest(d);
         XMoveResizeWindow(d, s.window, where.left, where.top, static_cast<unsigned>(std::max(1, w)),
                           static_cast<unsigned>(std::max(1, h)));
         s.where = where;
@@ -355,7 +362,16 @@ bool X11Backend::translate(XEvent& e, BackendEvent& out) {
     case ButtonRelease: {
         lastEventTime_ = e.xbutton.time;
         static const int buttons[4] = {-1, 0, 2, 1};  // X numbers left, middle, right
-        if (e.xbutton.button < 1 || e.xbutton.button > 3) return false;  // the wheel is not a platform button
+        if (e.xbutton.button == Button4 || e.xbutton.button == Button5) {
+            // The wheel: a press a notch, 4 away from the user; the releases say nothing.
+            if (e.type != ButtonPress) return false;
+            out.kind = BackendEvent::Kind::Wheel;
+            out.surface = surfaceOf(e.xbutton.window);
+            out.wheel = e.xbutton.button == Button4 ? 120 : -120;
+            out.at = POINT{e.xbutton.x_root, e.xbutton.y_root};
+            return true;
+        }
+        if (e.xbutton.button < 1 || e.xbutton.button > 3) return false;  // sideways scrolling and extra buttons
         out.kind = e.type == ButtonPress ? BackendEvent::Kind::ButtonDown : BackendEvent::Kind::ButtonUp;
         out.surface = surfaceOf(e.xbutton.window);
         // Where no window manager gives the focus on a click, the clicked
@@ -421,6 +437,7 @@ bool X11Backend::translate(XEvent& e, BackendEvent& out) {
         out.surface = id;
         return true;
     }
+    case ConfigureNotify: return placedByDisplay(e, out);
     case MappingNotify:
         if (e.xmapping.request != MappingPointer) {
             XRefreshKeyboardMapping(&e.xmapping);
@@ -429,6 +446,44 @@ bool X11Backend::translate(XEvent& e, BackendEvent& out) {
         return false;
     default: return false;
     }
+}
+
+// A window manager (or another client) moved or sized one of our windows:
+// told as Placed when it is not where we last put it ourselves.
+bool X11Backend::placedByDisplay(XEvent& e, BackendEvent& out) {
+    Display* d = connection_->display();
+    Window window = e.xconfigure.window;
+    SurfaceId id = surfaceOf(window);
+    if (!id || e.xconfigure.event != window) return false;
+    // Only the latest place matters.
+    while (XCheckTypedWindowEvent(d, window, ConfigureNotify, &e)) {
+    }
+    Shown& s = surfaces_[id];
+    // Until the server has handled our own last move, what it reports is
+    // about to be replaced by it.
+    if (e.xconfigure.serial < s.placedBySerial || !s.mapped) return false;
+    int x = e.xconfigure.x, y = e.xconfigure.y;
+    if (!e.xconfigure.send_event) {
+        // Under a reparenting manager the window's own place is inside its
+        // frame; the manager's synthetic report carries the screen's.
+        Window child = None;
+        if (!XTranslateCoordinates(d, window, connection_->root(), 0, 0, &x, &y, &child)) return false;
+    }
+    RECT where{x, y, x + e.xconfigure.width, y + e.xconfigure.height};
+    // One of our own moves done: nothing to tell while we have asked for
+    // nothing since (its last is where USER has the window already).
+    auto mine = std::find(s.asked.begin(), s.asked.end(), where);
+    if (mine != s.asked.end()) {
+        s.asked.erase(s.asked.begin(), mine + 1);
+        if (!s.whereTold) return false;
+    }
+    if (where == s.where) return false;
+    s.where = where;
+    s.whereTold = true;
+    out.kind = BackendEvent::Kind::Placed;
+    out.surface = id;
+    out.where = where;
+    return true;
 }
 
 bool X11Backend::waitEvent(BackendEvent& out, int timeoutMs, const std::vector<int>& wakeFds) {

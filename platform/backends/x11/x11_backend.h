@@ -95,7 +95,15 @@ private:
         RECT where{};
         bool mapped = false;
         bool dropDown = false;
+        // The request number of our last move or resize: the server's
+        // reports of the window from before it are out of date.
+        unsigned long placedBySerial = 0;
+        // Our moves not yet seen done; a window manager carries them out
+        // late, when we may have asked for others since.
+        std::deque<RECT> asked;
+        bool whereTold = false;  // `where` is a place the display chose and we told USER of
     };
+    bool placedByDisplay(_XEvent& event, BackendEvent& out);
 
     std::unique_ptr<X11Connection> connection_;
     std::unique_ptr<X11Clipboard> clipboard_;

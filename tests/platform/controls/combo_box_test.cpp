@@ -151,4 +151,36 @@ TEST_F(ComboFixture, TheFieldCanBeSubclassed) {
     SetWindowLong(edit, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(fieldBefore));
 }
 
+TEST_F(ComboFixture, TheWheelScrollsTheListWhileItIsShown) {
+    for (DWORD kind : {CBS_DROPDOWN, CBS_DROPDOWNLIST, CBS_SIMPLE}) {
+        SCOPED_TRACE(kind);
+        HWND c = make(kind);
+        for (int i = 0; i < 40; ++i)
+            SendMessage(c, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("name" + std::to_string(100 + i)).c_str()));
+        HWND list = GetDlgItem(c, 1000);
+        RECT field;
+        GetWindowRect(c, &field);
+        POINT onField{field.left + 20, field.top + 5};
+        if (kind != CBS_SIMPLE) {
+            // Closed, the wheel over the field leaves the list where it was.
+            driver.turnWheel(onField, -WHEEL_DELTA);
+            driver.runUntilIdle();
+            EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 0);
+            driver.click(POINT{field.right - 4, field.top + 5});
+            driver.runUntilIdle();
+            ASSERT_TRUE(IsWindowVisible(list));
+        }
+        driver.turnWheel(ControlParent::at(list), -WHEEL_DELTA);
+        driver.runUntilIdle();
+        EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 3) << "over the list";
+        driver.turnWheel(onField, -2 * WHEEL_DELTA);
+        driver.runUntilIdle();
+        EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 9) << "over the field";
+        if (kind != CBS_SIMPLE) {
+            EXPECT_TRUE(IsWindowVisible(list)) << "the wheel does not close the list";
+        }
+        DestroyWindow(c);
+    }
+}
+
 }  // namespace

@@ -287,4 +287,42 @@ TEST_F(ListFixture, TheOwnerColoursTheListThroughWmCtlColor) {
     DeleteObject(ownerBrush);
 }
 
+TEST_F(ListFixture, TheWheelScrollsThreeLinesANotch) {
+    struct Case {
+        const char* what;
+        std::vector<int> turns;  // WHEEL_DELTA a notch, negative towards the user
+        long top;
+    };
+    const Case cases[] = {
+        {"one notch down", {-WHEEL_DELTA}, 3},
+        {"two notches at once", {-2 * WHEEL_DELTA}, 6},
+        {"down and back up", {-WHEEL_DELTA, WHEEL_DELTA}, 0},
+        {"up at the top", {WHEEL_DELTA}, 0},
+        {"thirds of a notch add up", {-40, -40, -40}, 3},
+        {"a part left over is not a line", {-40, -40}, 0},
+        {"a turn back drops the part", {-80, 40, -80}, 0},
+        {"far past the end", {-100 * WHEEL_DELTA}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND l = make(LBS_NOTIFY | WS_VSCROLL);
+        for (int i = 0; i < 60; ++i) add(l, ("row " + std::to_string(i)).c_str());
+        driver.runUntilIdle();
+        for (int turn : c.turns) driver.turnWheel(ControlParent::at(l), turn);
+        driver.runUntilIdle();
+        long top = static_cast<long>(SendMessage(l, LB_GETTOPINDEX, 0, 0));
+        if (c.top >= 0) {
+            EXPECT_EQ(top, c.top);
+        } else {
+            // The last row at the bottom, no further.
+            RECT client;
+            GetClientRect(l, &client);
+            long rows = client.bottom / static_cast<long>(SendMessage(l, LB_GETITEMHEIGHT, 0, 0));
+            EXPECT_EQ(top, 60 - rows);
+        }
+        EXPECT_EQ(SendMessage(l, LB_GETCURSEL, 0, 0), LB_ERR) << "the wheel scrolls; it selects nothing";
+        DestroyWindow(l);
+    }
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/gdi/display_dc.h"
 #include "platform/kernel/exec.h"
+#include "platform/user/user_state.h"
 
 #include <gtest/gtest.h>
 
@@ -288,6 +289,92 @@ TEST(Windows, AMinimisedWindowStaysOffTheScreenWhenMovedOrRenamed) {
     ShowWindow(w, SW_RESTORE);
     driver.runUntilIdle();
     EXPECT_NE(driver.screenPixel(50, 50), desktop);
+}
+
+TEST(Input, TheWheelGoesToTheWindowUnderThePointerAndOnToItsParent) {
+    TestDriver driver;
+    WindowLog log;
+    HWND parent = log.make("parent", WS_POPUP | WS_VISIBLE, RECT{0, 0, 300, 200});
+    log.make("child", WS_CHILD | WS_VISIBLE, RECT{50, 50, 150, 150}, parent, 1);
+    HWND other = log.make("other", WS_POPUP | WS_VISIBLE, RECT{400, 0, 500, 100});
+    driver.runUntilIdle();
+    SetFocus(other);  // the keyboard elsewhere does not matter
+    driver.runUntilIdle();
+    log.clear();
+    driver.keyDown(VK_SHIFT);
+    driver.turnWheel(POINT{100, 120}, -2 * WHEEL_DELTA);
+    driver.keyUp(VK_SHIFT);
+    driver.runUntilIdle();
+    EXPECT_EQ(log.only({WM_MOUSEWHEEL}), (std::vector<std::string>{"child:MOUSEWHEEL", "parent:MOUSEWHEEL"}));
+    for (const char* name : {"child", "parent"}) {
+        auto got = log.of(name, WM_MOUSEWHEEL);
+        ASSERT_EQ(got.size(), 1u) << name;
+        EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(got[0].wParam), -240) << name;
+        EXPECT_EQ(GET_KEYSTATE_WPARAM(got[0].wParam), MK_SHIFT) << name;
+        EXPECT_EQ(got[0].wParam, (WPARAM{0xFF10} << 16) | MK_SHIFT) << "nothing above the two words";
+        EXPECT_EQ(got[0].lParam, MAKELPARAM(100, 120)) << "the pointer on the screen";
+    }
+    // A turn away from the user, over the desktop and over the other window.
+    log.clear();
+    driver.turnWheel(POINT{600, 400}, WHEEL_DELTA);
+    driver.turnWheel(POINT{450, 50}, WHEEL_DELTA);
+    driver.runUntilIdle();
+    EXPECT_EQ(log.only({WM_MOUSEWHEEL}), (std::vector<std::string>{"other:MOUSEWHEEL"}));
+    EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(log.of("other", WM_MOUSEWHEEL)[0].wParam), WHEEL_DELTA);
+}
+
+// The user moves or sizes a window through the window manager: USER follows
+// what the display shows, and asks nothing of the display in return.
+TEST(Windows, AMoveOrSizeTheUserMakesThroughTheDisplayIsFollowed) {
+    struct Case {
+        const char* what;
+        RECT to;
+        bool moved, sized;
+    };
+    const Case cases[] = {
+        {"moved", RECT{200, 150, 300, 200}, true, false},
+        {"sized", RECT{10, 10, 160, 90}, false, true},
+        {"moved and sized", RECT{50, 60, 130, 100}, true, true},
+        {"where it was", RECT{10, 10, 110, 60}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDriver driver;
+        WindowLog log;
+        HWND w = log.make("w", WS_POPUP | WS_VISIBLE, RECT{10, 10, 110, 60});
+        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+        SetClassWord(w, GCW_HBRBACKGROUND, red.value);
+        InvalidateRect(w, nullptr, TRUE);
+        driver.runUntilIdle();
+        log.clear();
+        int configures = driver.display().configureCalls();
+        driver.placeByUser(w, c.to);
+        driver.runUntilIdle();
+        RECT r;
+        GetWindowRect(w, &r);
+        EXPECT_EQ(r, c.to);
+        EXPECT_EQ(driver.display().configureCalls(), configures) << "nothing echoed back to the display";
+        auto moves = log.of("w", WM_MOVE), sizes = log.of("w", WM_SIZE);
+        ASSERT_EQ(moves.size(), c.moved ? 1u : 0u);
+        if (c.moved) {
+            EXPECT_EQ(moves[0].lParam, MAKELPARAM(static_cast<WORD>(c.to.left), static_cast<WORD>(c.to.top)));
+        }
+        ASSERT_EQ(sizes.size(), c.sized ? 1u : 0u);
+        if (c.sized) {
+            EXPECT_EQ(sizes[0].lParam, MAKELPARAM(static_cast<WORD>(c.to.right - c.to.left),
+                                                  static_cast<WORD>(c.to.bottom - c.to.top)));
+            EXPECT_FALSE(log.of("w", WM_PAINT).empty());
+        }
+        // Painted all over at its new place and size.
+        EXPECT_EQ(driver.screenPixel(c.to.left, c.to.top), RGB(255, 0, 0));
+        EXPECT_EQ(driver.screenPixel(c.to.right - 1, c.to.bottom - 1), RGB(255, 0, 0));
+        // The program's own move still reaches the display.
+        MoveWindow(w, 5, 5, 50, 40, TRUE);
+        driver.runUntilIdle();
+        EXPECT_EQ(driver.display().surfaceRect(platform::user::find(w)->surfaceId), (RECT{5, 5, 55, 45}));
+        DestroyWindow(w);
+        DeleteObject(red);
+    }
 }
 
 }  // namespace

@@ -288,4 +288,60 @@ TEST(Paint, AClassBrushNamingASystemColourErasesInThatColour) {
     }
 }
 
+// How many screen pixels inside `area` have the colour.
+int pixelsOf(TestDriver& driver, const RECT& area, COLORREF color) {
+    const platform::gdi::Surface screen = driver.screen();
+    int n = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            if (platform::gdi::colorFromPixel(screen.at(x, y)) == color) ++n;
+    return n;
+}
+
+// Controls inside a window that clips its children still paint themselves
+// whenever the window is shown or sized: only the parent's own paint leaves
+// them out.
+TEST(Paint, ControlsInAParentThatClipsChildrenPaintThemselves) {
+    enum class Way { ShownAfterTheControlsWereMade, MadeVisible, Sized };
+    for (Way way : {Way::ShownAfterTheControlsWereMade, Way::MadeVisible, Way::Sized}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        TestDriver driver;
+        WindowLog log;
+        DWORD shown = way == Way::ShownAfterTheControlsWereMade ? 0 : WS_VISIBLE;
+        HWND parent = log.make("parent", WS_POPUP | WS_CLIPCHILDREN | shown, RECT{20, 20, 260, 160});
+        HBRUSH blueBrush = CreateSolidBrush(blue);
+        SetClassWord(parent, GCW_HBRBACKGROUND, blueBrush.value);
+        HWND button = CreateWindow("BUTTON", "Contents", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 10, 100, 30,
+                                   parent, HMENU(1), HINSTANCE(), nullptr);
+        HWND label = CreateWindow("STATIC", "Find:", WS_CHILD | WS_VISIBLE | SS_LEFT, 10, 60, 100, 20, parent,
+                                  HMENU(2), HINSTANCE(), nullptr);
+        ASSERT_TRUE(button);
+        ASSERT_TRUE(label);
+        if (way == Way::ShownAfterTheControlsWereMade) ShowWindow(parent, SW_SHOWNA);
+        driver.runUntilIdle();
+        if (way == Way::Sized) {
+            // Scribbled over, so that only a new paint brings the controls back.
+            for (HWND child : {button, label}) {
+                HDC dc = GetDC(child);
+                fillClient(child, dc, green);
+                ReleaseDC(child, dc);
+            }
+            log.clear();
+            MoveWindow(parent, 20, 20, 280, 180, TRUE);
+            driver.runUntilIdle();
+        }
+        EXPECT_FALSE(log.of("parent", WM_PAINT).empty());
+        const RECT buttonArea{30, 30, 130, 60}, labelArea{30, 80, 130, 100};
+        EXPECT_GT(pixelsOf(driver, buttonArea, RGB(192, 192, 192)), 1000) << "the button's face";
+        EXPECT_GT(pixelsOf(driver, buttonArea, black), 20) << "its frame and caption";
+        EXPECT_GT(pixelsOf(driver, labelArea, black), 20) << "the label's text";
+        EXPECT_EQ(pixelsOf(driver, buttonArea, green) + pixelsOf(driver, labelArea, green), 0);
+        EXPECT_EQ(pixelsOf(driver, buttonArea, blue) + pixelsOf(driver, labelArea, blue), 0)
+            << "the parent paints around its children";
+        EXPECT_EQ(driver.screenPixel(200, 120), blue);
+        DestroyWindow(parent);
+        DeleteObject(blueBrush);
+    }
+}
+
 }  // namespace

@@ -82,6 +82,7 @@ std::string messageName(UINT m) {
     case WM_LBUTTONUP: return "LBUTTONUP";
     case WM_LBUTTONDBLCLK: return "LBUTTONDBLCLK";
     case WM_MOUSEMOVE: return "MOUSEMOVE";
+    case WM_MOUSEWHEEL: return "MOUSEWHEEL";
     case WM_CANCELMODE: return "CANCELMODE";
     case WM_PARENTNOTIFY: return "PARENTNOTIFY";
     case WM_USER: return "USER";

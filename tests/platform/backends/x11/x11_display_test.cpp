@@ -267,6 +267,42 @@ TEST_F(X11Display, MouseAndCloseRequestsArriveForTheirSurface) {
     EXPECT_EQ(focus, b->windowOf(id));
 }
 
+TEST_F(X11Display, TheWheelIsButtonsFourAndFiveANotchAPress) {
+    auto b = openBackend();
+    ASSERT_TRUE(b);
+    Display* d = b->connection().display();
+    platform::SurfaceId id = b->createSurface(RECT{50, 60, 150, 160}, platform::SurfaceHints{});
+    b->configureSurface(id, RECT{50, 60, 150, 160}, true);
+    XSync(d, False);
+    XTestFakeMotionEvent(d, 0, 90, 100, CurrentTime);
+    // Away from the user twice, sideways (not the wheel), towards the user once.
+    for (unsigned button : {4u, 4u, 6u, 5u}) {
+        XTestFakeButtonEvent(d, button, True, CurrentTime);
+        XTestFakeButtonEvent(d, button, False, CurrentTime);
+    }
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);  // a plain click marks the end
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XSync(d, False);
+    using K = platform::BackendEvent::Kind;
+    std::vector<platform::BackendEvent> wheel;
+    platform::BackendEvent e;
+    while (b->waitEvent(e, 3000, {}) && e.kind != K::ButtonUp) {
+        if (e.kind == K::ButtonDown) {
+            EXPECT_EQ(e.button, 0) << "only the click is a button";
+        }
+        if (e.kind == K::Wheel) wheel.push_back(e);
+    }
+    ASSERT_EQ(wheel.size(), 3u);
+    EXPECT_EQ(wheel[0].wheel, 120);
+    EXPECT_EQ(wheel[1].wheel, 120);
+    EXPECT_EQ(wheel[2].wheel, -120);
+    for (const auto& w : wheel) {
+        EXPECT_EQ(w.surface, id);
+        EXPECT_EQ(w.at.x, 90);
+        EXPECT_EQ(w.at.y, 100);
+    }
+}
+
 TEST_F(X11Display, AnXErrorIsRecordedAndTheProgramGoesOn) {
     auto b = openBackend();
     ASSERT_TRUE(b);

@@ -132,9 +132,34 @@ bool XServer::startWindowManager() {
         if (data) XFree(data);
         if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    // Taking the screen comes before the manager handles requests: a window
+    // mapped in between is never shown. A probe window it frames, asked
+    // again until it does, says it is at work.
+    bool working = false;
+    if (up) {
+        Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
+        for (long until = nowMs() + 5000, again = 0; !working && nowMs() < until;) {
+            if (nowMs() >= again) {
+                XMapWindow(d, probe);
+                XFlush(d);
+                again = nowMs() + 200;
+            }
+            Window root = None, parent = None, *children = nullptr;
+            unsigned count = 0;
+            if (XQueryTree(d, probe, &root, &parent, &children, &count) && parent != root) {
+                XWindowAttributes a{};
+                working = XGetWindowAttributes(d, probe, &a) && a.map_state == IsViewable;
+            }
+            if (children) XFree(children);
+            if (!working) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        XDestroyWindow(d, probe);
+        XSync(d, False);
+    }
     XCloseDisplay(d);
     if (!up) why_ = "openbox did not take the screen within 5 s";
-    return up;
+    else if (!working) why_ = "openbox took the screen but showed no window within 5 s";
+    return up && working;
 }
 
 pid_t XServer::spawn(const std::vector<std::string>& argvIn, const std::vector<std::string>& env) {

@@ -18,7 +18,7 @@ public:
 
     // Starts Xvfb (640 x 480, 24 bits); false with the reason in why().
     bool start();
-    // Starts openbox and waits until it manages the screen.
+    // Starts openbox and waits until it manages the screen and shows windows.
     bool startWindowManager();
     // Starts a program on this display with extra NAME=value settings.
     pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});

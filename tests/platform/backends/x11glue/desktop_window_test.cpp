@@ -132,18 +132,26 @@ TEST_F(DesktopWindows, TheEditorWithTheFocusIsAWindowHandle) {
                             nullptr);
     ShowWindow(own, SW_SHOWNORMAL);
     auto& desktop = backend_->x11Desktop();
-    pump();
-    // Whoever the window manager gave the new window's focus to, the editor has it now.
+    platform::x11::XId ownX = backend_->windowOf(platform::user::find(own)->surfaceId);
+    // The window manager shows the new window when it comes to it, and may
+    // give it the focus then: wait until it has, so that nothing it does
+    // later takes the keyboard from the editor behind the test's back.
+    int tries = 0;
+    ASSERT_TRUE(pumpUntil([&] {
+        if (tries++ % 50 == 0) SetActiveWindow(own);
+        return desktop.focusedClient() == ownX;
+    })) << "our window never had the focus";
+    EXPECT_TRUE(pumpUntil([&] { return GetFocus() == own; }));
     SetFocus(h);
     ASSERT_TRUE(pumpUntil([&] { return desktop.focusedClient() == editor; }));
+    EXPECT_TRUE(pumpUntil([&] { return GetFocus() == h; }));
     // The program raising its own window takes the keyboard from the editor.
     SetActiveWindow(own);
-    platform::x11::XId ownX = backend_->windowOf(platform::user::find(own)->surfaceId);
     EXPECT_TRUE(pumpUntil([&] { return desktop.focusedClient() == ownX; }));
-    EXPECT_EQ(GetFocus(), own);
+    EXPECT_TRUE(pumpUntil([&] { return GetFocus() == own; }));
     SetFocus(h);
     EXPECT_TRUE(pumpUntil([&] { return desktop.focusedClient() == editor; }));
-    EXPECT_EQ(GetFocus(), h);
+    EXPECT_TRUE(pumpUntil([&] { return GetFocus() == h; }));
 
     ::kill(xterm_, SIGTERM);
     server_.waitFor(xterm_, 5000);
