@@ -207,6 +207,22 @@ TEST_F(RoadTest, AfterUnhookTheHotKeyReachesTheEditor) {
     EXPECT_EQ(walk_->keysDown(), "");
 }
 
+TEST_F(RoadTest, AnotherHotKeySetInTheSettingsIsHeldAndF12IsLeftToTheEditor) {
+    ASSERT_TRUE(walk_->setSetting("fkey", "F9,SHIFT")) << walk_->why();
+    ASSERT_TRUE(walk_->startHook()) << walk_->why();
+    ASSERT_TRUE(walk_->startXterm("editor")) << walk_->why();
+    // F12 and F9 without Shift are not the key: the editor gets them.
+    ASSERT_TRUE(walk_->focusEditor() && walk_->key("F12") && walk_->key("F9")) << walk_->why();
+    EXPECT_EQ(walk_->received(), "\x1b[24~\x1b[20~");
+    EXPECT_TRUE(walk_->ourProcesses("quilldex").empty());
+
+    RoadCall call;
+    call.hotKey = "shift+F9";
+    ASSERT_TRUE(walk_->walkCall(call)) << walk_->why() << "\nsteps:\n" << stepsOf(*walk_);
+    EXPECT_EQ(walk_->received(), "\x1b[24~\x1b[20~" + kCall);
+    expectCleanAfterRoad("shift+F9");
+}
+
 TEST_F(RoadTest, EveryMethodTypesTheCallIntoMousepad) {
     std::string out;
     if (server_.run({"sh", "-c", "command -v mousepad"}, "", out) != 0)
