@@ -85,7 +85,7 @@ int main() {
     unsetenv("QUILLERY_DISPLAY");
     const fs::path from = QUILL_BIN_DIR;
     std::error_code error;
-    for (const char* name : {"hook", "libhotclaw.so", "libquillplatform.so", "msgs.dat"})
+    for (const char* name : {"hook", "libhotclaw.so", "libquillkernel.so", "libquillplatform.so", "msgs.dat"})
         fs::copy_file(from / name, bin + "/" + name, fs::copy_options::overwrite_existing, error);
     fs::copy_file(from / ".." / "tests" / "hook" / "hook_stand_in_main_program", bin + "/quilldex",
                   fs::copy_options::overwrite_existing, error);

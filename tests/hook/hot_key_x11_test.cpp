@@ -67,7 +67,7 @@ protected:
         unsetenv("QUILL_STANDIN_PLAY");
         unsetenv("QUILLERY_DISPLAY");
         const fs::path from = QUILL_BIN_DIR;
-        for (const char* name : {"hook", "unhook", "libhotclaw.so", "libquillplatform.so", "msgs.dat"})
+        for (const char* name : {"hook", "unhook", "libhotclaw.so", "libquillkernel.so", "libquillplatform.so", "msgs.dat"})
             fs::copy_file(from / name, bin(name), fs::copy_options::overwrite_existing);
         fs::copy_file(from / ".." / "tests" / "hook" / "hook_stand_in_main_program", bin("quilldex"),
                       fs::copy_options::overwrite_existing);

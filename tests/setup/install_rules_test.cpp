@@ -28,7 +28,7 @@ TEST(CmakeInstall, APrefixHoldsTheFilesTogetherAndItsProgramsFindThem) {
 
     const std::string lib = prefix + "/lib/quillery";
     for (const char* name : {"encanter", "decanter", "adbtool", "msgs.dat", "win31.adb", "quilldex.ini", "readme.txt",
-                             "quilldex", "quillhelp", "libquillplatform.so", "apihelp.hlp", "quillhelp.hlp"})
+                             "quilldex", "quillhelp", "libquillkernel.so", "libquillplatform.so", "apihelp.hlp", "quillhelp.hlp"})
         EXPECT_TRUE(fs::is_regular_file(lib + "/" + name)) << name;
     for (const InstallFile& file : installFiles()) {
         if (!fs::exists(lib + "/" + file.name)) continue;

@@ -75,7 +75,7 @@ TEST(Distribution, HoldsTheTablesFilesTheBuildMadeAndNothingElse) {
     }
     for (const auto& entry : fs::directory_iterator(QUILL_DIST_DIR))
         EXPECT_TRUE(allowed.count(entry.path().filename().string())) << entry.path();
-    for (const char* made : {"quilldex", "quillhelp", "libquillplatform.so", "apihelp.hlp", "quillhelp.hlp"})
+    for (const char* made : {"quilldex", "quillhelp", "libquillkernel.so", "libquillplatform.so", "apihelp.hlp", "quillhelp.hlp"})
         EXPECT_TRUE(fs::exists(std::string(QUILL_BIN_DIR) + "/" + made)) << made << " is built and in the table";
     // setup runs from the folder before anything is expanded.
     EXPECT_TRUE(fs::exists(std::string(QUILL_DIST_DIR) + "/libquillplatform.so"));
