@@ -13,6 +13,7 @@
 #include "core/path_helpers.h"
 #include "core/string_helpers.h"
 #include "platform/dialogs/file_dialogs.h"
+#include "platform/user/display_info.h"
 #include "ui/push_button_bar.h"
 #include "ui/screen_metrics.h"
 #include "ui/ui_context.h"
@@ -21,7 +22,9 @@
 #include "ui/winerr.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -203,6 +206,20 @@ int QuilldexApp::run() {
     if (started != Start::Running) {
         finish();
         return 0;
+    }
+    if (!platform::displayIsSeen()) {
+        // A display in memory that nobody looks at could never be answered:
+        // say what the program found and end rather than wait for ever.
+        std::error_code unknown;
+        const std::string database =
+            databasePath_.empty() ? std::string("(none)") : std::filesystem::absolute(databasePath_, unknown).string();
+        std::fprintf(stderr,
+                     "quilldex: the %s display is seen by nobody, so the program ends.\n"
+                     "quilldex: database %s (%zu entries), messages %s (%zu modules)\n",
+                     platform::displayName(), database.c_str(), keys_.size(),
+                     messages_->path().c_str(), messages_->modules().size());
+        finish();
+        return 1;
     }
     int status = messageLoop();
     finish();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <cstdlib>
 #include <unistd.h>
 
 #include <filesystem>
@@ -56,6 +57,19 @@ TEST(CmakeInstall, APrefixHoldsTheFilesTogetherAndItsProgramsFindThem) {
     // ... and adbtool reads the installed database.
     ASSERT_EQ(runProgram({prefix + "/bin/adbtool", "keys", lib + "/win31.adb"}, output), 0) << output;
     EXPECT_NE(output.find("\nGetDC\n"), std::string::npos);
+    // The main program, run through its link on a display nobody sees, finds
+    // the installed database and catalogue, says so and ends.
+    {
+        const char* before = std::getenv("QUILLERY_DISPLAY");
+        const std::string kept = before ? before : "";
+        ::setenv("QUILLERY_DISPLAY", "headless", 1);
+        EXPECT_EQ(runProgram({prefix + "/bin/quilldex"}, output), 1) << output;
+        if (before) ::setenv("QUILLERY_DISPLAY", kept.c_str(), 1); else ::unsetenv("QUILLERY_DISPLAY");
+        EXPECT_NE(output.find("database " + lib + "/win31.adb ("), std::string::npos) << output;
+        EXPECT_EQ(output.find("(0 entries)"), std::string::npos) << output;
+        EXPECT_NE(output.find("messages " + lib + "/msgs.dat ("), std::string::npos) << output;
+        EXPECT_EQ(output.find("(0 modules)"), std::string::npos) << output;
+    }
 }
 
 TEST(DebianPackage, HoldsTheSameTreeAndLintianFindsNoError) {
