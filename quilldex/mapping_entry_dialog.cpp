@@ -5,6 +5,7 @@
 #include "core/string_helpers.h"
 #include "ui/centre_window.h"
 #include "ui/run_dialog.h"
+#include "ui/window_helpers.h"
 #include "ui/winerr.h"
 
 using namespace config_ids;
@@ -77,14 +78,8 @@ void MappingEntryDialog::accept() {
 
 BOOL MappingEntryDialog::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_CTLCOLOR: {
-        const WORD kind = HIWORD(static_cast<DWORD>(lParam));
-        if (!brush_ || (kind != CTLCOLOR_DLG && kind != CTLCOLOR_STATIC)) return FALSE;
-        HDC dc = HDC(static_cast<WORD>(wParam));
-        SetBkMode(dc, TRANSPARENT);
-        SetBkColor(dc, kCyan);
-        return static_cast<BOOL>(brush_.value);
-    }
+    case WM_CTLCOLOR:
+        return static_cast<BOOL>(DialogColour(brush_, wParam, lParam));
     case WM_ERASEBKGND: {
         if (!brush_) return FALSE;
         RECT r;

@@ -2,6 +2,7 @@
 
 #include "ui/centre_window.h"
 #include "ui/run_dialog.h"
+#include "ui/window_helpers.h"
 
 #include <vector>
 
@@ -63,16 +64,8 @@ BOOL CALLBACK setupDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
         }
         CentreWindow(dialog, 0);
         return TRUE;
-    case WM_CTLCOLOR: {
-        if (!run || !run->brush) return FALSE;
-        WORD kind = HIWORD(static_cast<DWORD>(lParam));
-        if (kind == CTLCOLOR_DLG) return run->brush.value;
-        if (kind == CTLCOLOR_STATIC) {
-            SetBkMode(HDC(wParam), TRANSPARENT);
-            return run->brush.value;
-        }
-        return FALSE;
-    }
+    case WM_CTLCOLOR:
+        return static_cast<BOOL>(run ? DialogColour(run->brush, wParam, lParam) : 0);
     case WM_COMMAND:
         if (!run) return FALSE;
         if (wParam == 1 || wParam == 2 || wParam == kReadChanceView) {

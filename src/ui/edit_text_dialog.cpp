@@ -2,6 +2,7 @@
 
 #include "centre_window.h"
 #include "run_dialog.h"
+#include "window_helpers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -88,16 +89,8 @@ BOOL CALLBACK textDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
         CentreWindow(dialog, 0);
         SetFocus(HWND(static_cast<WORD>(wParam)));
         return TRUE;
-    case WM_CTLCOLOR: {
-        if (!run || !run->brush) return FALSE;
-        WORD kind = HIWORD(static_cast<DWORD>(lParam));
-        if (kind == CTLCOLOR_DLG) return run->brush.value;
-        if (kind == CTLCOLOR_STATIC) {
-            SetBkMode(HDC(wParam), TRANSPARENT);
-            return run->brush.value;
-        }
-        return FALSE;
-    }
+    case WM_CTLCOLOR:
+        return static_cast<BOOL>(run ? DialogColour(run->brush, wParam, lParam) : 0);
     case WM_COMMAND:
         if (!run) return FALSE;
         if (wParam == IDOK) {

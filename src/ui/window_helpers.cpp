@@ -49,3 +49,10 @@ bool CopyTextToClipboard(HWND owner, const char* text) {
     CheckedCloseClipboard();
     return true;
 }
+
+LRESULT DialogColour(HBRUSH brush, WPARAM wParam, LPARAM lParam) {
+    const WORD kind = HIWORD(static_cast<DWORD>(lParam));
+    if (!brush || (kind != CTLCOLOR_DLG && kind != CTLCOLOR_STATIC)) return 0;
+    SetBkMode(HDC(static_cast<WORD>(wParam)), TRANSPARENT);
+    return brush.value;
+}

@@ -1,6 +1,6 @@
 // Window plumbing shared by the programs: registering a window class the
 // program's way, replacing a window's procedure for a while, and putting
-// text on the clipboard.
+// text on the clipboard, and the program's dialog colours.
 #pragma once
 
 #include "platform/win16.h"
@@ -41,3 +41,8 @@ private:
 // Puts the text on the clipboard as CF_TEXT for the owner window; false when
 // the clipboard cannot be opened (the text is then not kept anywhere).
 bool CopyTextToClipboard(HWND owner, const char* text);
+
+// WM_CTLCOLOR of the program's own dialogs: the dialog and its static texts
+// drawn on `brush` (text without a background box); 0 for other kinds, or
+// when there is no brush, so the default colours apply.
+LRESULT DialogColour(HBRUSH brush, WPARAM wParam, LPARAM lParam);
