@@ -5,11 +5,11 @@
 
 #include "core/settings_path.h"
 #include "ui/push_button_bar.h"
-#include "ui/rect3d.h"
+#include "ui/bevels.h"
 #include "ui/screen_metrics.h"
 #include "ui/ui_context.h"
 #include "ui/window_helpers.h"
-#include "ui/winerr.h"
+#include "ui/checked_calls.h"
 
 #include <cstring>
 #include <string>

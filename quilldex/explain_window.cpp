@@ -7,7 +7,7 @@
 #include "core/message_catalog.h"
 #include "core/string_helpers.h"
 #include "ui/edit_text_dialog.h"
-#include "ui/rect3d.h"
+#include "ui/bevels.h"
 #include "ui/screen_metrics.h"
 
 #include <cctype>

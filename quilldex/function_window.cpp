@@ -16,12 +16,12 @@
 #include "core/message_catalog.h"
 #include "core/path_helpers.h"
 #include "core/string_helpers.h"
-#include "txwin/list_holder.h"
-#include "txwin/text_line_window.h"
+#include "call_line/alternatives_list.h"
+#include "call_line/text_line_window.h"
 #include "ui/edit_text_dialog.h"
 #include "ui/help_integration.h"
 #include "ui/push_button_bar.h"
-#include "ui/rect3d.h"
+#include "ui/bevels.h"
 #include "ui/screen_metrics.h"
 #include "ui/ui_context.h"
 #include "ui/window_helpers.h"
@@ -113,8 +113,8 @@ void FunctionWindow::registerClasses() {
         RegisterAppClass(TextLineWindow::kClassName, TextLineWindow::procedure);
     if (!GetClassInfo(instance, ExplainWindow::kClassName, &probe))
         RegisterAppClass(ExplainWindow::kClassName, AppWindow::procedure);
-    if (!GetClassInfo(instance, ListHolder::kClassName, &probe))
-        RegisterAppClass(ListHolder::kClassName, AppWindow::procedure);
+    if (!GetClassInfo(instance, AlternativesList::kClassName, &probe))
+        RegisterAppClass(AlternativesList::kClassName, AppWindow::procedure);
     if (!GetClassInfo(instance, PushButtonBar::kClassName, &probe)) PushButtonBar::registerClass();
 }
 

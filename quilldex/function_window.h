@@ -10,7 +10,7 @@
 #include "core/call_line.h"
 #include "core/function_description.h"
 #include "platform/win16.h"
-#include "txwin/text_line_owner.h"
+#include "call_line/text_line_owner.h"
 #include "ui/app_window.h"
 
 #include <array>

@@ -6,7 +6,7 @@
 #include "ui/centre_window.h"
 #include "ui/run_dialog.h"
 #include "ui/window_helpers.h"
-#include "ui/winerr.h"
+#include "ui/checked_calls.h"
 
 using namespace config_ids;
 

@@ -19,7 +19,7 @@
 #include "ui/ui_context.h"
 #include "ui/help_integration.h"
 #include "ui/window_helpers.h"
-#include "ui/winerr.h"
+#include "ui/checked_calls.h"
 
 #include <cerrno>
 #include <cstdio>

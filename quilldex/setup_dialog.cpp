@@ -15,7 +15,7 @@
 #include "ui/help_integration.h"
 #include "ui/run_dialog.h"
 #include "ui/ui_context.h"
-#include "ui/winerr.h"
+#include "ui/checked_calls.h"
 
 using namespace config_ids;
 

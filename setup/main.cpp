@@ -1,5 +1,5 @@
 // setup: installs Quillery for the user who runs it, from the folder it is in.
-#include "ez_window.h"
+#include "installer_window.h"
 #include "installation.h"
 #include "setup_main_window.h"
 
@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     }
     MeasureScreen();
     platform::resources::addResourceSet(platform::resources::ProgramBitmaps());
-    if (!EzWindow::registerClass()) return 0;
+    if (!InstallerWindow::registerClass()) return 0;
 
     int status = 1;
     {
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
             }
         }
     }
-    EzWindow::unregisterClass();
+    InstallerWindow::unregisterClass();
     catalog.release();
     return status;
 }

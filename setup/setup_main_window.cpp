@@ -2,9 +2,9 @@
 
 #include "ui/app_font.h"
 #include "ui/copy_bitmap.h"
-#include "ui/rect3d.h"
+#include "ui/bevels.h"
 #include "ui/screen_metrics.h"
-#include "ui/winerr.h"
+#include "ui/checked_calls.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 // status in a sunken box, and the progress clock while files are copied.
 #pragma once
 
-#include "ez_window.h"
-#include "ui/pctclock.h"
+#include "installer_window.h"
+#include "ui/progress_clock.h"
 
 #include <memory>
 #include <string>
 
-class SetupMainWindow : public EzWindow {
+class SetupMainWindow : public InstallerWindow {
 public:
     SetupMainWindow();
     ~SetupMainWindow() override;

@@ -5,7 +5,7 @@
 // Every figure is the median of the rounds with the best beside it.
 #include "platform/user/test_driver.h"
 #include "platform/win16.h"
-#include "ui/rect3d.h"
+#include "ui/bevels.h"
 #include "ui/screen_metrics.h"
 #include "ui/window_helpers.h"
 

@@ -19,7 +19,7 @@
 // back as itself.
 #pragma once
 
-#include "argument.h"
+#include "argument_spec.h"
 
 #include "platform/win16_types.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/internal_error.h"
 #include "ui_context.h"
-#include "winerr.h"
+#include "checked_calls.h"
 
 #include <memory>
 

@@ -6,7 +6,7 @@
 #include "mnemonic_text.h"
 #include "screen_metrics.h"
 #include "window_helpers.h"
-#include "winerr.h"
+#include "checked_calls.h"
 
 #include "platform/context.h"
 

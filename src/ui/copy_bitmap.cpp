@@ -1,7 +1,7 @@
 #include "copy_bitmap.h"
 
 #include "core/internal_error.h"
-#include "winerr.h"
+#include "checked_calls.h"
 
 void CopyBitmap(HDC dc, HBITMAP bitmap, int x, int y) {
     const HDC memory = CheckedCreateCompatibleDC(dc);

@@ -1,7 +1,7 @@
 #include "mnemonic_text.h"
 
 #include "screen_metrics.h"
-#include "winerr.h"
+#include "checked_calls.h"
 
 #include <algorithm>
 #include <cstring>

@@ -7,7 +7,7 @@
 #include "screen_metrics.h"
 #include "ui_context.h"
 #include "window_helpers.h"
-#include "winerr.h"
+#include "checked_calls.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include "run_dialog.h"
 
 #include "core/internal_error.h"
-#include "winerr.h"
+#include "checked_calls.h"
 
 namespace {
 constexpr int kDialogBoxParamLine = 75;

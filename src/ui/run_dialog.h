@@ -6,5 +6,5 @@
 
 // Runs the dialog from the program's resources with DialogBoxParam and
 // returns its result. A dialog that cannot be made is an internal error
-// (the checked DialogBoxParam, line 75 of winerr).
+// (the checked DialogBoxParam, line 75 of the checked calls).
 int RunDialog(HWND parent, LPCSTR templateName, DLGPROC procedure, LPARAM parameter);

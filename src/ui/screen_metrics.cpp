@@ -1,6 +1,6 @@
 #include "screen_metrics.h"
 
-#include "winerr.h"
+#include "checked_calls.h"
 
 #include "platform/context.h"
 

@@ -1,6 +1,6 @@
 #include "window_helpers.h"
 
-#include "winerr.h"
+#include "checked_calls.h"
 
 #include <cstring>
 

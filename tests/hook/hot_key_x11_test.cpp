@@ -7,7 +7,7 @@
 #include "hotclaw.h"
 #include "platform/win16.h"
 
-#include "../core/msg/temp_folder.h"
+#include "../core/messages/temp_folder.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>

@@ -11,7 +11,7 @@
 #include "core/config.h"
 #include "core/index_file.h"
 #include "core/path_helpers.h"
-#include "txwin/text_line_window.h"
+#include "call_line/text_line_window.h"
 #include "ui/edit_text_dialog.h"
 #include "ui/push_button_bar.h"
 #include "ui/screen_metrics.h"

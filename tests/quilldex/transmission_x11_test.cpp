@@ -14,7 +14,7 @@
 #include "core/config.h"
 #include "core/path_helpers.h"
 #include "platform/user/window_record.h"
-#include "txwin/text_line_window.h"
+#include "call_line/text_line_window.h"
 #include "ui/ui_context.h"
 #include "ui/window_helpers.h"
 

@@ -77,7 +77,7 @@ InstallHome::InstallHome() {
     driver_ = std::make_unique<platform::TestDriver>(SIZE{640, 480});
     MeasureScreen();
     platform::resources::addResourceSet(platform::resources::ProgramBitmaps());
-    EzWindow::registerClass();
+    InstallerWindow::registerClass();
     catalog_ = std::make_unique<MessageCatalog>(dist() + "/msgs.dat");
     catalog_->setTitle("Quillery: Installation.");
     catalog_->becomeProgramCatalog();

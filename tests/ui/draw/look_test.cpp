@@ -4,7 +4,7 @@
 // image again after a deliberate change of the look.
 #include "ui/app_font.h"
 #include "ui/mnemonic_text.h"
-#include "ui/rect3d.h"
+#include "ui/bevels.h"
 #include "ui/screen_metrics.h"
 
 #include "platform/gdi/display_dc.h"

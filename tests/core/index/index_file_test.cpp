@@ -1,0 +1,346 @@
+#include "core/index_file.h"
+
+#include "core/entry_key.h"
+#include "index_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace index_test;
+
+std::string body(const std::string& key) { return "[@Key]" + key + "\n"; }
+
+std::vector<std::string> keysInOrder(IndexFile& index) {
+    std::vector<std::string> keys;
+    char buffer[EntryKey::bufferSize];
+    index.rewind();
+    while (index.next(buffer)) keys.emplace_back(buffer);
+    return keys;
+}
+
+TEST(IndexFile, NewDatabaseIsTheEmptyFixture) {
+    ScratchDir dir;
+    for (const bool existsEmpty : {false, true}) {
+        const std::string path = dir.file(existsEmpty ? "empty.adb" : "missing.adb");
+        if (existsEmpty) writeFile(path, {});
+        IndexFile index;
+        ASSERT_TRUE(index.open(path));
+        index.rewind();
+        char buffer[EntryKey::bufferSize];
+        EXPECT_FALSE(index.next(buffer));
+        EXPECT_EQ(index.find("CreateWindow"), (RecordSpan{-1, 0}));
+        EXPECT_FALSE(index.read("CreateWindow").has_value());
+        index.close();
+        EXPECT_EQ(readFile(path), fixture("empty.adb")) << path;
+    }
+}
+
+TEST(IndexFile, ThreeKeysMakeTheFixtureByteForByte) {
+    ScratchDir dir;
+    const std::string path = dir.file("three.adb");
+    IndexFile index;
+    ASSERT_TRUE(index.open(path));
+    for (const char* key : {"CreateWindow", "Create", "CWnd::Create"})
+        ASSERT_EQ(index.put(key, body(key)), IndexFile::PutStatus::Ok);
+    index.close();
+    EXPECT_EQ(readFile(path), fixture("three.adb"));
+
+    ASSERT_TRUE(index.open(path));
+    EXPECT_EQ(keysInOrder(index), (std::vector<std::string>{"Create", "CWnd::Create", "CreateWindow"}));
+    EXPECT_EQ(index.find("Create"), (RecordSpan{551, 13}));
+    EXPECT_EQ(index.read("CWnd::Create"), body("CWnd::Create"));
+    EXPECT_EQ(index.keyCount(), 3);
+}
+
+TEST(IndexFile, TwentiethKeyGrowsTheBlockAsTheFixtureShows) {
+    // 19 keys with 200 bytes of key text fill the entry table; the 20th
+    // grows the block to 924 bytes with strings start 524 and end 724.
+    std::vector<std::string> keys;
+    for (int i = 1; i <= 19; ++i) {
+        std::string key = (i < 10 ? "k0" : "k") + std::to_string(i);
+        key.resize(i <= 10 ? 10 : 9, 'x');
+        keys.push_back(key);
+    }
+    ScratchDir dir;
+    const std::string path = dir.file("grown.adb");
+    IndexFile index;
+    ASSERT_TRUE(index.open(path));
+    for (const std::string& key : keys) ASSERT_EQ(index.put(key, body(key)), IndexFile::PutStatus::Ok);
+    index.flush();
+    const Bytes before = readFile(path);
+    EXPECT_EQ(field(before, 0), 8);  // not grown yet: rewritten in place
+    EXPECT_EQ(field(before, 8 + 16), 284);
+
+    ASSERT_EQ(index.put("zz", body("zz")), IndexFile::PutStatus::Ok);
+    index.close();
+    const Bytes after = readFile(path);
+    EXPECT_EQ(after, fixture("grown.adb"));
+    const std::int32_t block = field(after, 0);
+    EXPECT_EQ(block, static_cast<std::int32_t>(before.size()) + 9);  // the former end, past the new body
+    EXPECT_EQ(field(after, 4), 924);
+    EXPECT_EQ(field(after, block + 16), 524);
+    EXPECT_EQ(field(after, block + 20), 724 + 3);
+}
+
+struct GrowthCase {
+    const char* name;
+    std::vector<std::string> first;  // keys put before the last one
+    std::size_t lastLength;
+    std::int32_t blockSize;
+    std::int32_t stringsStart;
+};
+
+std::vector<std::string> letters(int n) {
+    std::vector<std::string> keys;
+    for (int i = 0; i < n; ++i) keys.push_back(std::string(1, static_cast<char>('a' + i)));
+    return keys;
+}
+
+TEST(IndexFile, GrowthMakesRoomForALongKey) {
+    const GrowthCase cases[] = {
+        // The doubling alone would give 600 bytes, too few for the key.
+        {"19 letters then 250", letters(19), 250, 562 + 2 * 251, 524},
+        // The doubling alone would even shrink the block to 208 bytes.
+        {"5 letters then 250", letters(5), 250, 198 + 2 * 251, 188},
+        {"empty then 299", {}, 299, 68 + 2 * 300, 68},
+        // Where the doubling suffices its size stands.
+        {"19 letters then 20", letters(19), 20, 600, 524},
+    };
+    for (const GrowthCase& c : cases) {
+        ScratchDir dir;
+        const std::string path = dir.file("g.adb");
+        IndexFile index;
+        ASSERT_TRUE(index.open(path)) << c.name;
+        for (const std::string& key : c.first) ASSERT_EQ(index.put(key, body(key)), IndexFile::PutStatus::Ok);
+        const std::string last(c.lastLength, 'L');
+        ASSERT_EQ(index.put(last, body(last)), IndexFile::PutStatus::Ok) << c.name;
+        index.close();
+        const Bytes file = readFile(path);
+        const std::int32_t block = field(file, 0);
+        EXPECT_EQ(field(file, 4), c.blockSize) << c.name;
+        EXPECT_EQ(field(file, block + 24), c.blockSize) << c.name;
+        EXPECT_EQ(field(file, block + 16), c.stringsStart) << c.name;
+        ASSERT_TRUE(index.open(path)) << c.name;
+        EXPECT_EQ(index.read(last), body(last)) << c.name;
+        EXPECT_EQ(index.keyCount(), static_cast<std::int32_t>(c.first.size() + 1)) << c.name;
+    }
+}
+
+TEST(IndexFile, KeyOrderOfEnumeration) {
+    ScratchDir dir;
+    IndexFile index;
+    ASSERT_TRUE(index.open(dir.file("order.adb")));
+    for (const char* key : {"createwindow", "CreateWindow", "CWnd::Create", "Create", "_lopen", "Beep"})
+        ASSERT_EQ(index.put(key, body(key)), IndexFile::PutStatus::Ok);
+    EXPECT_EQ(keysInOrder(index), (std::vector<std::string>{"_lopen", "Beep", "Create", "CWnd::Create",
+                                                             "CreateWindow", "createwindow"}));
+    // The end stays the end.
+    char buffer[EntryKey::bufferSize];
+    EXPECT_FALSE(index.next(buffer));
+    EXPECT_FALSE(index.next(buffer));
+    EXPECT_FALSE(index.currentSpan().found());
+    index.rewind();
+    std::string key;
+    ASSERT_TRUE(index.next(key));
+    EXPECT_EQ(key, "_lopen");
+    EXPECT_EQ(index.readSpan(index.currentSpan()), body("_lopen"));
+}
+
+TEST(IndexFile, ReplacingAKeyAppendsItsBodyOnly) {
+    std::string large = "[@Key]zz\n";  // far larger than one transfer piece
+    for (int i = 0; large.size() < 100000; ++i) large += "line " + std::to_string(i) + "\n";
+    struct Case {
+        const char* fixture;
+        const char* key;
+        std::string text;
+        std::size_t entry;  // its place in the table
+    };
+    const Case cases[] = {
+        {"three.adb", "Create", "[@Key]Create\n[@Des]makes things\n", 1},
+        // The grown block lies at the end now, and is rewritten there.
+        {"grown.adb", "zz", large, 20},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        const std::string path = dir.file(c.fixture);
+        const Bytes before = fixture(c.fixture);
+        writeFile(path, before);
+        IndexFile index;
+        ASSERT_TRUE(index.open(path));
+        const std::vector<std::string> keys = keysInOrder(index);
+        ASSERT_EQ(index.put(c.key, c.text), IndexFile::PutStatus::Ok);
+        const RecordSpan span{static_cast<std::int32_t>(before.size()), static_cast<std::int32_t>(c.text.size())};
+        EXPECT_EQ(index.find(c.key), span) << c.fixture;
+        EXPECT_EQ(keysInOrder(index), keys) << c.fixture;
+        index.close();
+
+        // The block is rewritten where it lies; the file grew by the body alone.
+        Bytes expected = before;
+        const std::size_t entry = static_cast<std::size_t>(field(before, 0)) + 44 + 12 * c.entry;
+        setField(expected, entry, span.offset);
+        setField(expected, entry + 4, span.length);
+        expected.insert(expected.end(), c.text.begin(), c.text.end());
+        EXPECT_EQ(readFile(path), expected) << c.fixture;
+        ASSERT_TRUE(index.open(path));
+        EXPECT_EQ(index.read(c.key), c.text) << c.fixture;
+    }
+}
+
+TEST(IndexFile, RemoveThenPutStoresTheKeyTextAgain) {
+    ScratchDir dir;
+    const std::string path = dir.file("three.adb");
+    writeFile(path, fixture("three.adb"));
+    IndexFile index;
+    ASSERT_TRUE(index.open(path));
+    EXPECT_EQ(index.remove("CWnd::Create"), (RecordSpan{564, 19}));
+    EXPECT_FALSE(index.find("CWnd::Create").found());
+    EXPECT_EQ(keysInOrder(index), (std::vector<std::string>{"Create", "CreateWindow"}));
+    index.flush();
+    IndexFile reopened;
+    ASSERT_TRUE(reopened.open(path));
+    EXPECT_EQ(keysInOrder(reopened), (std::vector<std::string>{"Create", "CreateWindow"}));
+    reopened.close();
+
+    ASSERT_EQ(index.put("CWnd::Create", "[@Key]CWnd::Create\n"), IndexFile::PutStatus::Ok);
+    index.close();
+    const Bytes file = readFile(path);
+    EXPECT_EQ(field(file, 8 + 20), 284 + 33 + 13);  // a second copy of the text
+    const std::string texts(file.begin() + 8 + 284, file.begin() + 8 + 284 + 46);
+    EXPECT_EQ(texts, std::string("CreateWindow\0Create\0CWnd::Create\0CWnd::Create\0", 46));
+    ASSERT_TRUE(index.open(path));
+    EXPECT_EQ(keysInOrder(index), (std::vector<std::string>{"Create", "CWnd::Create", "CreateWindow"}));
+}
+
+TEST(IndexFile, PutWithoutFlushLeavesTheFileIndexAsItWas) {
+    ScratchDir dir;
+    const std::string path = dir.file("three.adb");
+    writeFile(path, fixture("three.adb"));
+    IndexFile writer;
+    ASSERT_TRUE(writer.open(path));
+    ASSERT_EQ(writer.put("Beep", "[@Key]Beep\n"), IndexFile::PutStatus::Ok);
+    // Another IndexFile sees the body appended, but not the key.
+    IndexFile reader;
+    ASSERT_TRUE(reader.open(path));
+    EXPECT_FALSE(reader.find("Beep").found());
+    EXPECT_EQ(keysInOrder(reader), (std::vector<std::string>{"Create", "CWnd::Create", "CreateWindow"}));
+    EXPECT_EQ(readFile(path).size(), fixture("three.adb").size() + 11);
+}
+
+TEST(IndexFile, RefusedKeysChangeNothing) {
+    struct Case {
+        std::string key;
+        IndexFile::PutStatus status;
+    };
+    const Case cases[] = {
+        {std::string(300, 'k'), IndexFile::PutStatus::KeyTooLong},
+        {std::string(1000, 'k'), IndexFile::PutStatus::KeyTooLong},
+        {std::string("Bee\0p", 5), IndexFile::PutStatus::KeyHasNul},
+        {std::string("\0", 1), IndexFile::PutStatus::KeyHasNul},
+    };
+    ScratchDir dir;
+    const std::string path = dir.file("three.adb");
+    writeFile(path, fixture("three.adb"));
+    IndexFile index;
+    ASSERT_TRUE(index.open(path));
+    for (const Case& c : cases) {
+        EXPECT_EQ(index.put(c.key, "[@Key]x\n"), c.status) << c.key.size();
+        EXPECT_FALSE(index.find(c.key).found());
+    }
+    EXPECT_EQ(index.put("Beep", "[@Key]Beep\n", -1), IndexFile::PutStatus::BadLength);
+    index.close();
+    EXPECT_EQ(readFile(path), fixture("three.adb"));
+
+    // The longest key and the empty key are keys like any other.
+    ASSERT_TRUE(index.open(path));
+    const std::string longest(299, 'k');
+    ASSERT_EQ(index.put(longest, "long"), IndexFile::PutStatus::Ok);
+    ASSERT_EQ(index.put("", "empty"), IndexFile::PutStatus::Ok);
+    index.close();
+    ASSERT_TRUE(index.open(path));
+    EXPECT_EQ(index.read(longest), "long");
+    EXPECT_EQ(index.read(""), "empty");
+    EXPECT_EQ(keysInOrder(index).front(), "");
+}
+
+TEST(IndexFile, ReadOnlyNeverWrites) {
+    ScratchDir dir;
+    IndexFile index;
+    EXPECT_FALSE(index.open(dir.file("missing.adb"), IndexFile::Mode::ReadOnly));
+    EXPECT_EQ(index.openStatus(), IndexFile::OpenStatus::CannotOpen);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("missing.adb")));
+
+    const std::string empty = dir.file("empty.adb");
+    writeFile(empty, {});
+    ASSERT_TRUE(index.open(empty, IndexFile::Mode::ReadOnly));
+    EXPECT_EQ(index.keyCount(), 0);
+    index.close();
+    EXPECT_TRUE(readFile(empty).empty());
+
+    const std::string path = dir.file("three.adb");
+    writeFile(path, fixture("three.adb"));
+    ASSERT_TRUE(index.open(path, IndexFile::Mode::ReadOnly));
+    EXPECT_EQ(index.read("CreateWindow"), body("CreateWindow"));
+    EXPECT_EQ(index.put("Beep", "[@Key]Beep\n"), IndexFile::PutStatus::ReadOnly);
+    index.remove("Create");
+    index.close();
+    EXPECT_EQ(readFile(path), fixture("three.adb"));
+}
+
+TEST(IndexFile, ClosedObjectRefusesWork) {
+    IndexFile index;
+    EXPECT_FALSE(index.isOpen());
+    EXPECT_EQ(index.put("Beep", "x"), IndexFile::PutStatus::NotOpen);
+    EXPECT_FALSE(index.find("Beep").found());
+    char buffer[EntryKey::bufferSize];
+    EXPECT_FALSE(index.next(buffer));
+    index.flush();
+    index.close();
+    ScratchDir dir;
+    EXPECT_FALSE(index.open(dir.file("")));  // a folder is no database
+    EXPECT_EQ(index.openStatus(), IndexFile::OpenStatus::CannotOpen);
+}
+
+TEST(IndexFileDeath, RemovingAnAbsentKeyIsAnInternalError) {
+    ScratchDir dir;
+    const std::string path = dir.file("three.adb");
+    writeFile(path, fixture("three.adb"));
+    EXPECT_DEATH(
+        {
+            reportInternalErrorsPlainly();
+            IndexFile index;
+            if (index.open(path)) index.remove("Beep");
+        },
+        "src.indx, line 121");
+    // The index is unchanged.
+    EXPECT_EQ(readFile(path), fixture("three.adb"));
+}
+
+// Keys equal only by their sort form are one entry; the last put's text is
+// the key kept, as its record's [@Key] line says.
+TEST(IndexFile, PutOfAnEqualKeyKeepsItsOwnText) {
+    ScratchDir dir;
+    const std::string path = dir.file("equal.adb");
+    IndexFile index;
+    ASSERT_TRUE(index.open(path));
+    ASSERT_EQ(index.put("CWnd::Create", "[@Key]CWnd::Create\n"), IndexFile::PutStatus::Ok);
+    ASSERT_EQ(index.put("Create", "[@Key]Create\n"), IndexFile::PutStatus::Ok);
+    // Enough other keys that the new text needs the block grown.
+    for (int i = 0; i < 18; ++i) ASSERT_EQ(index.put("k" + std::to_string(i), "b"), IndexFile::PutStatus::Ok);
+    ASSERT_EQ(index.put("CWnd:Create", "[@Key]CWnd:Create\n"), IndexFile::PutStatus::Ok);
+    index.close();
+    ASSERT_TRUE(index.open(path, IndexFile::Mode::ReadOnly));
+    std::vector<std::string> keys;
+    std::string key;
+    index.rewind();
+    while (index.next(key)) keys.push_back(key);
+    EXPECT_EQ(keys.size(), 20u);
+    EXPECT_EQ(keys.at(1), "CWnd:Create");
+    EXPECT_EQ(index.read("CWnd::Create"), "[@Key]CWnd:Create\n");
+    EXPECT_EQ(index.damage(), IndexFile::OpenStatus::Ok);
+}
+
+}  // namespace
