@@ -7,6 +7,7 @@
 #include "ui/window_helpers.h"
 
 #include <cstring>
+#include <memory>
 #include <ctime>
 
 namespace {
@@ -60,44 +61,31 @@ std::string textForTarget(const std::string& call, bool terminal) {
     return out;
 }
 
-CallTransmission::CallTransmission(Start what) : what_(std::move(what)) {
+CallTransmission::CallTransmission(Start what) : WindowObject(Lifetime::EndsWithWindow), what_(std::move(what)) {
     text_ = textForTarget(what_.call, what_.pasteKey.terminal);
 }
 
 CallTransmission* CallTransmission::current() {
     if (!registered()) return nullptr;
-    HWND w = FindWindow(kClassName, nullptr);
-    return w ? reinterpret_cast<CallTransmission*>(GetWindowLong(w, 0)) : nullptr;
+    return attached<CallTransmission>(FindWindow(kClassName, nullptr));
 }
 
 bool CallTransmission::start(Start what) {
     if (!registered()) RegisterAppClass(kClassName, procedure);
-    auto* t = new CallTransmission(std::move(what));
-    HWND w = CreateWindow(kClassName, "", WS_POPUP, 0, 0, 1, 1, HWND(), HMENU(), GetModuleHandle(nullptr), t);
+    std::unique_ptr<CallTransmission> t(new CallTransmission(std::move(what)));
+    HWND w = t->makeWindow(kClassName, "", WS_POPUP, 0, 0, 1, 1, HWND());
     if (!w) {
         // Without a window there is no timer and no clipboard owner of ours:
         // the call goes on the clipboard for the main window and the program ends.
         CopyTextToClipboard(t->what_.mainWindow, t->what_.call.c_str());
         if (IsWindow(t->what_.mainWindow)) PostMessage(t->what_.mainWindow, WM_CLOSE, 0, 0);
-        delete t;
         return false;
     }
+    t.release();  // the window has it now
     // Begun from the message loop: the caller (a button, a key in the call
     // line) is done and its window gone before anything waits or pumps.
     PostMessage(w, kBeginMessage, 0, 0);
     return true;
-}
-
-LRESULT CALLBACK CallTransmission::procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_CREATE) {
-        auto* t = static_cast<CallTransmission*>(reinterpret_cast<CREATESTRUCT*>(lParam)->lpCreateParams);
-        SetWindowLong(hwnd, 0, reinterpret_cast<LONG_PTR>(t));
-        t->window_ = hwnd;
-        return 0;
-    }
-    auto* t = reinterpret_cast<CallTransmission*>(GetWindowLong(hwnd, 0));
-    if (!t) return DefWindowProc(hwnd, message, wParam, lParam);
-    return t->handle(message, wParam, lParam);
 }
 
 LRESULT CallTransmission::handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -108,20 +96,15 @@ LRESULT CallTransmission::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case kBeginMessage:
         if (stage_ == Stage::Idle) begin();
         return 0;
-    case WM_DESTROY: {
+    case WM_DESTROY:
         KillTimer(window_, kTimerId);
-        SetWindowLong(window_, 0, 0);
         // Gone before the end (the display went, or someone closed it): the
         // program must not stay behind hidden.
-        const bool early = stage_ != Stage::Done;
-        HWND main = what_.mainWindow;
-        delete this;
-        if (early) {
-            if (IsWindow(main)) PostMessage(main, WM_CLOSE, 0, 0);
+        if (stage_ != Stage::Done) {
+            if (IsWindow(what_.mainWindow)) PostMessage(what_.mainWindow, WM_CLOSE, 0, 0);
             else PostQuitMessage(0);
         }
         return 0;
-    }
     default:
         return DefWindowProc(window_, message, wParam, lParam);
     }

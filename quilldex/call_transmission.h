@@ -13,6 +13,7 @@
 #include "paste_key_table.h"
 
 #include "platform/win16.h"
+#include "ui/window_object.h"
 
 #include <cstdint>
 #include <functional>
@@ -34,7 +35,7 @@ struct TransmissionOptions {
 // lone LF becomes CR); every other character below 32, and 127, is dropped.
 std::string textForTarget(const std::string& call, bool terminal);
 
-class CallTransmission {
+class CallTransmission : public WindowObject {
 public:
     static constexpr const char* kClassName = "quilldexsend";
     static constexpr UINT kTimerId = 1;
@@ -71,8 +72,7 @@ private:
     enum class Stage { Idle, Pacing, Armed, Pasted, Done };
 
     explicit CallTransmission(Start what);
-    static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
     void begin();
     void tick();
     // Whether the target still exists and holds the keyboard.
@@ -91,7 +91,6 @@ private:
     Start what_;
     std::string text_;
     std::size_t cursor_ = 0;
-    HWND window_{};
     Stage stage_ = Stage::Idle;
     bool typing_ = false;  // CLIP fell back to typing
     bool displayTellsFocus_ = false;

@@ -12,23 +12,15 @@
 #include "platform/help/help.h"
 #include "platform/help/help_request_drop.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cctype>
-#include <cstdio>
+#include <memory>
 #include <set>
 
 namespace {
 
 constexpr char kPageClass[] = "quillhelppage";
-constexpr char kProfileSection[] = "Windows Help";
-constexpr char kProfileKey[] = "M_WindowPosition";
 constexpr char kModule[] = "HELP";
-constexpr int kMargin = 10;
-constexpr UINT kMoveTimer = 1;
-constexpr UINT kMoveDelayMs = 400;
-constexpr std::size_t kMaxHistory = 100;
+constexpr int kMargin = HelpPage::kMargin;
 
 enum ControlId { kContents = 101, kIndex, kBack, kFind, kStatus, kIndexField, kIndexList, kFindLabel };
 
@@ -57,74 +49,71 @@ int messageFor(HelpFile::Error error) {
     return 1;
 }
 
-char fold(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-
-std::size_t findFolded(const std::string& text, const std::string& what, std::size_t from) {
-    if (what.empty() || text.size() < what.size()) return std::string::npos;
-    for (std::size_t i = from; i + what.size() <= text.size(); ++i) {
-        std::size_t k = 0;
-        while (k < what.size() && fold(text[i + k]) == fold(what[k])) ++k;
-        if (k == what.size()) return i;
-    }
-    return std::string::npos;
-}
-
-std::string topicText(const HelpTopic& t) {
-    std::string s = t.title + "\n";
-    for (const HelpParagraph& p : t.paragraphs) {
-        for (const HelpSpan& span : p.spans) s += span.text;
-        s += "\n";
-    }
-    return s;
-}
-
 std::string windowText(HWND w) {
     char buffer[512] = {};
     GetWindowText(w, buffer, sizeof buffer);
     return buffer;
 }
 
-bool isManFile(const std::string& file) { return file.rfind("man:", 0) == 0; }
+using Kind = HelpPlace::Kind;
 
 }  // namespace
 
-struct HelpViewer::Place {
-    enum class Kind { Topic, Index, Page };
-    Kind kind = Kind::Topic;
-    std::string file;  // the help file it belongs to; empty for a page of its own
-    std::uint32_t topic = 0;
-    std::string field;  // the index's field
-    std::shared_ptr<HelpTopic> page;
-    int top = 0;
+// The page's own window: its messages go to the viewer, which draws it.
+class HelpViewer::PageWindow : public WindowObject {
+public:
+    explicit PageWindow(HelpViewer& viewer) : WindowObject(Lifetime::EndsWithWindow), viewer_(viewer) {}
+    HWND make(HWND parent) {
+        return makeWindow(kPageClass, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 0, 0, 10, 10, parent,
+                          HMENU(WORD(100)));
+    }
+
+private:
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override {
+        return viewer_.pageMessage(window_, message, wParam, lParam);
+    }
+    HelpViewer& viewer_;
 };
 
-struct HelpViewer::Piece {
-    int x = 0, y = 0, w = 0, h = 0;
-    std::string text;
-    HFONT font;
-    HelpSpan::Link link = HelpSpan::Link::None;
-    std::uint32_t topic = 0;
-    std::string keyword;
-    int linkNumber = -1;  // which link of the page, counted in reading order
-};
+// The page measured in the viewer's fonts on the page window's context.
+class HelpViewer::PageMeasure : public HelpPage::Measure {
+public:
+    PageMeasure(const HelpViewer& viewer, HWND page) : viewer_(viewer), page_(page), dc_(GetDC(page)) {
+        old_ = SelectObject(dc_, viewer_.font(HelpPage::Style::Text));
+    }
+    ~PageMeasure() override {
+        SelectObject(dc_, old_);
+        ReleaseDC(page_, dc_);
+    }
+    PageMeasure(const PageMeasure&) = delete;
+    PageMeasure& operator=(const PageMeasure&) = delete;
 
-struct HelpViewer::Line {
-    int y = 0, h = 0;
-    std::size_t first = 0, count = 0;
-    std::string text;
-    std::vector<std::size_t> offsets;  // where each piece starts in text
-};
+    int lineHeight(HelpPage::Style style) override {
+        SelectObject(dc_, viewer_.font(style));
+        TEXTMETRIC tm;
+        GetTextMetrics(dc_, &tm);
+        return tm.tmHeight + tm.tmExternalLeading;
+    }
+    int width(HelpPage::Style style, const std::string& text) override {
+        SelectObject(dc_, viewer_.font(style));
+        SIZE size{};
+        GetTextExtentPoint(dc_, text.c_str(), static_cast<int>(text.size()), &size);
+        return static_cast<int>(size.cx);
+    }
 
-struct HelpViewer::LoadedFile {
-    HelpFile help;
-    struct timespec changed{};
-    off_t size = 0;
+private:
+    const HelpViewer& viewer_;
+    HWND page_;
+    HDC dc_;
+    HGDIOBJ old_;
 };
 
 HelpViewer::HelpViewer(MessageCatalog& messages, std::string helpOnHelpFile, bool quitOnClose)
-    : messages_(messages), helpOnHelpFile_(std::move(helpOnHelpFile)), quitOnClose_(quitOnClose) {}
+    : WindowObject(Lifetime::OutlivesWindow), messages_(messages), helpOnHelpFile_(std::move(helpOnHelpFile)),
+      quitOnClose_(quitOnClose) {}
 
 HelpViewer::~HelpViewer() {
+    // Its window goes first, while the whole viewer is still there to hear it.
     if (window_ && IsWindow(window_)) DestroyWindow(window_);
     subclasses_.clear();
     for (HFONT f : {textFont_, titleFont_, fixedFont_})
@@ -136,22 +125,21 @@ HelpViewer::~HelpViewer() {
 bool HelpViewer::create() {
     WNDCLASS frame;
     frame.style = CS_HREDRAW | CS_VREDRAW;
-    frame.lpfnWndProc = frameProcedure;
+    frame.lpfnWndProc = procedure;
     frame.cbWndExtra = sizeof(LONG_PTR);
     frame.hCursor = LoadCursor(HINSTANCE(), IDC_ARROW);
     frame.hbrBackground = HBRUSH(GetStockObject(LTGRAY_BRUSH));
     frame.lpszClassName = platform::kHelpViewerClass;
     WNDCLASS page = frame;
-    page.lpfnWndProc = pageProcedure;
     page.style = CS_DBLCLKS;
     page.hbrBackground = HBRUSH(GetStockObject(WHITE_BRUSH));
     page.lpszClassName = kPageClass;
     if (!RegisterClass(&frame) || !RegisterClass(&page)) return false;
 
     const int w = ScreenWidth() * 2 / 3, h = ScreenHeight() * 3 / 4;
-    window_ = CreateWindow(platform::kHelpViewerClass, "Quillery Help", WS_OVERLAPPEDWINDOW,
-                           (ScreenWidth() - w) / 2, (ScreenHeight() - h) / 2, w, h, HWND(), HMENU(), HINSTANCE(), this);
-    if (!window_) return false;
+    if (!makeWindow(platform::kHelpViewerClass, "Quillery Help", WS_OVERLAPPEDWINDOW, (ScreenWidth() - w) / 2,
+                    (ScreenHeight() - h) / 2, w, h, HWND()))
+        return false;
 
     HDC dc = GetDC(window_);
     const int textHeight = PointsToPixels(dc, 10);
@@ -173,42 +161,43 @@ bool HelpViewer::create() {
     status_ = child("STATIC", "", WS_VISIBLE | SS_LEFT, kStatus);
     indexField_ = child("EDIT", "", WS_BORDER | ES_AUTOHSCROLL, kIndexField);
     indexList_ = child("LISTBOX", "", WS_BORDER | WS_VSCROLL | LBS_NOTIFY, kIndexList);
-    page_ = CreateWindow(kPageClass, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 0, 0, 10, 10, window_, HMENU(WORD(100)),
-                         HINSTANCE(), this);
+    auto pageWindow = std::make_unique<PageWindow>(*this);
+    page_ = pageWindow->make(window_);
+    if (page_) pageWindow.release();  // the page window has it now
     if (!contentsButton_ || !indexButton_ || !backButton_ || !findField_ || !status_ || !indexField_ ||
         !indexList_ || !page_)
         return false;
     for (HWND c : {contentsButton_, indexButton_, backButton_, findField_, indexField_, indexList_})
         subclasses_.push_back(std::make_unique<WindowSubclass>(controlProcedure, c));
     layoutControls();
-    placeFromProfile(true);
+    placement_.placeFromProfile(window_, true);
     return true;
+}
+
+HFONT HelpViewer::font(HelpPage::Style style) const {
+    switch (style) {
+    case HelpPage::Style::Title: return titleFont_;
+    case HelpPage::Style::Fixed: return fixedFont_;
+    case HelpPage::Style::Text: break;
+    }
+    return textFont_;
 }
 
 // ---- what is shown ----
 
 HelpViewer::View HelpViewer::view() const {
-    if (history_.empty()) return View::None;
-    return history_.back().kind == Place::Kind::Index ? View::Index : View::Topic;
-}
-
-const HelpTopic* HelpViewer::currentTopic() const {
-    if (history_.empty()) return nullptr;
-    const Place& p = history_.back();
-    if (p.kind == Place::Kind::Page) return p.page.get();
-    if (p.kind != Place::Kind::Topic) return nullptr;
-    auto it = files_.find(p.file);
-    return it == files_.end() ? nullptr : it->second->help.topic(p.topic);
+    if (navigation_.empty()) return View::None;
+    return navigation_.current().kind == Kind::Index ? View::Index : View::Topic;
 }
 
 std::string HelpViewer::shownTitle() const {
-    const HelpTopic* t = currentTopic();
+    const HelpTopic* t = navigation_.currentTopic();
     return t ? t->title : std::string();
 }
 
 std::optional<std::uint32_t> HelpViewer::shownTopic() const {
-    if (history_.empty() || history_.back().kind != Place::Kind::Topic) return std::nullopt;
-    return history_.back().topic;
+    if (navigation_.empty() || navigation_.current().kind != Kind::Topic) return std::nullopt;
+    return navigation_.current().topic;
 }
 
 std::string HelpViewer::indexField() const { return windowText(indexField_); }
@@ -224,67 +213,45 @@ std::string HelpViewer::indexSelection() const {
 int HelpViewer::scrollTop() const { return top_; }
 std::string HelpViewer::status() const { return windowText(status_); }
 
-std::string HelpViewer::foundLine() const { return foundLine_ ? lines_[*foundLine_].text : std::string(); }
+std::string HelpViewer::foundLine() const { return found_ ? layout_.lines()[found_->line].text : std::string(); }
 
 std::optional<POINT> HelpViewer::linkPoint(std::size_t n) const {
-    for (const Piece& p : pieces_) {
-        if (p.linkNumber != static_cast<int>(n)) continue;
-        POINT pt{p.x + p.w / 2, p.y - top_ + p.h / 2};
-        ClientToScreen(page_, &pt);
-        return pt;
-    }
-    return std::nullopt;
+    const std::optional<std::size_t> piece = layout_.linkPiece(static_cast<int>(n));
+    if (!piece) return std::nullopt;
+    const HelpPage::Piece& p = layout_.pieces()[*piece];
+    POINT pt{p.x + p.w / 2, p.y - top_ + p.h / 2};
+    ClientToScreen(page_, &pt);
+    return pt;
 }
 
-std::string HelpViewer::pageText() const {
-    std::string s;
-    for (const Line& l : lines_) s += l.text + "\n";
-    return s;
-}
+std::string HelpViewer::pageText() const { return layout_.text(); }
 
 // ---- requests ----
 
 const HelpFile* HelpViewer::load(const std::string& path) {
-    struct stat st{};
     HelpFile::Problem problem;
-    if (stat(path.c_str(), &st) == 0) {
-        auto it = files_.find(path);
-        if (it != files_.end() && it->second->size == st.st_size && it->second->changed.tv_sec == st.st_mtim.tv_sec &&
-            it->second->changed.tv_nsec == st.st_mtim.tv_nsec)
-            return &it->second->help;
-        auto loaded = std::make_unique<LoadedFile>();
-        if (loaded->help.read(path, problem)) {
-            loaded->changed = st.st_mtim;
-            loaded->size = st.st_size;
-            // Places shown from an older copy of the file stay in the history:
-            // their topic numbers are looked up again in the new one.
-            files_[path] = std::move(loaded);
-            return &files_[path]->help;
-        }
-    } else {
-        problem.error = HelpFile::Error::Unreadable;
-    }
+    if (const HelpFile* help = navigation_.load(path, problem)) return help;
     showMessage(messageFor(problem.error), path, std::to_string(problem.line));
     return nullptr;
 }
 
 void HelpViewer::handle(const platform::HelpRequest& request) {
-    using Kind = platform::HelpRequest::Kind;
+    using RequestKind = platform::HelpRequest::Kind;
     if (!window_) return;
-    placeFromProfile(false);
+    placement_.placeFromProfile(window_, false);
     setStatus({});
-    const std::string file = request.kind == Kind::HelpOnHelp ? helpOnHelpFile_ : request.file;
-    if (request.kind == Kind::Text) {
+    const std::string file = request.kind == RequestKind::HelpOnHelp ? helpOnHelpFile_ : request.file;
+    if (request.kind == RequestKind::Text) {
         // A page of its own: a document has no contents or index to go to.
         auto page = std::make_shared<HelpTopic>();
         HelpFile::Problem problem;
         if (TextDocument::read(file, *page, problem))
-            go(Place{Place::Kind::Page, {}, 0, {}, page, 0});
+            go(HelpPlace{Kind::Page, {}, 0, {}, page, 0});
         else
             showMessage(messageFor(problem.error), file, std::to_string(problem.line));
-    } else if (isManFile(file)) {
+    } else if (HelpNavigation::isManFile(file)) {
         const std::string section = file.substr(4);
-        if (request.kind != Kind::Key && request.kind != Kind::PartialKey) {
+        if (request.kind != RequestKind::Key && request.kind != RequestKind::PartialKey) {
             showMessage(30);
         } else {
             RECT r;
@@ -299,7 +266,7 @@ void HelpViewer::handle(const platform::HelpRequest& request) {
             auto page = std::make_shared<HelpTopic>();
             std::string name = ManPage::nameOf(request.key);
             switch (ManPage::show(section, request.key, columns, *page)) {
-            case ManPage::Status::Shown: go(Place{Place::Kind::Page, file, 0, {}, page, 0}); break;
+            case ManPage::Status::Shown: go(HelpPlace{Kind::Page, file, 0, {}, page, 0}); break;
             case ManPage::Status::BadName: showMessage(22, request.key); break;
             case ManPage::Status::BadSection: showMessage(23, section); break;
             case ManPage::Status::NoMan: showMessage(24); break;
@@ -314,28 +281,28 @@ void HelpViewer::handle(const platform::HelpRequest& request) {
         }
     } else if (const HelpFile* help = load(file)) {
         switch (request.kind) {
-        case Kind::Text:  // shown above
-        case Kind::HelpOnHelp:
-        case Kind::Contents: go(Place{Place::Kind::Topic, file, help->contents().number, {}, nullptr, 0}); break;
-        case Kind::Context:
+        case RequestKind::Text:  // shown above
+        case RequestKind::HelpOnHelp:
+        case RequestKind::Contents: go(HelpPlace{Kind::Topic, file, help->contents().number, {}, nullptr, 0}); break;
+        case RequestKind::Context:
             if (help->topic(request.context))
-                go(Place{Place::Kind::Topic, file, request.context, {}, nullptr, 0});
+                go(HelpPlace{Kind::Topic, file, request.context, {}, nullptr, 0});
             else
                 showMessage(20, file, std::to_string(request.context));
             break;
-        case Kind::Key:
+        case RequestKind::Key:
             if (const HelpFile::IndexEntry* e = help->exactly(request.key))
                 openKeyword(file, *e);
             else
-                go(Place{Place::Kind::Index, file, 0, request.key, nullptr, 0});
+                go(HelpPlace{Kind::Index, file, 0, request.key, nullptr, 0});
             break;
-        case Kind::PartialKey: {
+        case RequestKind::PartialKey: {
             std::set<std::uint32_t> topics;
             for (const HelpFile::IndexEntry* e : help->matching(request.key)) topics.insert(e->topics.begin(), e->topics.end());
             if (!request.key.empty() && topics.size() == 1)
-                go(Place{Place::Kind::Topic, file, *topics.begin(), {}, nullptr, 0});
+                go(HelpPlace{Kind::Topic, file, *topics.begin(), {}, nullptr, 0});
             else
-                go(Place{Place::Kind::Index, file, 0, request.key, nullptr, 0});
+                go(HelpPlace{Kind::Index, file, 0, request.key, nullptr, 0});
             break;
         }
         }
@@ -368,35 +335,29 @@ void HelpViewer::showMessage(int number, const std::string& first, const std::st
         at = end + 1;
     }
     // The file still open stays reachable through Contents and Index.
-    std::string file = history_.empty() ? std::string() : history_.back().file;
-    go(Place{Place::Kind::Page, file, 0, {}, page, 0});
+    std::string file = navigation_.empty() ? std::string() : navigation_.current().file;
+    go(HelpPlace{Kind::Page, file, 0, {}, page, 0});
 }
 
-void HelpViewer::go(Place place) {
-    if (!history_.empty()) history_.back().top = top_;
-    history_.push_back(std::move(place));
-    if (history_.size() > kMaxHistory) history_.erase(history_.begin());
+void HelpViewer::go(HelpPlace place) {
+    navigation_.go(std::move(place), top_);
     showPlace();
 }
 
 void HelpViewer::back() {
-    if (history_.size() < 2) return;
-    history_.pop_back();
-    showPlace();
+    if (navigation_.back()) showPlace();
 }
 
 void HelpViewer::showIndex(const std::string& field) {
-    if (history_.empty()) return;
-    std::string file = history_.back().file;
-    if (file.empty() || isManFile(file) || !files_.count(file)) return;
-    go(Place{Place::Kind::Index, file, 0, field, nullptr, 0});
+    if (!navigation_.inHelpFile()) return;
+    go(HelpPlace{Kind::Index, navigation_.current().file, 0, field, nullptr, 0});
 }
 
 void HelpViewer::openKeyword(const std::string& file, const HelpFile::IndexEntry& entry) {
-    const HelpFile* help = files_.count(file) ? &files_[file]->help : nullptr;
+    const HelpFile* help = navigation_.loaded(file);
     if (!help) return;
     if (entry.topics.size() == 1) {
-        go(Place{Place::Kind::Topic, file, entry.topics[0], {}, nullptr, 0});
+        go(HelpPlace{Kind::Topic, file, entry.topics[0], {}, nullptr, 0});
         return;
     }
     auto page = std::make_shared<HelpTopic>();
@@ -407,36 +368,37 @@ void HelpViewer::openKeyword(const std::string& file, const HelpFile::IndexEntry
         p.spans.push_back(HelpSpan{t ? t->title : std::to_string(n), HelpSpan::Link::Topic, n, {}});
         page->paragraphs.push_back(std::move(p));
     }
-    go(Place{Place::Kind::Page, file, 0, {}, page, 0});
+    go(HelpPlace{Kind::Page, file, 0, {}, page, 0});
 }
 
 void HelpViewer::followLink(std::size_t index) {
-    const Piece& p = pieces_[index];
-    const std::string file = history_.back().file;
-    if (!files_.count(file)) return;
-    const HelpFile& help = files_[file]->help;
-    if (p.link == HelpSpan::Link::Topic && help.topic(p.topic)) {
-        go(Place{Place::Kind::Topic, file, p.topic, {}, nullptr, 0});
+    // Copied: going elsewhere lays the page out anew.
+    const HelpPage::Piece p = layout_.pieces()[index];
+    const std::string file = navigation_.current().file;
+    const HelpFile* help = navigation_.loaded(file);
+    if (!help) return;
+    if (p.link == HelpSpan::Link::Topic && help->topic(p.topic)) {
+        go(HelpPlace{Kind::Topic, file, p.topic, {}, nullptr, 0});
     } else if (p.link == HelpSpan::Link::Keyword) {
-        std::string keyword = p.keyword;
-        if (const HelpFile::IndexEntry* e = help.exactly(keyword)) openKeyword(file, *e);
+        if (const HelpFile::IndexEntry* e = help->exactly(p.keyword)) openKeyword(file, *e);
     }
 }
 
 void HelpViewer::openIndexSelection() {
-    if (history_.empty() || history_.back().kind != Place::Kind::Index) return;
-    const std::string file = history_.back().file;
+    if (navigation_.empty() || navigation_.current().kind != Kind::Index) return;
+    const std::string file = navigation_.current().file;
     LRESULT i = SendMessage(indexList_, LB_GETCURSEL, 0, 0);
-    if (i < 0 || !files_.count(file)) return;
-    const auto& index = files_[file]->help.index();
+    const HelpFile* help = navigation_.loaded(file);
+    if (i < 0 || !help) return;
+    const auto& index = help->index();
     if (static_cast<std::size_t>(i) >= index.size()) return;
-    history_.back().field = windowText(indexField_);
+    navigation_.current().field = windowText(indexField_);
     openKeyword(file, index[static_cast<std::size_t>(i)]);
 }
 
 void HelpViewer::fillIndex() {
-    const Place& p = history_.back();
-    const HelpFile& help = files_[p.file]->help;
+    const HelpPlace& p = navigation_.current();
+    const HelpFile& help = *navigation_.loaded(p.file);
     fillingIndex_ = true;
     SendMessage(indexList_, LB_RESETCONTENT, 0, 0);
     for (const HelpFile::IndexEntry& e : help.index())
@@ -452,16 +414,16 @@ void HelpViewer::fillIndex() {
 }
 
 void HelpViewer::showPlace() {
-    const Place& p = history_.back();
-    const bool index = p.kind == Place::Kind::Index;
-    const bool fileShown = !p.file.empty() && !isManFile(p.file) && files_.count(p.file);
+    const HelpPlace& p = navigation_.current();
+    const bool index = p.kind == Kind::Index;
+    const bool fileShown = navigation_.inHelpFile();
     ShowWindow(page_, index ? SW_HIDE : SW_SHOW);
     ShowWindow(indexField_, index ? SW_SHOW : SW_HIDE);
     ShowWindow(indexList_, index ? SW_SHOW : SW_HIDE);
-    EnableWindow(backButton_, history_.size() > 1);
+    EnableWindow(backButton_, navigation_.depth() > 1);
     EnableWindow(contentsButton_, fileShown);
     EnableWindow(indexButton_, fileShown);
-    foundLine_.reset();
+    found_.reset();
     focusedLink_ = -1;
     if (index) {
         fillIndex();
@@ -503,109 +465,20 @@ void HelpViewer::layoutControls() {
 }
 
 void HelpViewer::layoutPage() {
-    pieces_.clear();
-    lines_.clear();
-    const HelpTopic* topic = currentTopic();
     RECT r;
     GetClientRect(page_, &r);
-    const int right = std::max(static_cast<int>(r.right) - kMargin, kMargin + 40);
-    HDC dc = GetDC(page_);
-    HGDIOBJ old = SelectObject(dc, textFont_);
-    int y = kMargin;
-    int links = 0;
-
-    auto lineHeight = [&](HFONT font) {
-        SelectObject(dc, font);
-        TEXTMETRIC tm;
-        GetTextMetrics(dc, &tm);
-        return tm.tmHeight + tm.tmExternalLeading;
-    };
-    auto width = [&](const std::string& s) {
-        SIZE size{};
-        GetTextExtentPoint(dc, s.c_str(), static_cast<int>(s.size()), &size);
-        return static_cast<int>(size.cx);
-    };
-    auto endLine = [&](int h) {
-        Line line;
-        line.y = y;
-        line.h = h;
-        line.first = lines_.empty() ? 0 : lines_.back().first + lines_.back().count;
-        line.count = pieces_.size() - line.first;
-        for (std::size_t i = line.first; i < pieces_.size(); ++i) {
-            line.offsets.push_back(line.text.size());
-            line.text += pieces_[i].text;
-        }
-        lines_.push_back(std::move(line));
-        y += h;
-    };
-    // Words of the spans placed from the indent, wrapped at the right margin.
-    auto flow = [&](const std::vector<HelpSpan>& spans, HFONT font, int indent, bool wrap) {
-        const int h = lineHeight(font);
-        int x = indent;
-        for (const HelpSpan& span : spans) {
-            const int linkNumber = span.link == HelpSpan::Link::None ? -1 : links++;
-            std::size_t i = 0;
-            while (i < span.text.size()) {
-                std::size_t wordEnd = span.text.find(' ', i);
-                if (!wrap || wordEnd == std::string::npos) wordEnd = span.text.size();
-                std::size_t end = wrap ? span.text.find_first_not_of(' ', wordEnd) : span.text.size();
-                if (end == std::string::npos) end = span.text.size();
-                std::string word = span.text.substr(i, wordEnd - i);
-                std::string token = span.text.substr(i, end - i);
-                const int w = width(word);
-                // A link is underlined across its blanks, up to its last word.
-                const int underline = span.link != HelpSpan::Link::None && end < span.text.size() ? width(token) : w;
-                if (wrap && x > indent && x + w > right) {
-                    endLine(h);
-                    x = indent;
-                }
-                Piece p{x, y, underline, h, token, font, span.link, span.topic, span.keyword, linkNumber};
-                x += width(token);
-                pieces_.push_back(std::move(p));
-                i = end;
-            }
-        }
-        endLine(h);
-    };
-
-    if (topic) {
-        flow({HelpSpan{topic->title, HelpSpan::Link::None, 0, {}}}, titleFont_, kMargin, true);
-        y += lineHeight(textFont_) / 2;
-        const int em = width("m");
-        for (const HelpParagraph& p : topic->paragraphs) {
-            switch (p.kind) {
-            case HelpParagraph::Kind::Verbatim: flow(p.spans, fixedFont_, kMargin, false); break;
-            case HelpParagraph::Kind::Heading:
-                y += lineHeight(textFont_) / 2;
-                flow(p.spans, titleFont_, kMargin, true);
-                y += lineHeight(textFont_) / 3;
-                break;
-            case HelpParagraph::Kind::Bullet: {
-                SelectObject(dc, textFont_);
-                pieces_.push_back(Piece{kMargin + em / 2, y, width("-"), lineHeight(textFont_), "- ", textFont_,
-                                        HelpSpan::Link::None, 0, {}, -1});
-                flow(p.spans, textFont_, kMargin + 2 * em, true);
-                y += lineHeight(textFont_) / 3;
-                break;
-            }
-            case HelpParagraph::Kind::Text:
-                flow(p.spans, textFont_, kMargin, true);
-                y += lineHeight(textFont_) / 2;
-                break;
-            }
-        }
+    {
+        PageMeasure measure(*this, page_);
+        layout_.layout(navigation_.currentTopic(), static_cast<int>(r.right), measure);
     }
-    SelectObject(dc, old);
-    ReleaseDC(page_, dc);
-    contentHeight_ = y + kMargin;
-    const int maxTop = std::max(0, contentHeight_ - static_cast<int>(r.bottom));
+    const int maxTop = std::max(0, layout_.contentHeight() - static_cast<int>(r.bottom));
     SetScrollRange(page_, SB_VERT, 0, maxTop, TRUE);
 }
 
 void HelpViewer::scrollTo(int top) {
     RECT r;
     GetClientRect(page_, &r);
-    const int maxTop = std::max(0, contentHeight_ - static_cast<int>(r.bottom));
+    const int maxTop = std::max(0, layout_.contentHeight() - static_cast<int>(r.bottom));
     top_ = std::clamp(top, 0, maxTop);
     SetScrollPos(page_, SB_VERT, top_, TRUE);
     InvalidateRect(page_, nullptr, TRUE);
@@ -620,16 +493,17 @@ void HelpViewer::paintPage(HDC dc) {
     HPEN linkPen = CreatePen(PS_SOLID, 1, RGB(0, 0, 160));
     HGDIOBJ oldFont = SelectObject(dc, textFont_);
     HGDIOBJ oldPen = SelectObject(dc, linkPen);
-    for (std::size_t li = 0; li < lines_.size(); ++li) {
-        const Line& line = lines_[li];
+    const std::vector<HelpPage::Line>& lines = layout_.lines();
+    for (std::size_t li = 0; li < lines.size(); ++li) {
+        const HelpPage::Line& line = lines[li];
         if (line.y + line.h - top_ < 0 || line.y - top_ > r.bottom) continue;
         for (std::size_t k = 0; k < line.count; ++k) {
-            const Piece& p = pieces_[line.first + k];
-            SelectObject(dc, p.font);
+            const HelpPage::Piece& p = layout_.pieces()[line.first + k];
+            SelectObject(dc, font(p.style));
             const int y = p.y - top_;
-            if (foundLine_ && *foundLine_ == li) {
+            if (found_ && found_->line == li) {
                 const std::size_t from = line.offsets[k], to = from + p.text.size();
-                const std::size_t a = std::max(from, foundStart_), b = std::min(to, foundStart_ + foundLength_);
+                const std::size_t a = std::max(from, found_->start), b = std::min(to, found_->start + found_->length);
                 if (a < b) {
                     SIZE sa{}, sb{};
                     GetTextExtentPoint(dc, p.text.c_str(), static_cast<int>(a - from), &sa);
@@ -659,16 +533,14 @@ void HelpViewer::paintPage(HDC dc) {
 void HelpViewer::setStatus(const std::string& text) { SetWindowText(status_, text.c_str()); }
 
 void HelpViewer::moveLinkFocus(int step) {
-    int count = 0;
-    for (const Piece& p : pieces_) count = std::max(count, p.linkNumber + 1);
+    const int count = layout_.linkCount();
     if (count == 0) return;
     focusedLink_ = focusedLink_ < 0 ? (step > 0 ? 0 : count - 1) : (focusedLink_ + step + count) % count;
-    for (const Piece& p : pieces_) {
-        if (p.linkNumber != focusedLink_) continue;
+    if (std::optional<std::size_t> piece = layout_.linkPiece(focusedLink_)) {
+        const HelpPage::Piece& p = layout_.pieces()[*piece];
         RECT r;
         GetClientRect(page_, &r);
         if (p.y < top_ || p.y + p.h > top_ + r.bottom) scrollTo(p.y - r.bottom / 3);
-        break;
     }
     InvalidateRect(page_, nullptr, TRUE);
 }
@@ -676,101 +548,46 @@ void HelpViewer::moveLinkFocus(int step) {
 // ---- find ----
 
 void HelpViewer::findNext(const std::string& text) {
-    if (text.empty() || history_.empty()) return;
+    if (text.empty() || navigation_.empty()) return;
     setStatus({});
     std::size_t startLine = 0, startAt = 0;
-    if (foundLine_) {
-        startLine = *foundLine_;
-        startAt = foundStart_ + 1;
+    if (found_) {
+        startLine = found_->line;
+        startAt = found_->start + 1;
     }
     auto searchLines = [&](std::size_t fromLine, std::size_t fromAt) {
-        for (std::size_t li = fromLine; li < lines_.size(); ++li) {
-            std::size_t at = findFolded(lines_[li].text, text, li == fromLine ? fromAt : 0);
-            if (at == std::string::npos) continue;
-            foundLine_ = li;
-            foundStart_ = at;
-            foundLength_ = text.size();
-            RECT r;
-            GetClientRect(page_, &r);
-            const Line& line = lines_[li];
-            if (line.y < top_ || line.y + line.h > top_ + r.bottom) scrollTo(line.y - r.bottom / 3);
-            InvalidateRect(page_, nullptr, TRUE);
-            return true;
-        }
-        return false;
+        std::optional<HelpPage::Found> found = layout_.find(text, fromLine, fromAt);
+        if (!found) return false;
+        found_ = found;
+        RECT r;
+        GetClientRect(page_, &r);
+        const HelpPage::Line& line = layout_.lines()[found->line];
+        if (line.y < top_ || line.y + line.h > top_ + r.bottom) scrollTo(line.y - r.bottom / 3);
+        InvalidateRect(page_, nullptr, TRUE);
+        return true;
     };
     if (view() == View::Topic && searchLines(startLine, startAt)) return;
     // On through the file's other topics, in file order, coming round to the start.
-    const Place& p = history_.back();
-    if (!p.file.empty() && files_.count(p.file)) {
-        const auto& topics = files_[p.file]->help.topics();
+    const HelpPlace p = navigation_.current();
+    if (const HelpFile* help = p.file.empty() ? nullptr : navigation_.loaded(p.file)) {
+        const auto& topics = help->topics();
         std::size_t current = topics.size();
         for (std::size_t i = 0; i < topics.size(); ++i)
-            if (p.kind == Place::Kind::Topic && topics[i].number == p.topic) current = i;
+            if (p.kind == Kind::Topic && topics[i].number == p.topic) current = i;
         for (std::size_t step = 1; step <= topics.size(); ++step) {
             std::size_t i = (current == topics.size() ? step - 1 : (current + step) % topics.size());
             if (i == current) break;
-            if (findFolded(topicText(topics[i]), text, 0) == std::string::npos) continue;
-            go(Place{Place::Kind::Topic, p.file, topics[i].number, {}, nullptr, 0});
+            if (!HelpPage::topicHolds(topics[i], text)) continue;
+            go(HelpPlace{Kind::Topic, p.file, topics[i].number, {}, nullptr, 0});
             searchLines(0, 0);
             return;
         }
     }
-    if (view() == View::Topic && foundLine_) {
-        foundLine_.reset();
+    if (view() == View::Topic && found_) {
+        found_.reset();
         if (searchLines(0, 0)) return;  // only found where we were: come round to the first
     }
     setStatus(messageText(28, text, {}));
-}
-
-// ---- the window's place ----
-
-bool HelpViewer::parsePosition(const std::string& value, RECT& rect) {
-    int x = 0, y = 0, w = 0, h = 0, maximised = 0, used = 0;
-    if (value.size() > 80) return false;
-    if (std::sscanf(value.c_str(), "[%d,%d,%d,%d,%d]%n", &x, &y, &w, &h, &maximised, &used) != 5) return false;
-    if (static_cast<std::size_t>(used) != value.size() || w <= 0 || h <= 0 || w > 32767 || h > 32767 ||
-        x < -32768 || x > 32767 || y < -32768 || y > 32767 || (maximised != 0 && maximised != 1))
-        return false;
-    rect = RECT{x, y, x + w, y + h};
-    return true;
-}
-
-std::string HelpViewer::positionValue(const RECT& r) {
-    return "[" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right - r.left) + "," +
-           std::to_string(r.bottom - r.top) + ",0]";
-}
-
-void HelpViewer::placeFromProfile(bool always) {
-    char buffer[300] = {};
-    GetProfileString(kProfileSection, kProfileKey, "", buffer, sizeof buffer);
-    std::string value = buffer;
-    RECT r;
-    if (value == lastPosition_ && !always) return;
-    if (!parsePosition(value, r)) {
-        lastPosition_ = value;
-        return;  // nothing usable: the window stays where it is
-    }
-    const int sw = ScreenWidth(), sh = ScreenHeight();
-    const int w = std::clamp(static_cast<int>(r.right - r.left), std::min(kMinWidth, sw), sw);
-    const int h = std::clamp(static_cast<int>(r.bottom - r.top), std::min(kMinHeight, sh), sh);
-    const int x = std::clamp(static_cast<int>(r.left), 0, sw - w);
-    const int y = std::clamp(static_cast<int>(r.top), 0, sh - h);
-    placing_ = true;
-    MoveWindow(window_, x, y, w, h, TRUE);
-    placing_ = false;
-    lastPosition_ = value;
-}
-
-void HelpViewer::rememberUserPlace() {
-    moveWaiting_ = false;
-    KillTimer(window_, kMoveTimer);
-    if (IsIconic(window_)) return;
-    RECT r;
-    GetWindowRect(window_, &r);
-    std::string value = positionValue(r);
-    if (value == lastPosition_) return;
-    if (WriteProfileString(kProfileSection, kProfileKey, value.c_str())) lastPosition_ = value;
 }
 
 // ---- messages ----
@@ -816,7 +633,7 @@ bool HelpViewer::commonKey(HWND from, UINT message, WPARAM wParam) {
 }
 
 LRESULT CALLBACK HelpViewer::controlProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* viewer = reinterpret_cast<HelpViewer*>(GetWindowLong(GetParent(hwnd), 0));
+    auto* viewer = attached<HelpViewer>(GetParent(hwnd));
     if (!viewer) return DefWindowProc(hwnd, message, wParam, lParam);
     if ((message == WM_KEYDOWN || message == WM_SYSKEYDOWN) && viewer->commonKey(hwnd, message, wParam)) return 0;
     // The characters of the keys taken above must not reach the field.
@@ -834,19 +651,7 @@ LRESULT CALLBACK HelpViewer::controlProcedure(HWND hwnd, UINT message, WPARAM wP
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-LRESULT CALLBACK HelpViewer::frameProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE || message == WM_CREATE) {
-        auto* viewer = static_cast<HelpViewer*>(reinterpret_cast<CREATESTRUCT*>(lParam)->lpCreateParams);
-        SetWindowLong(hwnd, 0, reinterpret_cast<LONG_PTR>(viewer));
-        if (viewer) viewer->window_ = hwnd;
-        return message == WM_NCCREATE ? DefWindowProc(hwnd, message, wParam, lParam) : 0;
-    }
-    auto* viewer = reinterpret_cast<HelpViewer*>(GetWindowLong(hwnd, 0));
-    if (!viewer) return DefWindowProc(hwnd, message, wParam, lParam);
-    return viewer->frameMessage(message, wParam, lParam);
-}
-
-LRESULT HelpViewer::frameMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT HelpViewer::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_SIZE:
     case WM_MOVE:
@@ -857,13 +662,10 @@ LRESULT HelpViewer::frameMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 scrollTo(top_);
             }
         }
-        if (!placing_ && IsWindowVisible(window_)) {
-            moveWaiting_ = true;
-            SetTimer(window_, kMoveTimer, kMoveDelayMs, nullptr);
-        }
+        placement_.moved(window_);
         return 0;
     case WM_TIMER:
-        if (wParam == kMoveTimer) rememberUserPlace();
+        if (wParam == HelpPlacement::kMoveTimer) placement_.remember(window_);
         return 0;
     case WM_SETFOCUS:
         SetFocus(view() == View::Index ? indexField_ : page_);
@@ -879,9 +681,9 @@ LRESULT HelpViewer::frameMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         const WORD id = static_cast<WORD>(wParam);
         const WORD code = HIWORD(static_cast<DWORD>(lParam));
         if (id == kContents && code == BN_CLICKED) {
-            if (!history_.empty() && files_.count(history_.back().file)) {
-                const std::string file = history_.back().file;
-                go(Place{Place::Kind::Topic, file, files_[file]->help.contents().number, {}, nullptr, 0});
+            if (const HelpFile* help = navigation_.empty() ? nullptr : navigation_.loaded(navigation_.current().file)) {
+                const std::string file = navigation_.current().file;
+                go(HelpPlace{Kind::Topic, file, help->contents().number, {}, nullptr, 0});
                 SetFocus(page_);
             }
         } else if (id == kIndex && code == BN_CLICKED) {
@@ -891,8 +693,7 @@ LRESULT HelpViewer::frameMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             back();
             SetFocus(view() == View::Index ? indexField_ : page_);
         } else if (id == kIndexField && code == EN_CHANGE && !fillingIndex_ && view() == View::Index) {
-            const std::string file = history_.back().file;
-            const HelpFile& help = files_[file]->help;
+            const HelpFile& help = *navigation_.loaded(navigation_.current().file);
             std::string field = windowText(indexField_);
             std::size_t at = help.indexPosition(field);
             setStatus(!field.empty() && help.matching(field).empty() ? messageText(21, field, {}) : std::string());
@@ -917,26 +718,14 @@ LRESULT HelpViewer::frameMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_CLOSE: DestroyWindow(window_); return 0;
     case WM_DESTROY:
-        if (moveWaiting_) rememberUserPlace();
-        SetWindowLong(window_, 0, 0);
+        if (placement_.waiting()) placement_.remember(window_);
         subclasses_.clear();
-        // The handle may be given to another window later: forget it now.
-        window_ = HWND();
+        // The handle may be given to another window later: the viewer
+        // forgets it once this returns.
         if (quitOnClose_) PostQuitMessage(0);
         return 0;
     default: return DefWindowProc(window_, message, wParam, lParam);
     }
-}
-
-LRESULT CALLBACK HelpViewer::pageProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE || message == WM_CREATE) {
-        auto* viewer = static_cast<HelpViewer*>(reinterpret_cast<CREATESTRUCT*>(lParam)->lpCreateParams);
-        SetWindowLong(hwnd, 0, reinterpret_cast<LONG_PTR>(viewer));
-        return message == WM_NCCREATE ? DefWindowProc(hwnd, message, wParam, lParam) : 0;
-    }
-    auto* viewer = reinterpret_cast<HelpViewer*>(GetWindowLong(hwnd, 0));
-    if (!viewer) return DefWindowProc(hwnd, message, wParam, lParam);
-    return viewer->pageMessage(hwnd, message, wParam, lParam);
 }
 
 LRESULT HelpViewer::pageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -956,13 +745,7 @@ LRESULT HelpViewer::pageMessage(HWND page, UINT message, WPARAM wParam, LPARAM l
         SetFocus(page);
         const int x = static_cast<short>(LOWORD(static_cast<DWORD>(lParam)));
         const int y = static_cast<short>(HIWORD(static_cast<DWORD>(lParam))) + top_;
-        for (std::size_t i = 0; i < pieces_.size(); ++i) {
-            const Piece& p = pieces_[i];
-            if (p.link != HelpSpan::Link::None && x >= p.x && x < p.x + p.w && y >= p.y && y < p.y + p.h) {
-                followLink(i);
-                break;
-            }
-        }
+        if (std::optional<std::size_t> link = layout_.linkAt(x, y)) followLink(*link);
         return 0;
     }
     case WM_VSCROLL:
@@ -974,7 +757,7 @@ LRESULT HelpViewer::pageMessage(HWND page, UINT message, WPARAM wParam, LPARAM l
         case SB_THUMBPOSITION:
         case SB_THUMBTRACK: scrollTo(static_cast<short>(LOWORD(static_cast<DWORD>(lParam)))); break;
         case SB_TOP: scrollTo(0); break;
-        case SB_BOTTOM: scrollTo(contentHeight_); break;
+        case SB_BOTTOM: scrollTo(layout_.contentHeight()); break;
         default: break;
         }
         return 0;
@@ -989,15 +772,11 @@ LRESULT HelpViewer::pageMessage(HWND page, UINT message, WPARAM wParam, LPARAM l
             case VK_NEXT:
             case VK_SPACE: scrollTo(top_ + r.bottom - line); return 0;
             case VK_HOME: scrollTo(0); return 0;
-            case VK_END: scrollTo(contentHeight_); return 0;
+            case VK_END: scrollTo(layout_.contentHeight()); return 0;
             case VK_BACK: back(); return 0;
             case VK_TAB: moveLinkFocus(GetKeyState(VK_SHIFT) < 0 ? -1 : 1); return 0;
             case VK_RETURN:
-                for (std::size_t i = 0; i < pieces_.size() && focusedLink_ >= 0; ++i)
-                    if (pieces_[i].linkNumber == focusedLink_) {
-                        followLink(i);
-                        break;
-                    }
+                if (std::optional<std::size_t> link = layout_.linkPiece(focusedLink_)) followLink(*link);
                 return 0;
             default: break;
             }

@@ -1,7 +1,7 @@
 // The help viewer's window: one topic at a time (or the index of keywords),
-// with Contents, Index and Back buttons and a find field. It places itself
-// where the platform profile's "Windows Help" / "M_WindowPosition" entry
-// says, and writes the user's own moves and sizes there.
+// with Contents, Index and Back buttons and a find field. Where it has been
+// is a HelpNavigation, the page shown a HelpPage, and where the window
+// stands a HelpPlacement; this class is their window and its keys.
 //
 // Keys: Esc closes (from the find field it first goes back to the page),
 // Alt+Left (or Alt+B) goes back, Alt+C and Alt+I are Contents and Index, Ctrl+F goes to the find field, Enter there and F3 find
@@ -10,12 +10,15 @@
 #pragma once
 
 #include "help_file.h"
+#include "help_navigation.h"
+#include "help_page.h"
+#include "help_placement.h"
 #include "help_topic.h"
 #include "platform/help/help_request.h"
 #include "platform/win16.h"
+#include "ui/window_object.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,21 +27,20 @@
 class MessageCatalog;
 class WindowSubclass;
 
-class HelpViewer {
+// The object outlives its window: closing the window leaves the viewer
+// without one, and a viewer deleted first takes its window with it.
+class HelpViewer : public WindowObject {
 public:
-    static constexpr int kMinWidth = 240;
-    static constexpr int kMinHeight = 160;
+    static constexpr int kMinWidth = HelpPlacement::kMinWidth;
+    static constexpr int kMinHeight = HelpPlacement::kMinHeight;
 
     // helpOnHelpFile: the viewer's own help. The catalogue words what the
     // viewer has to say. quitOnClose: the window's end ends the message loop.
     HelpViewer(MessageCatalog& messages, std::string helpOnHelpFile, bool quitOnClose);
-    ~HelpViewer();
-    HelpViewer(const HelpViewer&) = delete;
-    HelpViewer& operator=(const HelpViewer&) = delete;
+    ~HelpViewer() override;
 
     // Registers the class and makes the (hidden) window; false on failure.
     bool create();
-    HWND window() const { return window_; }
 
     // Shows what the request asks for and brings the window up.
     void handle(const platform::HelpRequest& request);
@@ -66,33 +68,24 @@ public:
     void showIndex(const std::string& field);
     void findNext(const std::string& text);
 
-    // Parses a position value "[x,y,width,height,maximised]".
-    static bool parsePosition(const std::string& value, RECT& rect);
-    static std::string positionValue(const RECT& rect);
-
 private:
-    struct Place;
-    struct Piece;
-    struct Line;
-    struct LoadedFile;
+    class PageWindow;
+    class PageMeasure;
 
-    static LRESULT CALLBACK frameProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK pageProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK controlProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT frameMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT pageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
     bool commonKey(HWND from, UINT message, WPARAM wParam);
 
     const HelpFile* load(const std::string& path);
-    void go(Place place);
+    void go(HelpPlace place);
     void showPlace();
-    void openTopicOf(const std::string& file, std::uint32_t number);
     void openKeyword(const std::string& file, const HelpFile::IndexEntry& entry);
     void followLink(std::size_t piece);
     void openIndexSelection();
     void fillIndex();
-    const HelpTopic* currentTopic() const;
     std::string messageText(int number, const std::string& first, const std::string& second) const;
+    HFONT font(HelpPage::Style style) const;
 
     void layoutControls();
     void layoutPage();
@@ -101,29 +94,19 @@ private:
     void setStatus(const std::string& text);
     void moveLinkFocus(int step);
 
-    void placeFromProfile(bool always);
-    void rememberUserPlace();
-
     MessageCatalog& messages_;
     std::string helpOnHelpFile_;
     bool quitOnClose_ = false;
-    HWND window_;
     HWND page_;
     HWND contentsButton_, indexButton_, backButton_, findField_, status_, indexField_, indexList_;
     std::vector<std::unique_ptr<WindowSubclass>> subclasses_;
     HFONT textFont_, titleFont_, fixedFont_;
 
-    std::map<std::string, std::unique_ptr<LoadedFile>> files_;
-    std::vector<Place> history_;  // the last one is shown
-    std::vector<Piece> pieces_;
-    std::vector<Line> lines_;
-    int contentHeight_ = 0;
+    HelpNavigation navigation_;
+    HelpPage layout_;
+    HelpPlacement placement_;
     int top_ = 0;
     int focusedLink_ = -1;  // the link Tab has moved to; Enter follows it
-    std::optional<std::size_t> foundLine_;
-    std::size_t foundStart_ = 0, foundLength_ = 0;
-    std::string lastPosition_;  // the entry's value as we last took or wrote it
-    bool placing_ = false;
-    bool moveWaiting_ = false;
+    std::optional<HelpPage::Found> found_;
     bool fillingIndex_ = false;
 };

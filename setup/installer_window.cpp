@@ -2,20 +2,12 @@
 
 #include "ui/checked_calls.h"
 
-InstallerWindow::~InstallerWindow() {
-    // An object deleted before its window: the window must not call it again.
-    if (window_ && IsWindow(window_)) {
-        SetWindowLong(window_, 0, 0);
-        DestroyWindow(window_);
-    }
-}
-
 bool InstallerWindow::registerClass() {
     WNDCLASS wc;
     if (GetClassInfo(GetModuleHandle(nullptr), kClassName, &wc)) return true;
     wc = WNDCLASS();
     wc.style = CS_HREDRAW | CS_VREDRAW | CS_BYTEALIGNWINDOW;
-    wc.lpfnWndProc = windowProc;
+    wc.lpfnWndProc = procedure;
     wc.cbWndExtra = sizeof(void*);
     wc.hInstance = GetModuleHandle(nullptr);
     wc.hIcon = CheckedLoadIcon(HINSTANCE(), IDI_APPLICATION);
@@ -30,9 +22,7 @@ void InstallerWindow::unregisterClass() { UnregisterClass(kClassName, GetModuleH
 bool InstallerWindow::create(LPCSTR caption, DWORD style, int x, int y, int width, int height, bool mainWindow,
                       HWND parent) {
     mainWindow_ = mainWindow;
-    HWND made = CreateWindow(kClassName, caption, style, x, y, width, height, parent, HMENU(),
-                             GetModuleHandle(nullptr), this);
-    return made && made == window_;
+    return makeWindow(kClassName, caption, style, x, y, width, height, parent) != HWND();
 }
 
 LRESULT InstallerWindow::defaultHandling(UINT message) { return DefWindowProc(window_, message, wParam_, lParam_); }
@@ -42,19 +32,10 @@ LRESULT InstallerWindow::onClose() {
     return 0;
 }
 
-LRESULT CALLBACK InstallerWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = reinterpret_cast<InstallerWindow*>(GetWindowLong(hwnd, 0));
-    if (!self && message == WM_NCCREATE) {
-        self = static_cast<InstallerWindow*>(reinterpret_cast<CREATESTRUCT*>(lParam)->lpCreateParams);
-        if (self) {
-            SetWindowLong(hwnd, 0, reinterpret_cast<LONG_PTR>(self));
-            self->window_ = hwnd;
-        }
-    }
-    if (!self) return DefWindowProc(hwnd, message, wParam, lParam);
-    self->wParam_ = wParam;
-    self->lParam_ = lParam;
-    return self->dispatch(message);
+LRESULT InstallerWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    wParam_ = wParam;
+    lParam_ = lParam;
+    return dispatch(message);
 }
 
 LRESULT InstallerWindow::dispatch(UINT message) {
@@ -62,10 +43,8 @@ LRESULT InstallerWindow::dispatch(UINT message) {
     case WM_CREATE: return onCreate();
     case WM_DESTROY: {
         LRESULT result = onDestroy();
-        SetWindowLong(window_, 0, 0);
         if (mainWindow_) PostQuitMessage(0);
-        window_ = HWND();
-        return result;
+        return result;  // the window forgets the object once this returns
     }
     case WM_CLOSE: return onClose();
     case WM_PAINT: {

@@ -1,20 +1,19 @@
 // The installer's window kit: every window of setup is an object of class
-// "wnd123" whose virtual operations receive its messages. The object is handed
-// over in CreateWindow's creation parameter and attached at WM_NCCREATE; it
-// keeps the message's wParam and lParam for the operation to read. The main
-// window (the backdrop, made first) posts WM_QUIT when it is destroyed.
+// "wnd123" whose virtual operations receive its messages. The object outlives
+// its window (its owner deletes it, and it takes a window still there with
+// it); it keeps the message's wParam and lParam for the operation to read.
+// The main window (the backdrop, made first) posts WM_QUIT when it is
+// destroyed.
 #pragma once
 
 #include "platform/win16.h"
+#include "ui/window_object.h"
 
-class InstallerWindow {
+class InstallerWindow : public WindowObject {
 public:
     static constexpr const char* kClassName = "wnd123";
 
-    InstallerWindow() = default;
-    virtual ~InstallerWindow();
-    InstallerWindow(const InstallerWindow&) = delete;
-    InstallerWindow& operator=(const InstallerWindow&) = delete;
+    InstallerWindow() : WindowObject(Lifetime::OutlivesWindow) {}
 
     // Registers "wnd123" once per program; false when that fails.
     static bool registerClass();
@@ -23,7 +22,6 @@ public:
     // Makes the window; false when CreateWindow fails.
     bool create(LPCSTR caption, DWORD style, int x, int y, int width, int height, bool mainWindow,
                 HWND parent = HWND());
-    HWND window() const { return window_; }
     bool isMainWindow() const { return mainWindow_; }
 
 protected:
@@ -44,10 +42,9 @@ protected:
     virtual LRESULT onOtherMessage(UINT message) { return defaultHandling(message); }
 
 private:
-    static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT dispatch(UINT message);
 
-    HWND window_;
     bool mainWindow_ = false;
     WPARAM wParam_ = 0;
     LPARAM lParam_ = 0;

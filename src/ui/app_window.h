@@ -1,24 +1,25 @@
 // The base of every window class of the program's own (other than the main
-// window and the dialogs). The object belongs to its window: the class's
-// procedure finds it in window long 0 and deletes it when the window goes,
-// so a creator keeps a pointer only while the window lives.
+// window and the dialogs): a WindowObject that ends with its window, with
+// the framework's hover, painting and place. The class's procedure finds
+// the object in window long 0 and deletes it when the window goes, so a
+// creator keeps a pointer only while the window lives.
 //
 // Protocol: the constructor makes the object the creating window; the
-// derived constructor then makes the window (createWindow), whose WM_CREATE
-// attaches the object. Classes register AppWindow::procedure (or call
-// AppWindow::dispatch from their own) and override handle() for their
-// messages, handing the rest to AppWindow::handle.
+// derived constructor then makes the window (createWindow), whose
+// WM_NCCREATE attaches the object. Classes register AppWindow::procedure (or
+// call it from their own) and override handle() for their messages, handing
+// the rest to AppWindow::handle.
 #pragma once
+
+#include "window_object.h"
 
 #include "platform/win16.h"
 
 #include <cstdint>
 
-class AppWindow {
+class AppWindow : public WindowObject {
 public:
-    virtual ~AppWindow();
-    AppWindow(const AppWindow&) = delete;
-    AppWindow& operator=(const AppWindow&) = delete;
+    ~AppWindow() override;
 
     // The mouse has entered the window: this becomes the hover window and
     // the one before it is told it was left.
@@ -30,15 +31,12 @@ public:
     // Shows (text) or clears (null) a one-line explanation.
     virtual void showExplanation(const char* text);
 
-    HWND window() const { return window_; }
     RECT rect() const { return RECT{left_, top_, right_, bottom_}; }
     // Moves the window so its top left is (x, y), keeping its size; no repaint.
     void moveTo(int x, int y);
 
     // The object of a window of this framework, or null.
     static AppWindow* fromWindow(HWND window);
-    // A window procedure for classes whose objects derive from AppWindow.
-    static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 protected:
     AppWindow();
@@ -46,10 +44,10 @@ protected:
     // being created; the window's rectangle is taken as the object's.
     HWND createWindow(LPCSTR className, LPCSTR caption, DWORD style, int x, int y, int width, int height,
                       HWND parent, HMENU menu = HMENU());
-    // The framework's handling: WM_CREATE attaches, WM_DESTROY detaches and
-    // deletes the object, WM_MOUSEMOVE enters, WM_PAINT paints; the rest goes
-    // to DefWindowProc. After WM_DESTROY returns, `this` is gone.
-    virtual LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    // The framework's handling: WM_DESTROY takes the window off the
+    // program's lists (the object is deleted once it returns), WM_MOUSEMOVE
+    // enters, WM_PAINT paints; the rest goes to DefWindowProc.
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT defaultHandling(UINT message, WPARAM wParam, LPARAM lParam) {
         return DefWindowProc(window_, message, wParam, lParam);
     }
@@ -58,11 +56,6 @@ protected:
     std::int16_t top_ = 0;
     std::int16_t right_ = 0;
     std::int16_t bottom_ = 0;
-    HWND window_ = HWND();
-
-private:
-    void attach(HWND hwnd);
-    void detach();
 };
 
 // Paints the window's object now: inside BeginPaint/EndPaint for WM_PAINT,

@@ -73,7 +73,7 @@ bool nextWord(const char* text, std::size_t& at, Word& word) {
 HeapString& ChoiceBoxTitle() { return boxes().title; }
 
 ChoiceBox::ChoiceBox(HWND parent, HBITMAP bitmap, HeapString text, const char* buttons, int width, int height)
-    : parent_(parent), bitmap_(bitmap), text_(std::move(text)), buttons_(DupString(buttons ? buttons : "")),
+    : WindowObject(Lifetime::EndsWithWindow), parent_(parent), bitmap_(bitmap), text_(std::move(text)), buttons_(DupString(buttons ? buttons : "")),
       width_(static_cast<std::int16_t>(width)), height_(static_cast<std::int16_t>(height)) {
     x_ = static_cast<std::int16_t>((ScreenWidth() - width_) / 2);
     y_ = static_cast<std::int16_t>((ScreenHeight() - height_) / 2);
@@ -89,9 +89,8 @@ ChoiceBox::ChoiceBox(HWND parent, HBITMAP bitmap, HeapString text, const char* b
     ++boxes().live;
 
     const char* caption = boxes().title ? boxes().title.get() : "Quillery: Please respond.";
-    window_ = CreateWindow(kClassName, caption, WS_POPUPWINDOW | WS_DLGFRAME, x_, y_, width_, height_, parent,
-                           HMENU(), GetModuleHandle(nullptr), this);
-    if (!window_) reportInternalError(kSource, kCreateLine);
+    if (!makeWindow(kClassName, caption, WS_POPUPWINDOW | WS_DLGFRAME, x_, y_, width_, height_, parent))
+        reportInternalError(kSource, kCreateLine);
 
     buttonHeight_ = static_cast<std::int16_t>(ScaleY(8) + CharHeight());
     frameWidth_ = static_cast<std::int16_t>(2 * GetSystemMetrics(SM_CXBORDER));
@@ -220,26 +219,11 @@ int ChoiceBox::mnemonicButton(WPARAM virtualKey) const {
     return 0;
 }
 
-LRESULT CALLBACK ChoiceBox::procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_CREATE) {
-        auto* box = static_cast<ChoiceBox*>(reinterpret_cast<CREATESTRUCT*>(lParam)->lpCreateParams);
-        box->window_ = hwnd;
-        SetWindowLong(hwnd, 0, reinterpret_cast<LONG_PTR>(box));
-        return 0;
-    }
-    auto* box = reinterpret_cast<ChoiceBox*>(GetWindowLong(hwnd, 0));
-    if (!box) return DefWindowProc(hwnd, message, wParam, lParam);
-    return box->handle(message, wParam, lParam);
-}
-
 LRESULT ChoiceBox::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_DESTROY: {
-        report(0);
-        SetWindowLong(window_, 0, 0);
-        std::unique_ptr<ChoiceBox> gone(this);  // the box goes with its window
+    case WM_DESTROY:
+        report(0);  // the box goes with its window once this returns
         return 0;
-    }
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = CheckedBeginPaint(window_, &ps);

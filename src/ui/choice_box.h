@@ -11,6 +11,7 @@
 
 #include "core/string_helpers.h"
 #include "platform/win16.h"
+#include "window_object.h"
 
 #include <cstdint>
 
@@ -26,25 +27,21 @@ HeapString& ChoiceBoxTitle();
 HWND ShowChoiceBox(HWND parent, const char* text, const char* bitmapName, const char* buttons, int widthMils,
                    void* callbackArgument, ChoiceCallback callback);
 
-class ChoiceBox {
+class ChoiceBox : public WindowObject {
 public:
     static constexpr int kMaxButtons = 9;
 
     ChoiceBox(HWND parent, HBITMAP bitmap, HeapString text, const char* buttons, int width, int height);
-    ~ChoiceBox();
-    ChoiceBox(const ChoiceBox&) = delete;
-    ChoiceBox& operator=(const ChoiceBox&) = delete;
+    ~ChoiceBox() override;
 
     // Measures the text, sets the height, centres the box vertically, shows
     // it and puts the buttons under the text.
     void show();
-    HWND window() const { return window_; }
     void setCallback(void* argument, ChoiceCallback callback) {
         callbackArgument_ = argument;
         callback_ = callback;
     }
 
-    static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
     // With a DC it paints; without one it only measures on an information context.
@@ -52,9 +49,8 @@ private:
     void report(int code);
     // The button whose mnemonic the key is, or 0.
     int mnemonicButton(WPARAM virtualKey) const;
-    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-    HWND window_;
     HWND parent_;
     HBITMAP bitmap_;
     int bitmapWidth_ = 0;

@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 class AppWindow;
+class WindowObject;
 class PushButtonBar;
 class ButtonRecolouring;
 
@@ -25,12 +26,13 @@ struct PushButtonState {
 };
 
 struct UiContext {
-    AppWindow* creatingWindow = nullptr;
+    WindowObject* creatingWindow = nullptr;
     AppWindow* hoverWindow = nullptr;
     WindowList windowList;
-    // Every framework object alive, so a handle is only taken for one of
-    // ours when its window long names a live object of that window.
-    std::unordered_set<const AppWindow*> live;
+    // Every object of ours that a window may carry, alive, so a handle is
+    // only taken for one of ours when its window long names a live object
+    // of that window.
+    std::unordered_set<const WindowObject*> live;
     PushButtonState buttons;
 };
 
