@@ -3,70 +3,63 @@
 #include "ui/centre_window.h"
 #include "ui/copy_bitmap.h"
 #include "ui/bevels.h"
-#include "ui/run_dialog.h"
+#include "ui/dialog_object.h"
 #include "ui/checked_calls.h"
 
 namespace {
 
 constexpr COLORREF kCyan = RGB(0, 255, 255);
 
-struct AboutState {
-    HBRUSH brush{};
-    HBITMAP picture{};
-};
+class AboutBox : public DialogObject {
+public:
+    AboutBox() : DialogObject(kCyan), picture_(CheckedLoadBitmap(GetModuleHandle(nullptr), "VTL")) {}
+    ~AboutBox() override { CheckedDeleteObject(picture_); }
+    void run(HWND owner) { runModal(owner, "DLGABOUT"); }
 
-BOOL CALLBACK aboutProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* state = reinterpret_cast<AboutState*>(GetWindowLong(dialog, DWL_USER));
-    switch (message) {
-    case WM_INITDIALOG:
-        SetWindowLong(dialog, DWL_USER, lParam);
-        CentreWindow(dialog, 0);
+private:
+    BOOL initialise(HWND) override {
+        CentreWindow(dialog_, 0);
         return TRUE;
-    case WM_CTLCOLOR: {
-        if (!state) return FALSE;
+    }
+    // Every kind of control on the cyan, its text without a box.
+    LRESULT colour(WPARAM wParam, LPARAM) override {
         HDC dc = HDC(static_cast<WORD>(wParam));
         SetBkMode(dc, TRANSPARENT);
         SetBkColor(dc, kCyan);
-        return static_cast<BOOL>(state->brush.value);
+        return brush().value;
     }
-    case WM_ERASEBKGND: {
-        if (!state) return FALSE;
-        RECT r;
-        GetClientRect(dialog, &r);
-        FillRect(HDC(static_cast<WORD>(wParam)), &r, state->brush);
-        return TRUE;
-    }
-    case WM_PAINT: {
-        if (!state || !state->picture) return FALSE;
-        PAINTSTRUCT ps;
-        HDC dc = CheckedBeginPaint(dialog, &ps);
-        RECT at{5, 5, 5, 5};
-        MapDialogRect(dialog, &at);
-        BITMAP info{};
-        GetObject(state->picture, sizeof info, &info);
-        DrawSunkenFrame(dc, at.left - 2, at.top - 2, at.left + info.bmWidth + 2, at.top + info.bmHeight + 2);
-        CopyBitmap(dc, state->picture, at.left, at.top);
-        EndPaint(dialog, &ps);
-        return TRUE;
-    }
-    case WM_COMMAND:
-        if (wParam == IDOK || wParam == IDCANCEL) {
-            EndDialog(dialog, wParam);
+    BOOL handle(UINT message, WPARAM wParam, LPARAM) override {
+        switch (message) {
+        case WM_PAINT: {
+            if (!picture_) return FALSE;
+            PAINTSTRUCT ps;
+            HDC dc = CheckedBeginPaint(dialog_, &ps);
+            RECT at{5, 5, 5, 5};
+            MapDialogRect(dialog_, &at);
+            BITMAP info{};
+            GetObject(picture_, sizeof info, &info);
+            DrawSunkenFrame(dc, at.left - 2, at.top - 2, at.left + info.bmWidth + 2, at.top + info.bmHeight + 2);
+            CopyBitmap(dc, picture_, at.left, at.top);
+            EndPaint(dialog_, &ps);
             return TRUE;
         }
-        return FALSE;
-    default:
-        return FALSE;
+        case WM_COMMAND:
+            if (wParam == IDOK || wParam == IDCANCEL) {
+                end(static_cast<int>(wParam));
+                return TRUE;
+            }
+            return FALSE;
+        default:
+            return FALSE;
+        }
     }
-}
+
+    HBITMAP picture_;
+};
 
 }  // namespace
 
 void runAboutBox(HWND owner) {
-    AboutState state;
-    state.brush = CheckedCreateSolidBrush(kCyan);
-    state.picture = CheckedLoadBitmap(GetModuleHandle(nullptr), "VTL");
-    RunDialog(owner, "DLGABOUT", aboutProcedure, reinterpret_cast<LPARAM>(&state));
-    CheckedDeleteObject(state.picture);
-    CheckedDeleteObject(state.brush);
+    AboutBox box;
+    box.run(owner);
 }

@@ -59,26 +59,20 @@ std::vector<HelpMapEditor::Mapping> HelpMapEditor::readMappings(const std::strin
     return out;
 }
 
+HelpMapEditor::HelpMapEditor(ConfigServices& services) : DialogObject(kCyan), services_(services) {}
+
 void HelpMapEditor::run(HWND owner) {
     addConfigResources();
-    RunDialog(owner, "DLGEDITAPI", procedure, reinterpret_cast<LPARAM>(this));
+    runModal(owner, "DLGEDITAPI");
 }
 
-BOOL CALLBACK HelpMapEditor::procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG) {
-        auto* self = reinterpret_cast<HelpMapEditor*>(lParam);
-        SetWindowLong(dialog, DWL_USER, lParam);
-        self->dialog_ = dialog;
-        self->list_ = GetDlgItem(dialog, kMappingList);
-        self->brush_ = CheckedCreateSolidBrush(kCyan);
-        self->fill();
-        CentreWindow(dialog, 1);
-        PostMessage(dialog, kUmShowTip, 0, 0);
-        if (SendMessage(self->list_, LB_GETCOUNT, 0, 0) > 0) SendMessage(self->list_, LB_SETCURSEL, 0, 0);
-        return TRUE;
-    }
-    auto* self = reinterpret_cast<HelpMapEditor*>(GetWindowLong(dialog, DWL_USER));
-    return self ? self->handle(message, wParam, lParam) : FALSE;
+BOOL HelpMapEditor::initialise(HWND) {
+    list_ = GetDlgItem(dialog_, kMappingList);
+    fill();
+    CentreWindow(dialog_, 1);
+    PostMessage(dialog_, kUmShowTip, 0, 0);
+    if (SendMessage(list_, LB_GETCOUNT, 0, 0) > 0) SendMessage(list_, LB_SETCURSEL, 0, 0);
+    return TRUE;
 }
 
 void HelpMapEditor::fill() {
@@ -173,20 +167,8 @@ void HelpMapEditor::remove() {
 
 BOOL HelpMapEditor::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_CTLCOLOR:
-        return static_cast<BOOL>(DialogColour(brush_, wParam, lParam));
-    case WM_ERASEBKGND: {
-        if (!brush_) return FALSE;
-        RECT r;
-        GetClientRect(dialog_, &r);
-        FillRect(HDC(static_cast<WORD>(wParam)), &r, brush_);
-        return TRUE;
-    }
     case kUmShowTip:
         if (services_.tutor) services_.tutor->showTip(dialog_, kTipTopic);
-        return TRUE;
-    case WM_CLOSE:
-        PostMessage(dialog_, WM_COMMAND, IDCANCEL, 0);
         return TRUE;
     case WM_COMMAND: {
         const WORD code = HIWORD(static_cast<DWORD>(lParam));
@@ -198,9 +180,7 @@ BOOL HelpMapEditor::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         switch (wParam) {
         case IDOK:
         case IDCANCEL:
-            if (brush_) CheckedDeleteObject(brush_);
-            brush_ = HBRUSH();
-            EndDialog(dialog_, 1);
+            end(1);
             return TRUE;
         case kMappingModify:
             modify();

@@ -7,15 +7,16 @@
 #include "config_services.h"
 
 #include "platform/win16.h"
+#include "ui/dialog_object.h"
 
 #include <string>
 #include <vector>
 
-class HelpMapEditor {
+class HelpMapEditor : public DialogObject {
 public:
     static constexpr const char* kSection = "details";
 
-    explicit HelpMapEditor(ConfigServices& services) : services_(services) {}
+    explicit HelpMapEditor(ConfigServices& services);
 
     void run(HWND owner);
 
@@ -26,10 +27,9 @@ public:
     };
     static std::vector<Mapping> readMappings(const std::string& iniPath);
 
-    static BOOL CALLBACK procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-
 private:
-    BOOL handle(UINT message, WPARAM wParam, LPARAM lParam);
+    BOOL initialise(HWND focus) override;
+    BOOL handle(UINT message, WPARAM wParam, LPARAM lParam) override;
     void fill();
     void select(const std::string& key);
     bool selected(Mapping& out) const;
@@ -41,9 +41,7 @@ private:
     bool mayReplace(const std::string& key, const std::string& oldKey);
 
     ConfigServices& services_;
-    HWND dialog_{};
     HWND list_{};
-    HBRUSH brush_{};
 };
 
 // The setup dialog's &Edit API list.

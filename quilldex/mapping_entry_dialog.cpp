@@ -29,24 +29,19 @@ bool MappingEntryDialog::acceptableValue(const std::string& value) {
     return value.find_first_of("\r\n") == std::string::npos;
 }
 
+MappingEntryDialog::MappingEntryDialog(ConfigServices& services, std::string key, std::string value)
+    : DialogObject(kCyan), services_(services), key_(std::move(key)), value_(std::move(value)) {}
+
 bool MappingEntryDialog::run(HWND owner) {
     addConfigResources();
-    return RunDialog(owner, "DLGAPIADD", procedure, reinterpret_cast<LPARAM>(this)) != 0;
+    return runModal(owner, "DLGAPIADD") != 0;
 }
 
-BOOL CALLBACK MappingEntryDialog::procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG) {
-        auto* self = reinterpret_cast<MappingEntryDialog*>(lParam);
-        SetWindowLong(dialog, DWL_USER, lParam);
-        self->dialog_ = dialog;
-        self->brush_ = CheckedCreateSolidBrush(kCyan);
-        SetDlgItemText(dialog, kMappingKey, self->key_.c_str());
-        SetDlgItemText(dialog, kMappingFile, self->value_.c_str());
-        CentreWindow(dialog, 2);
-        return TRUE;
-    }
-    auto* self = reinterpret_cast<MappingEntryDialog*>(GetWindowLong(dialog, DWL_USER));
-    return self ? self->handle(message, wParam, lParam) : FALSE;
+BOOL MappingEntryDialog::initialise(HWND) {
+    SetDlgItemText(dialog_, kMappingKey, key_.c_str());
+    SetDlgItemText(dialog_, kMappingFile, value_.c_str());
+    CentreWindow(dialog_, 2);
+    return TRUE;
 }
 
 std::string MappingEntryDialog::fieldText(int id) const {
@@ -71,25 +66,11 @@ void MappingEntryDialog::accept() {
     }
     key_ = std::move(key);
     value_ = std::move(value);
-    CheckedDeleteObject(brush_);
-    brush_ = HBRUSH();
-    EndDialog(dialog_, 1);
+    end(1);
 }
 
 BOOL MappingEntryDialog::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_CTLCOLOR:
-        return static_cast<BOOL>(DialogColour(brush_, wParam, lParam));
-    case WM_ERASEBKGND: {
-        if (!brush_) return FALSE;
-        RECT r;
-        GetClientRect(dialog_, &r);
-        FillRect(HDC(static_cast<WORD>(wParam)), &r, brush_);
-        return TRUE;
-    }
-    case WM_CLOSE:
-        PostMessage(dialog_, WM_COMMAND, IDCANCEL, 0);
-        return TRUE;
     case WM_COMMAND:
         if (HIWORD(static_cast<DWORD>(lParam)) != BN_CLICKED) return FALSE;
         if (wParam == IDOK) {
@@ -97,9 +78,7 @@ BOOL MappingEntryDialog::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         }
         if (wParam == IDCANCEL) {
-            if (brush_) CheckedDeleteObject(brush_);
-            brush_ = HBRUSH();
-            EndDialog(dialog_, 0);
+            end(0);
             return TRUE;
         }
         return FALSE;

@@ -7,14 +7,14 @@
 #include "config_services.h"
 
 #include "platform/win16.h"
+#include "ui/dialog_object.h"
 
 #include <string>
 
-class MappingEntryDialog {
+class MappingEntryDialog : public DialogObject {
 public:
     // Empty for Add; the entry's key and value for Modify.
-    MappingEntryDialog(ConfigServices& services, std::string key, std::string value)
-        : services_(services), key_(std::move(key)), value_(std::move(value)) {}
+    MappingEntryDialog(ConfigServices& services, std::string key, std::string value);
 
     // True after OK; key() and value() then hold what was typed, trimmed.
     bool run(HWND owner);
@@ -25,16 +25,13 @@ public:
     static bool acceptableKey(const std::string& key);
     static bool acceptableValue(const std::string& value);
 
-    static BOOL CALLBACK procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-
 private:
-    BOOL handle(UINT message, WPARAM wParam, LPARAM lParam);
+    BOOL initialise(HWND focus) override;
+    BOOL handle(UINT message, WPARAM wParam, LPARAM lParam) override;
     void accept();
     std::string fieldText(int id) const;
 
     ConfigServices& services_;
     std::string key_;
     std::string value_;
-    HWND dialog_{};
-    HBRUSH brush_{};
 };

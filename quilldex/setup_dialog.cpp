@@ -41,7 +41,8 @@ bool runSetupDialog(HWND owner, ConfigServices& services) {
     return dialog.run(owner);
 }
 
-SetupDialog::SetupDialog(ConfigServices& services) : services_(services), recolouring_(services.config) {}
+SetupDialog::SetupDialog(ConfigServices& services)
+    : DialogObject(kCyan), services_(services), recolouring_(services.config) {}
 
 SetupDialog::~SetupDialog() {
     if (help_) help_->RestoreHelpPosition();
@@ -53,7 +54,7 @@ bool SetupDialog::run(HWND owner) {
     // Without the program's own help, the dialogs ask the help file beside it.
     const bool ownHelp = !services_.showHelp;
     if (ownHelp) services_.showHelp = [this](HWND window, DWORD context) { showHelp(window, context); };
-    const bool accepted = RunDialog(owner, "DLGCONFIG", procedure, reinterpret_cast<LPARAM>(this)) == 1;
+    const bool accepted = runModal(owner, "DLGCONFIG") == 1;
     if (ownHelp) services_.showHelp = nullptr;
     return accepted;
 }
@@ -66,24 +67,11 @@ void SetupDialog::showHelp(HWND window, DWORD context) {
     help_->ShowHelpContext(window, context);
 }
 
-BOOL CALLBACK SetupDialog::procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG) {
-        auto* self = reinterpret_cast<SetupDialog*>(lParam);
-        SetWindowLong(dialog, DWL_USER, lParam);
-        self->dialog_ = dialog;
-        self->open();
-        return TRUE;
-    }
-    auto* self = reinterpret_cast<SetupDialog*>(GetWindowLong(dialog, DWL_USER));
-    return self ? self->handle(message, wParam, lParam) : FALSE;
-}
-
-void SetupDialog::open() {
+BOOL SetupDialog::initialise(HWND) {
     Config& config = services_.config;
     // The settings' own messages (a key the hook refuses) come over the dialog.
     savedMessageOwner_ = services_.messages.mainWindow();
     services_.messages.setMainWindow(dialog_);
-    brush_ = CheckedCreateSolidBrush(kCyan);
     windowList().push(dialog_);
     config.colourWindow = HWND();
     config.sampleWindow = HWND();
@@ -111,6 +99,7 @@ void SetupDialog::open() {
 
     CentreWindow(dialog_, 0);
     PostMessage(dialog_, kUmShowTip, 0, 0);
+    return TRUE;
 }
 
 std::string SetupDialog::fieldText(int id) const {
@@ -174,10 +163,10 @@ void SetupDialog::accept() {
     else if (IsDlgButtonChecked(dialog_, kSend)) method = kTransmitSend;
     if (!config.setTransmissionMethod(method)) return;
 
-    end(true);
+    finish(true);
 }
 
-void SetupDialog::end(bool accepted) {
+void SetupDialog::finish(bool accepted) {
     Config& config = services_.config;
     // Each window goes once: a handle already gone is not destroyed again.
     if (config.sampleWindow && IsWindow(config.sampleWindow)) DestroyWindow(config.sampleWindow);
@@ -192,10 +181,8 @@ void SetupDialog::end(bool accepted) {
     }
     SetButtonRecolouring(nullptr);
     windowList().remove(dialog_);
-    if (brush_) CheckedDeleteObject(brush_);
-    brush_ = HBRUSH();
     services_.messages.setMainWindow(savedMessageOwner_);
-    EndDialog(dialog_, accepted ? 1 : 0);
+    end(accepted ? 1 : 0);
 }
 
 void SetupDialog::startRecolouring() {
@@ -229,29 +216,27 @@ void SetupDialog::endRecolouring() {
     config.saveColours();
 }
 
+LRESULT SetupDialog::colour(WPARAM wParam, LPARAM lParam) {
+    const WORD kind = HIWORD(static_cast<DWORD>(lParam));
+    if (kind != CTLCOLOR_DLG && kind != CTLCOLOR_STATIC && kind != CTLCOLOR_BTN) return FALSE;
+    HDC dc = HDC(static_cast<WORD>(wParam));
+    SetBkMode(dc, OPAQUE);
+    SetBkColor(dc, kCyan);
+    HWND control = HWND(LOWORD(static_cast<DWORD>(lParam)));
+    if (kind == CTLCOLOR_BTN && (GetWindowLong(control, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX) {
+        SetBkMode(dc, TRANSPARENT);
+        return GetStockObject(NULL_BRUSH).value;
+    }
+    return brush().value;
+}
+
+BOOL SetupDialog::closing() {
+    finish(false);
+    return TRUE;
+}
+
 BOOL SetupDialog::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_CTLCOLOR: {
-        const WORD kind = HIWORD(static_cast<DWORD>(lParam));
-        if (kind != CTLCOLOR_DLG && kind != CTLCOLOR_STATIC && kind != CTLCOLOR_BTN) return FALSE;
-        HDC dc = HDC(static_cast<WORD>(wParam));
-        SetBkMode(dc, OPAQUE);
-        SetBkColor(dc, kCyan);
-        // A group box would fill its whole inside and cover the controls in it.
-        HWND control = HWND(LOWORD(static_cast<DWORD>(lParam)));
-        if (kind == CTLCOLOR_BTN && (GetWindowLong(control, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX) {
-            SetBkMode(dc, TRANSPARENT);
-            return static_cast<BOOL>(GetStockObject(NULL_BRUSH).value);
-        }
-        return static_cast<BOOL>(brush_.value);
-    }
-    case WM_ERASEBKGND: {
-        if (!brush_) return FALSE;
-        RECT r;
-        GetClientRect(dialog_, &r);
-        FillRect(HDC(static_cast<WORD>(wParam)), &r, brush_);
-        return TRUE;
-    }
     case kUmShowTip:
         if (services_.tutor) services_.tutor->showTip(dialog_, kTipTopic);
         return TRUE;
@@ -261,9 +246,6 @@ BOOL SetupDialog::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case kUmRaise:
         if (IsWindowVisible(dialog_)) BringWindowToTop(dialog_);
         return TRUE;
-    case WM_CLOSE:
-        end(false);
-        return TRUE;
     case WM_COMMAND: {
         // Buttons act on a plain click only.
         const WORD code = HIWORD(static_cast<DWORD>(lParam));
@@ -272,7 +254,7 @@ BOOL SetupDialog::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             if (code == BN_CLICKED) accept();
             return TRUE;
         case IDCANCEL:
-            if (code == BN_CLICKED) end(false);
+            if (code == BN_CLICKED) finish(false);
             return TRUE;
         case kColours:
             if (code == BN_CLICKED) startRecolouring();

@@ -11,13 +11,14 @@
 #include "config_services.h"
 
 #include "platform/win16.h"
+#include "ui/dialog_object.h"
 
 #include <memory>
 #include <string>
 
 class HelpIntegration;
 
-class SetupDialog {
+class SetupDialog : public DialogObject {
 public:
     // The record the sample function window shows in recolour mode.
     static constexpr const char* kSampleRecord =
@@ -31,20 +32,19 @@ public:
 
     explicit SetupDialog(ConfigServices& services);
     // Puts the help window's place back when help was asked for.
-    ~SetupDialog();
-    SetupDialog(const SetupDialog&) = delete;
-    SetupDialog& operator=(const SetupDialog&) = delete;
+    ~SetupDialog() override;
 
     // True after OK, false after Cancel.
     bool run(HWND owner);
 
-    static BOOL CALLBACK procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-
 private:
-    BOOL handle(UINT message, WPARAM wParam, LPARAM lParam);
-    void open();
+    BOOL initialise(HWND focus) override;
+    BOOL handle(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // A group box would fill its whole inside and cover the controls in it.
+    LRESULT colour(WPARAM wParam, LPARAM lParam) override;
+    BOOL closing() override;
     void accept();
-    void end(bool accepted);
+    void finish(bool accepted);
     void startRecolouring();
     void endRecolouring();
     std::string fieldText(int id) const;
@@ -54,8 +54,6 @@ private:
     ConfigServices& services_;
     // What the push buttons read of recolour mode while the dialog is open.
     ConfigRecolouring recolouring_;
-    HWND dialog_{};
-    HBRUSH brush_{};
     HWND savedMessageOwner_{};
     std::unique_ptr<HelpIntegration> help_;
 };

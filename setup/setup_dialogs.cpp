@@ -1,7 +1,7 @@
 #include "setup_dialogs.h"
 
 #include "ui/centre_window.h"
-#include "ui/run_dialog.h"
+#include "ui/dialog_object.h"
 #include "ui/window_helpers.h"
 
 #include <vector>
@@ -38,52 +38,42 @@ constexpr DialogTemplate kTarget{"GETTARGET", kDialogStyle, 0, 0, 185, 78, "Quil
 constexpr const DialogTemplate* kTemplates[] = {&kReadChance, &kTarget};
 const ResourceSet kResources{kTemplates};
 
-struct DialogRun {
-    HBRUSH brush;
+// One run of either dialog, on the caller's stack; `text` is the target
+// field's, when the dialog has one.
+class SetupDialogRun : public DialogObject {
+public:
+    explicit SetupDialogRun(std::string proposed = {}) : DialogObject(kCyan), text(std::move(proposed)) {}
+    int run(HWND owner, LPCSTR templateName) { return runModal(owner, templateName); }
     std::string text;
-};
 
-void finish(HWND dialog, DialogRun* run, int result) {
-    if (run && run->brush) {
-        DeleteObject(run->brush);
-        run->brush = HBRUSH();
-    }
-    EndDialog(dialog, result);
-}
-
-BOOL CALLBACK setupDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* run = reinterpret_cast<DialogRun*>(GetWindowLong(dialog, DWL_USER));
-    switch (message) {
-    case WM_INITDIALOG:
-        SetWindowLong(dialog, DWL_USER, lParam);
-        run = reinterpret_cast<DialogRun*>(lParam);
-        run->brush = CreateSolidBrush(kCyan);
-        if (GetDlgItem(dialog, kTargetField)) {
-            SendDlgItemMessage(dialog, kTargetField, EM_LIMITTEXT, kLongestTarget, 0);
-            SetDlgItemText(dialog, kTargetField, run->text.c_str());
+private:
+    BOOL initialise(HWND) override {
+        if (GetDlgItem(dialog_, kTargetField)) {
+            SendDlgItemMessage(dialog_, kTargetField, EM_LIMITTEXT, kLongestTarget, 0);
+            SetDlgItemText(dialog_, kTargetField, text.c_str());
         }
-        CentreWindow(dialog, 0);
+        CentreWindow(dialog_, 0);
         return TRUE;
-    case WM_CTLCOLOR:
-        return static_cast<BOOL>(run ? DialogColour(run->brush, wParam, lParam) : 0);
-    case WM_COMMAND:
-        if (!run) return FALSE;
+    }
+    BOOL handle(UINT message, WPARAM wParam, LPARAM) override {
+        if (message != WM_COMMAND) return FALSE;
         if (wParam == 1 || wParam == 2 || wParam == kReadChanceView) {
-            if (wParam == 1 && GetDlgItem(dialog, kTargetField)) {
-                std::vector<char> text(kLongestTarget + 1, '\0');
-                GetDlgItemText(dialog, kTargetField, text.data(), kLongestTarget + 1);
-                run->text = text.data();
+            if (wParam == 1 && GetDlgItem(dialog_, kTargetField)) {
+                std::vector<char> typed(kLongestTarget + 1, '\0');
+                GetDlgItemText(dialog_, kTargetField, typed.data(), kLongestTarget + 1);
+                text = typed.data();
             }
-            finish(dialog, run, static_cast<int>(wParam));
+            end(static_cast<int>(wParam));
             return TRUE;
         }
         return FALSE;
-    case WM_CLOSE:
-        finish(dialog, run, 2);
-        return TRUE;
-    default: return FALSE;
     }
-}
+    // Closing is the second button's answer.
+    BOOL closing() override {
+        end(2);
+        return TRUE;
+    }
+};
 
 }  // namespace
 
@@ -91,8 +81,8 @@ void addSetupDialogs() { addResourceSet(kResources); }
 
 int askReadChance(HWND owner) {
     addSetupDialogs();
-    DialogRun run;
-    int answer = RunDialog(owner, "READCHANCE", setupDialogProc, reinterpret_cast<LPARAM>(&run));
+    SetupDialogRun dialog;
+    int answer = dialog.run(owner, "READCHANCE");
     if (answer == 1) return IDYES;
     if (answer == kReadChanceView) return kReadChanceView;
     return IDNO;
@@ -100,9 +90,8 @@ int askReadChance(HWND owner) {
 
 bool askTarget(HWND owner, const std::string& proposed, std::string& typed) {
     addSetupDialogs();
-    DialogRun run;
-    run.text = proposed;
-    if (RunDialog(owner, "GETTARGET", setupDialogProc, reinterpret_cast<LPARAM>(&run)) != 1) return false;
-    typed = run.text;
+    SetupDialogRun dialog(proposed);
+    if (dialog.run(owner, "GETTARGET") != 1) return false;
+    typed = dialog.text;
     return true;
 }

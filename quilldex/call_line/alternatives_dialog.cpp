@@ -26,30 +26,30 @@ constexpr UINT kRaise = WM_USER;
 constexpr COLORREF kStaticBackground = RGB(192, 192, 192);
 }  // namespace
 
-AlternativesDialog::AlternativesDialog(TextLineWindow& line, int argument) : line_(line), argument_(argument) {}
+AlternativesDialog::AlternativesDialog(TextLineWindow& line, int argument)
+    : DialogObject(std::nullopt, Lifetime::EndsWithDialog), line_(line), argument_(argument) {}
 
 AlternativesDialog* AlternativesDialog::open(TextLineWindow& line) {
     const int argument = line.line().currentSlot();
     if (argument < 1 || !line.description().argument(argument)) return nullptr;
+    // Handed to its dialog, which deletes it when it goes.
     auto* dialog = new AlternativesDialog(line, argument);
     line.dialogOpened(dialog);
     line.owner().enableDialogBlockedButtons(false);
-    HWND made = CreateDialogParam(GetModuleHandle(nullptr), kTemplate, line.window(), &AlternativesDialog::procedure,
-                                  reinterpret_cast<LPARAM>(dialog));
-    if (!made) reportInternalError(kSource, kLineNotCreated);
+    if (!dialog->makeModeless(line.window(), kTemplate)) reportInternalError(kSource, kLineNotCreated);
     return dialog;
 }
 
 std::string AlternativesDialog::field(int id) const {
     std::vector<char> text(kMaxField + 1, '\0');
-    GetDlgItemText(window_, id, text.data(), kMaxField + 1);
+    GetDlgItemText(dialog_, id, text.data(), kMaxField + 1);
     return std::string(text.data());
 }
 
-void AlternativesDialog::show(int number) { line_.owner().catalog().show(window_, kModule, number); }
+void AlternativesDialog::show(int number) { line_.owner().catalog().show(dialog_, kModule, number); }
 
-void AlternativesDialog::initialise(HWND dialog) {
-    window_ = dialog;
+BOOL AlternativesDialog::initialise(HWND) {
+    HWND dialog = dialog_;
     RECT r{};
     GetWindowRect(dialog, &r);
     CheckedMoveWindow(dialog, 0, 0, r.right - r.left, r.bottom - r.top, TRUE);
@@ -62,18 +62,19 @@ void AlternativesDialog::initialise(HWND dialog) {
     line_.repaint();
     line_.owner().setModelessDialog(dialog);
     CheckedPostMessage(dialog, kTakeFocus, 0, 0);
+    return FALSE;  // the focus is taken once the dialog is on screen
 }
 
 void AlternativesDialog::showChoice(const std::string& value, const std::string& description) {
-    SetDlgItemText(window_, kValueField, value.c_str());
-    SetDlgItemText(window_, kDescriptionField, description.c_str());
-    SetFocus(window_);
+    SetDlgItemText(dialog_, kValueField, value.c_str());
+    SetDlgItemText(dialog_, kDescriptionField, description.c_str());
+    SetFocus(dialog_);
 }
 
 void AlternativesDialog::refill() {
     line_.openListFor(argument_);
     line_.repaint();
-    SetFocus(window_);
+    SetFocus(dialog_);
 }
 
 void AlternativesDialog::addModify() {
@@ -135,7 +136,7 @@ void AlternativesDialog::eraseList() {
 
 void AlternativesDialog::close() {
     line_.closeList();
-    if (window_ && IsWindow(window_)) CheckedDestroyWindow(window_);
+    if (dialog_ && IsWindow(dialog_)) CheckedDestroyWindow(dialog_);
 }
 
 void AlternativesDialog::cleanUp() {
@@ -143,7 +144,7 @@ void AlternativesDialog::cleanUp() {
     cleanedUp_ = true;
     line_.closeList();
     line_.owner().enableDialogBlockedButtons(true);
-    windowList().remove(window_);
+    windowList().remove(dialog_);
     line_.owner().setModelessDialog(HWND());
     line_.dialogClosed(this);
 }
@@ -151,19 +152,10 @@ void AlternativesDialog::cleanUp() {
 BOOL AlternativesDialog::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case kTakeFocus:
-        SetFocus(window_);
-        SetFocus(GetDlgItem(window_, kValueField));
-        line_.owner().offerTip(kTipTopic, window_);
+        SetFocus(dialog_);
+        SetFocus(GetDlgItem(dialog_, kValueField));
+        line_.owner().offerTip(kTipTopic, dialog_);
         return TRUE;
-    case WM_CTLCOLOR: {
-        const WORD kind = HIWORD(static_cast<DWORD>(lParam));
-        if (kind == CTLCOLOR_DLG) return CheckedGetStockObject(LTGRAY_BRUSH).value;
-        if (kind == CTLCOLOR_STATIC) {
-            CheckedSetBkColor(HDC(wParam), kStaticBackground);
-            return CheckedGetStockObject(LTGRAY_BRUSH).value;
-        }
-        return FALSE;
-    }
     case WM_COMMAND: {
         const WORD notification = HIWORD(static_cast<DWORD>(lParam));
         switch (wParam) {
@@ -174,7 +166,7 @@ BOOL AlternativesDialog::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         case kValueField:
         case kDescriptionField:
-            SendDlgItemMessage(window_, kAddModify, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+            SendDlgItemMessage(dialog_, kAddModify, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
             return TRUE;
         case kDelete:
             if (notification == BN_CLICKED) deleteSelected();
@@ -189,33 +181,25 @@ BOOL AlternativesDialog::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return FALSE;
         }
     }
-    case WM_CLOSE:
-        close();
-        return TRUE;
     case kRaise:
-        BringWindowToTop(window_);
+        BringWindowToTop(dialog_);
         return TRUE;
     default:
         return FALSE;
     }
 }
 
-BOOL CALLBACK AlternativesDialog::procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG) {
-        auto* self = reinterpret_cast<AlternativesDialog*>(lParam);
-        SetWindowLong(dialog, DWL_USER, lParam);
-        self->initialise(dialog);
-        return FALSE;  // the focus is taken once the dialog is on screen
+LRESULT AlternativesDialog::colour(WPARAM wParam, LPARAM lParam) {
+    const WORD kind = HIWORD(static_cast<DWORD>(lParam));
+    if (kind == CTLCOLOR_DLG) return CheckedGetStockObject(LTGRAY_BRUSH).value;
+    if (kind == CTLCOLOR_STATIC) {
+        CheckedSetBkColor(HDC(wParam), kStaticBackground);
+        return CheckedGetStockObject(LTGRAY_BRUSH).value;
     }
-    auto* self = reinterpret_cast<AlternativesDialog*>(GetWindowLong(dialog, DWL_USER));
-    if (!self) return FALSE;
-    if (message == WM_DESTROY) {
-        // However the dialog goes, its owner included, the line and the
-        // buttons get back to normal.
-        SetWindowLong(dialog, DWL_USER, 0);
-        self->cleanUp();
-        delete self;
-        return FALSE;
-    }
-    return self->handle(message, wParam, lParam);
+    return FALSE;
+}
+
+BOOL AlternativesDialog::closing() {
+    close();
+    return TRUE;
 }

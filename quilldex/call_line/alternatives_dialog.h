@@ -6,12 +6,13 @@
 #pragma once
 
 #include "platform/win16.h"
+#include "ui/dialog_object.h"
 
 #include <string>
 
 class TextLineWindow;
 
-class AlternativesDialog {
+class AlternativesDialog : public DialogObject {
 public:
     static constexpr const char* kTemplate = "DLGALTS";
     static constexpr int kValueField = 1006;
@@ -28,7 +29,7 @@ public:
     // current slot is not a parameter.
     static AlternativesDialog* open(TextLineWindow& line);
 
-    HWND window() const { return window_; }
+    HWND window() const { return dialog(); }
     int argument() const { return argument_; }
     // The list's choice in edit mode: into the fields, focus to the dialog.
     void showChoice(const std::string& value, const std::string& description);
@@ -37,9 +38,12 @@ public:
 
 private:
     AlternativesDialog(TextLineWindow& line, int argument);
-    static BOOL CALLBACK procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-    BOOL handle(UINT message, WPARAM wParam, LPARAM lParam);
-    void initialise(HWND dialog);
+    BOOL initialise(HWND focus) override;
+    BOOL handle(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // On the stock light gray, the static texts on the same gray.
+    LRESULT colour(WPARAM wParam, LPARAM lParam) override;
+    BOOL closing() override;
+    void destroyed() override { cleanUp(); }
     void addModify();
     void deleteSelected();
     void eraseList();
@@ -54,6 +58,5 @@ private:
     const int argument_;
     std::string value_;
     std::string description_;
-    HWND window_;
     bool cleanedUp_ = false;
 };

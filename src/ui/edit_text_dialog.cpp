@@ -1,7 +1,7 @@
 #include "edit_text_dialog.h"
 
 #include "centre_window.h"
-#include "run_dialog.h"
+#include "dialog_object.h"
 #include "window_helpers.h"
 
 #include <algorithm>
@@ -60,59 +60,57 @@ constexpr const DialogTemplate* kTemplates[] = {&kIncludes, &kReturnType, &kRetu
                                                 &kPrefix,   &kArgType,    &kArgDesc,    &kFail};
 const ResourceSet kResources{kTemplates};
 
-// What one run of the dialog works with; it lives on EditTextDialog's stack.
-struct TextDialogRun {
-    const char* initialText = "";
+// One run of the dialog; it lives on EditTextDialog's stack.
+class TextDialog : public DialogObject {
+public:
+    TextDialog(const char* initialText, COLORREF background)
+        : DialogObject(background), initialText_(initialText ? initialText : "") {}
+
+    int run(HWND parent, LPCSTR templateName) { return runModal(parent, templateName); }
+    HWND previousFocus() const { return previousFocus_; }
     HeapString result;
-    COLORREF colour = RGB(192, 192, 192);
-    HBRUSH brush;
-    HWND previousFocus;
+
+private:
+    BOOL initialise(HWND focus) override {
+        SetDlgItemText(dialog_, kEditTextField, initialText_);
+        CentreWindow(dialog_, 0);
+        SetFocus(focus);
+        return TRUE;
+    }
+    BOOL handle(UINT message, WPARAM wParam, LPARAM) override {
+        switch (message) {
+        case WM_COMMAND:
+            if (wParam == IDOK) {
+                // A stored text longer than 300 characters comes back whole.
+                int limit = std::max<int>(kEditTextMinimumRead, static_cast<int>(std::strlen(initialText_)));
+                std::vector<char> text(static_cast<std::size_t>(limit) + 1, '\0');
+                GetDlgItemText(dialog_, kEditTextField, text.data(), limit + 1);
+                result = DupString(text.data());
+                finish(1);
+                return TRUE;
+            }
+            if (wParam == IDCANCEL) {
+                finish(0);
+                return TRUE;
+            }
+            return FALSE;
+        case WM_USER:  // UM_RAISE
+            BringWindowToTop(dialog_);
+            return TRUE;
+        default: return FALSE;
+        }
+    }
+    // The dialog manager's own: Cancel, unless Cancel is disabled.
+    BOOL closing() override { return FALSE; }
+    void finish(int code) {
+        if (previousFocus_ && IsWindow(previousFocus_)) SetFocus(previousFocus_);
+        end(code);
+    }
+
+    const char* initialText_;
+    // Read before the dialog disables its owner, which takes the focus away.
+    HWND previousFocus_ = GetFocus();
 };
-
-void finish(HWND dialog, TextDialogRun& run, int result) {
-    if (run.brush) {
-        DeleteObject(run.brush);
-        run.brush = HBRUSH();
-    }
-    if (run.previousFocus && IsWindow(run.previousFocus)) SetFocus(run.previousFocus);
-    EndDialog(dialog, result);
-}
-
-BOOL CALLBACK textDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* run = reinterpret_cast<TextDialogRun*>(GetWindowLong(dialog, DWL_USER));
-    switch (message) {
-    case WM_INITDIALOG:
-        SetWindowLong(dialog, DWL_USER, lParam);
-        run = reinterpret_cast<TextDialogRun*>(lParam);
-        run->brush = CreateSolidBrush(run->colour);
-        SetDlgItemText(dialog, kEditTextField, run->initialText);
-        CentreWindow(dialog, 0);
-        SetFocus(HWND(static_cast<WORD>(wParam)));
-        return TRUE;
-    case WM_CTLCOLOR:
-        return static_cast<BOOL>(run ? DialogColour(run->brush, wParam, lParam) : 0);
-    case WM_COMMAND:
-        if (!run) return FALSE;
-        if (wParam == IDOK) {
-            // A stored text longer than 300 characters comes back whole.
-            int limit = std::max<int>(kEditTextMinimumRead, static_cast<int>(std::strlen(run->initialText)));
-            std::vector<char> text(static_cast<std::size_t>(limit) + 1, '\0');
-            GetDlgItemText(dialog, kEditTextField, text.data(), limit + 1);
-            run->result = DupString(text.data());
-            finish(dialog, *run, 1);
-            return TRUE;
-        }
-        if (wParam == IDCANCEL) {
-            finish(dialog, *run, 0);
-            return TRUE;
-        }
-        return FALSE;
-    case WM_USER:  // UM_RAISE
-        BringWindowToTop(dialog);
-        return TRUE;
-    default: return FALSE;
-    }
-}
 
 }  // namespace
 
@@ -120,14 +118,10 @@ const ResourceSet& EditTextDialogResources() { return kResources; }
 
 HeapString EditTextDialog(HWND parent, LPCSTR templateName, LPCSTR initialText, COLORREF background) {
     addResourceSet(kResources);
-    TextDialogRun run;
-    run.initialText = initialText ? initialText : "";
-    run.colour = background;
-    // Read before the dialog disables its owner, which takes the focus away.
-    run.previousFocus = GetFocus();
-    int result = RunDialog(parent, templateName, textDialogProc, reinterpret_cast<LPARAM>(&run));
+    TextDialog dialog(initialText, background);
+    int result = dialog.run(parent, templateName);
     // The owner's activation after the dialog has gone moves the focus once more.
-    if (run.previousFocus && IsWindow(run.previousFocus)) SetFocus(run.previousFocus);
+    if (dialog.previousFocus() && IsWindow(dialog.previousFocus())) SetFocus(dialog.previousFocus());
     if (result == 0) return nullptr;
-    return std::move(run.result);
+    return std::move(dialog.result);
 }
