@@ -1,7 +1,6 @@
 #include "explain_window.h"
 
 #include "description_edits.h"
-#include "function_window.h"
 
 #include "core/config.h"
 #include "core/message_catalog.h"
@@ -23,8 +22,8 @@ int widthOf(HDC dc, const std::string& text) {
 
 }  // namespace
 
-ExplainWindow::ExplainWindow(FunctionWindow& owner) : owner_(owner) {
-    createWindow(kClassName, "", WS_CHILD, 0, 0, ScaleY(10), ScaleY(10), owner.window());
+ExplainWindow::ExplainWindow(ExplainOwner& owner) : owner_(owner) {
+    createWindow(kClassName, "", WS_CHILD, 0, 0, ScaleY(10), ScaleY(10), owner.ownerWindow());
 }
 
 void ExplainWindow::setTexts(HDC dc, const std::string& type, const std::string& description) {
@@ -73,7 +72,7 @@ LRESULT ExplainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void ExplainWindow::click(int x) {
     const bool typePart = x < divider_;
-    if (owner_.mode() == CallLine::Mode::Recolour) {
+    if (owner_.lineMode() == CallLine::Mode::Recolour) {
         COLORREF text, background;
         owner_.offeredColours(text, background);
         Config& config = owner_.config();
@@ -82,10 +81,10 @@ void ExplainWindow::click(int x) {
         config.colours[static_cast<std::size_t>(first)] = background;
         return;
     }
-    if (owner_.mode() != CallLine::Mode::Edit) return;
-    ArgumentSpec* argument = owner_.lineDescription().argument(owner_.currentSlot());
+    if (owner_.lineMode() != CallLine::Mode::Edit) return;
+    ArgumentSpec* argument = owner_.explainedArgument();
     if (!argument) return;
-    HeapString edited = EditTextDialog(owner_.window(), typePart ? "DLGARGTYPE" : "DLGARGDESC",
+    HeapString edited = EditTextDialog(owner_.ownerWindow(), typePart ? "DLGARGTYPE" : "DLGARGDESC",
                                        typePart ? argument->type().c_str() : argument->description().c_str(),
                                        kLightGray);
     if (!edited) return;
@@ -93,20 +92,18 @@ void ExplainWindow::click(int x) {
     std::string text = edited.get();
     if (typePart) TrimSpaces(text);
     if (refuseFieldText(text, typePart) != FieldRefusal::None) {
-        owner_.catalog().show(owner_.window(), "EXPWIN", 2);
+        owner_.catalog().show(owner_.ownerWindow(), "EXPWIN", 2);
         return;
     }
     if (typePart) {
         if (text.empty() || !(std::isalpha(static_cast<unsigned char>(text[0])) || text[0] == '_')) {
             // Over the function window: the main window is hidden while it is open.
-            owner_.catalog().show(owner_.window(), "EXPWIN", 1);
+            owner_.catalog().show(owner_.ownerWindow(), "EXPWIN", 1);
             return;
         }
         argument->setType(text);
     } else {
         argument->setDescription(text);
     }
-    owner_.placeExplainWindow();
-    owner_.invalidateExplainBand();
-    if (owner_.currentSlot() == 0) owner_.invalidateReturnBand();
+    owner_.explainedArgumentChanged();
 }

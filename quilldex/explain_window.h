@@ -4,18 +4,18 @@
 // in recolour mode it gives the part the colours offered.
 #pragma once
 
+#include "explain_owner.h"
+
 #include "ui/app_window.h"
 
 #include <string>
-
-class FunctionWindow;
 
 class ExplainWindow : public AppWindow {
 public:
     static constexpr const char* kClassName = "explainwin";
 
     // Made hidden; the function window places and shows it.
-    explicit ExplainWindow(FunctionWindow& owner);
+    explicit ExplainWindow(ExplainOwner& owner);
 
     void paint(HDC dc) override;
     // The texts shown; the size follows them (taken at the next moveTo).
@@ -30,7 +30,7 @@ protected:
 private:
     void click(int x);
 
-    FunctionWindow& owner_;
+    ExplainOwner& owner_;
     std::string type_;
     std::string description_;
     bool hasType_ = false;

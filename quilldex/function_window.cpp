@@ -789,6 +789,12 @@ void FunctionWindow::placeExplainWindow() {
     InvalidateRect(window_, &band, FALSE);
 }
 
+void FunctionWindow::explainedArgumentChanged() {
+    placeExplainWindow();
+    invalidateExplainBand();
+    if (currentSlot() == 0) invalidateReturnBand();
+}
+
 void FunctionWindow::invalidateExplainBand() { InvalidateRect(window_, &explainBand_, FALSE); }
 
 void FunctionWindow::invalidateReturnBand() {

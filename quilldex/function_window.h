@@ -6,6 +6,8 @@
 #pragma once
 
 #include "database_deletion.h"
+#include "entry_window.h"
+#include "explain_owner.h"
 
 #include "core/call_line.h"
 #include "core/function_description.h"
@@ -18,23 +20,16 @@
 #include <optional>
 #include <string>
 
-enum class EntryMode { Build, Edit, EditAtPreviousPosition };
-
 class ExplainWindow;
 class HelpIntegration;
 class PushButtonBar;
 class QuilldexApp;
 class TextLineWindow;
 
-// Shows the entry's description over the program; the main window has been
-// hidden and hears UM_RELOAD_LIST (or UM_EDIT_ENTRY) when the window closes
-// without sending a call. Gives the window, or 0 when it could not be made.
-HWND openFunctionWindow(HWND mainWindow, std::string recordText, EntryMode mode);
-
 // The record text an entry's window was opened with, empty for another window.
 std::string functionWindowRecord(HWND window);
 
-class FunctionWindow : public AppWindow, public TextLineOwner {
+class FunctionWindow : public AppWindow, public TextLineOwner, public ExplainOwner {
 public:
     static constexpr const char* kClassName = "dadwin";
     enum Button { Ok, Cancel, Detail, Help, Include, Cast, Prefix, MoveMe, Edit, Test, Delete, kButtonCount };
@@ -64,9 +59,13 @@ public:
     void offerTip(int topic, HWND over) override;
     void setModelessDialog(HWND dialog) override;
 
+    // ExplainOwner (with ownerWindow, lineMode, config, catalog and offeredColours above)
+    ArgumentSpec* explainedArgument() override { return description_.argument(currentSlot()); }
+    void explainedArgumentChanged() override;
+    void focusLine() override;
+
     CallLine::Mode mode() const { return mode_; }
     int currentSlot() const;
-    void focusLine();
     void placeExplainWindow();
     void invalidateExplainBand();
     void invalidateReturnBand();

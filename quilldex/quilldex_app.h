@@ -9,7 +9,7 @@
 
 #include "converter_run.h"
 #include "database_deletion.h"
-#include "function_window.h"
+#include "entry_window.h"
 #include "hook_library.h"
 #include "key_list.h"
 

@@ -739,8 +739,8 @@ void TextLineWindow::closeList() {
     if (!destroying_ && window_ && !dialog_) SetFocus(window_);
 }
 
-void TextLineWindow::listGone(AlternativesList* holder) {
-    if (list_ != holder) return;
+void TextLineWindow::listGone(AlternativesList* list) {
+    if (list_ != list) return;
     list_ = nullptr;
     buttonUp_ = true;
 }

@@ -84,13 +84,17 @@ public:
     // Where a slot's button lies in the window, if it has one in view.
     std::optional<RECT> buttonRect(int slot) const;
 
+    // What the list and the dialog tell the line of their own lives: the
+    // line keeps the one open of each, and gets its button and the focus
+    // back when it goes. A list or dialog the line no longer holds is ignored.
+    void listGone(AlternativesList* list);
+    void dialogOpened(AlternativesDialog* dialog);
+    void dialogClosed(AlternativesDialog* dialog);
+
 protected:
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    friend class AlternativesDialog;
-    friend class AlternativesList;
-
     // CallLineHost
     Fit fitTest(const CallLine& line) override;
     void setScrollStart(int start) override;
@@ -140,9 +144,6 @@ private:
     void placeCaretNow();
     void openDialog();
     void cleanNamesForEditing();
-    void listGone(AlternativesList* holder);
-    void dialogOpened(AlternativesDialog* dialog);
-    void dialogClosed(AlternativesDialog* dialog);
 
     TextLineOwner& owner_;
     std::unique_ptr<Bitmaps> bitmaps_;
