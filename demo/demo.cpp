@@ -17,6 +17,7 @@
 #include "ui/mnemonic_text.h"
 #include "ui/screen_metrics.h"
 #include "ui/window_helpers.h"
+#include "ui/window_object.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -100,17 +101,6 @@ LRESULT mainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-LRESULT clockProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_PAINT) {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        if (auto* clock = reinterpret_cast<ProgressClock*>(GetWindowLong(hwnd, 0))) clock->paint(dc);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
-    return DefWindowProc(hwnd, message, wParam, lParam);
-}
-
 LRESULT panelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_PAINT) {
         PAINTSTRUCT ps;
@@ -126,16 +116,37 @@ LRESULT panelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
+// The pop-up with the progress clock; the clock draws into its window.
+class ClockPopup : public WindowObject {
+public:
+    ClockPopup() : WindowObject(Lifetime::OutlivesWindow) {}
+    bool open(HWND owner) {
+        return makeWindow("democlock", "Copying files", WS_POPUP | WS_CAPTION | WS_VISIBLE, 360, 180, 240, 240,
+                          owner) != HWND();
+    }
+    std::unique_ptr<ProgressClock> clock;
+
+private:
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message != WM_PAINT) return WindowObject::handle(message, wParam, lParam);
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(window_, &ps);
+        if (clock) clock->paint(dc);
+        EndPaint(window_, &ps);
+        return 0;
+    }
+};
+
 struct DemoWindows {
     HWND main;
-    HWND popup;
-    std::unique_ptr<ProgressClock> clock;
+    std::unique_ptr<ClockPopup> popup;
+    ProgressClock& clock() const { return *popup->clock; }
 };
 
 DemoWindows openWindows() {
     MeasureScreen();
     RegisterAppClass("demomain", mainProc);
-    RegisterAppClass("democlock", clockProc);
+    RegisterAppClass("democlock", WindowObject::procedure);
     RegisterAppClass("demopanel", panelProc);
 
     DemoWindows d;
@@ -145,15 +156,15 @@ DemoWindows openWindows() {
     ShowWindow(d.main, SW_SHOWNORMAL);
     UpdateWindow(d.main);
 
-    d.popup = CreateWindow("democlock", "Copying files", WS_POPUP | WS_CAPTION | WS_VISIBLE, 360, 180, 240, 240,
-                           d.main, HMENU(), HINSTANCE(), nullptr);
-    HDC dc = GetDC(d.popup);
+    d.popup = std::make_unique<ClockPopup>();
+    d.popup->open(d.main);
+    HWND popup = d.popup->window();
+    HDC dc = GetDC(popup);
     int shadow = PointsToPixels(dc, 20);
-    ReleaseDC(d.popup, dc);
-    d.clock = std::make_unique<ProgressClock>(d.popup, CharWidth(), CharWidth(),
-                                              static_cast<std::int16_t>(MilsToPixelsX(750)),
-                                              static_cast<std::int16_t>(shadow), static_cast<std::int16_t>(shadow));
-    SetWindowLong(d.popup, 0, reinterpret_cast<LONG_PTR>(d.clock.get()));
+    ReleaseDC(popup, dc);
+    d.popup->clock = std::make_unique<ProgressClock>(popup, CharWidth(), CharWidth(),
+                                                     static_cast<std::int16_t>(MilsToPixelsX(750)),
+                                                     static_cast<std::int16_t>(shadow), static_cast<std::int16_t>(shadow));
     return d;
 }
 
@@ -161,15 +172,14 @@ int runHeadless(const std::string& out) {
     platform::TestDriver driver(SIZE{640, 480});
     DemoWindows d = openWindows();
     driver.runUntilIdle();
-    d.clock->start(1000);
-    for (int i = 0; i < 6; ++i) d.clock->advance(100);
+    d.clock().start(1000);
+    for (int i = 0; i < 6; ++i) d.clock().advance(100);
 
     SetActiveWindow(d.main);
     driver.typeText("GetDC");
     driver.runUntilIdle();
 
     bool saved = driver.saveScreenshot(out);
-    SetWindowLong(d.popup, 0, 0);
     DestroyWindow(d.main);
     driver.runUntilIdle();
     if (!saved) {
@@ -189,8 +199,8 @@ int runOnDisplay(const std::string& out, int seconds) {
                 seconds > 0 ? (" for " + std::to_string(seconds) + " s").c_str() : " until its main window is closed");
     std::fflush(stdout);
     DemoWindows d = openWindows();
-    d.clock->start(1000);
-    for (int i = 0; i < 6; ++i) d.clock->advance(100);
+    d.clock().start(1000);
+    for (int i = 0; i < 6; ++i) d.clock().advance(100);
     SetActiveWindow(d.main);
     if (seconds > 0) SetTimer(d.main, endTimer, static_cast<UINT>(seconds) * 1000, nullptr);
     MSG msg;
