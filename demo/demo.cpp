@@ -162,9 +162,9 @@ DemoWindows openWindows() {
     HDC dc = GetDC(popup);
     int shadow = PointsToPixels(dc, 20);
     ReleaseDC(popup, dc);
+    const auto size = static_cast<std::int16_t>(shadow);
     d.popup->clock = std::make_unique<ProgressClock>(popup, CharWidth(), CharWidth(),
-                                                     static_cast<std::int16_t>(MilsToPixelsX(750)),
-                                                     static_cast<std::int16_t>(shadow), static_cast<std::int16_t>(shadow));
+                                                     static_cast<std::int16_t>(MilsToPixelsX(750)), size, size);
     return d;
 }
 

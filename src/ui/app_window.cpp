@@ -9,7 +9,7 @@ constexpr const char* kSource = "wins";
 constexpr int kPaintLine = 103;
 }  // namespace
 
-AppWindow::AppWindow() : WindowObject(Lifetime::EndsWithWindow) { uiContext().creatingWindow = this; }
+AppWindow::AppWindow(Lifetime lifetime) : WindowObject(lifetime) { uiContext().creatingWindow = this; }
 
 AppWindow::~AppWindow() {
     UiContext& ui = uiContext();

@@ -1,5 +1,5 @@
-// The base of every window class of the program's own (other than the main
-// window and the dialogs): a WindowObject that ends with its window, with
+// The base of every window class of the program's own (other than the
+// dialogs): a WindowObject, by default one that ends with its window, with
 // the framework's hover, painting and place. The class's procedure finds
 // the object in window long 0 and deletes it when the window goes, so a
 // creator keeps a pointer only while the window lives.
@@ -39,7 +39,10 @@ public:
     static AppWindow* fromWindow(HWND window);
 
 protected:
-    AppWindow();
+    AppWindow() : AppWindow(Lifetime::EndsWithWindow) {}
+    // An object that outlives its window (a program's main window, held by
+    // the program) is owned by its holder instead.
+    explicit AppWindow(Lifetime lifetime);
     // CreateWindow through the checked wrapper with this object as the one
     // being created; the window's rectangle is taken as the object's.
     HWND createWindow(LPCSTR className, LPCSTR caption, DWORD style, int x, int y, int width, int height,

@@ -73,8 +73,9 @@ bool nextWord(const char* text, std::size_t& at, Word& word) {
 HeapString& ChoiceBoxTitle() { return boxes().title; }
 
 ChoiceBox::ChoiceBox(HWND parent, HBITMAP bitmap, HeapString text, const char* buttons, int width, int height)
-    : WindowObject(Lifetime::EndsWithWindow), parent_(parent), bitmap_(bitmap), text_(std::move(text)), buttons_(DupString(buttons ? buttons : "")),
-      width_(static_cast<std::int16_t>(width)), height_(static_cast<std::int16_t>(height)) {
+    : WindowObject(Lifetime::EndsWithWindow), parent_(parent), bitmap_(bitmap), text_(std::move(text)),
+      buttons_(DupString(buttons ? buttons : "")), width_(static_cast<std::int16_t>(width)),
+      height_(static_cast<std::int16_t>(height)) {
     x_ = static_cast<std::int16_t>((ScreenWidth() - width_) / 2);
     y_ = static_cast<std::int16_t>((ScreenHeight() - height_) / 2);
     if (bitmap_) {

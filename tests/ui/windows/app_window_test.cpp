@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,19 @@ private:
     Journal& journal_;
     std::string name_;
     COLORREF colour_;
+};
+
+// Held by its creator, as a program holds its main window's object.
+class HeldWindow : public AppWindow {
+public:
+    explicit HeldWindow(Journal& journal) : AppWindow(Lifetime::OutlivesWindow), journal_(journal) {
+        createWindow(kClass, "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, HWND());
+    }
+    ~HeldWindow() override { journal_.calls.push_back("held gone"); }
+    void paint(HDC) override {}
+
+private:
+    Journal& journal_;
 };
 
 // Bare: keeps the base paint.
@@ -123,6 +137,21 @@ TEST_F(AppWindowTest, DestroyingTheParentDeletesEveryObjectAndFreesItsListEntry)
     DestroyWindow(topWindow);
     EXPECT_EQ(journal.calls, (std::vector<std::string>{"a gone", "top gone"}));
     EXPECT_FALSE(windowList().contains(topWindow));
+}
+
+TEST_F(AppWindowTest, AHeldObjectOutlivesItsWindowAndLeavesTheListsAllTheSame) {
+    auto held = std::make_unique<HeldWindow>(journal);
+    HWND window = held->window();
+    windowList().push(window);
+    SendMessage(window, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(uiContext().hoverWindow, held.get());
+    DestroyWindow(window);
+    EXPECT_TRUE(journal.calls.empty());
+    EXPECT_EQ(held->window(), HWND());
+    EXPECT_EQ(uiContext().hoverWindow, nullptr);
+    EXPECT_FALSE(windowList().contains(window));
+    held.reset();
+    EXPECT_EQ(journal.calls, (std::vector<std::string>{"held gone"}));
 }
 
 TEST_F(AppWindowTest, PaintingOnWmPaintAndOutsideItDrawsTheObject) {
