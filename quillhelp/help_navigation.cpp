@@ -1,6 +1,10 @@
 #include "help_navigation.h"
 
+#include "help_page.h"
+
 #include <sys/stat.h>
+
+#include <set>
 
 bool HelpNavigation::isManFile(const std::string& file) { return file.rfind("man:", 0) == 0; }
 
@@ -54,4 +58,42 @@ bool HelpNavigation::back() {
     if (history_.size() < 2) return false;
     history_.pop_back();
     return true;
+}
+
+std::optional<std::uint32_t> HelpNavigation::nextTopicHolding(const std::string& what) const {
+    if (history_.empty()) return std::nullopt;
+    const HelpPlace& p = history_.back();
+    const HelpFile* help = p.file.empty() ? nullptr : loaded(p.file);
+    if (!help) return std::nullopt;
+    const auto& topics = help->topics();
+    std::size_t current = topics.size();
+    for (std::size_t i = 0; i < topics.size(); ++i)
+        if (p.kind == HelpPlace::Kind::Topic && topics[i].number == p.topic) current = i;
+    for (std::size_t step = 1; step <= topics.size(); ++step) {
+        std::size_t i = (current == topics.size() ? step - 1 : (current + step) % topics.size());
+        if (i == current) break;
+        if (HelpPage::topicHolds(topics[i], what)) return topics[i].number;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::uint32_t> HelpNavigation::onlyTopic(const HelpFile& help, const std::string& start) {
+    if (start.empty()) return std::nullopt;
+    std::set<std::uint32_t> topics;
+    for (const HelpFile::IndexEntry* e : help.matching(start)) topics.insert(e->topics.begin(), e->topics.end());
+    if (topics.size() != 1) return std::nullopt;
+    return *topics.begin();
+}
+
+std::shared_ptr<HelpTopic> HelpNavigation::keywordPage(const HelpFile& help, const HelpFile::IndexEntry& entry,
+                                                       std::string title) {
+    auto page = std::make_shared<HelpTopic>();
+    page->title = std::move(title);
+    for (std::uint32_t n : entry.topics) {
+        const HelpTopic* t = help.topic(n);
+        HelpParagraph p{HelpParagraph::Kind::Bullet, {}};
+        p.spans.push_back(HelpSpan{t ? t->title : std::to_string(n), HelpSpan::Link::Topic, n, {}});
+        page->paragraphs.push_back(std::move(p));
+    }
+    return page;
 }

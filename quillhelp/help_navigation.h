@@ -13,6 +13,7 @@
 #include <ctime>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,17 @@ public:
     void go(HelpPlace place, int leftAtTop);
     // Back to the place before; false when there is none.
     bool back();
+
+    // The topic the current place's file has next, in file order after the
+    // current topic and coming round, whose text holds `what` (ignoring
+    // case); none when no other topic does.
+    std::optional<std::uint32_t> nextTopicHolding(const std::string& what) const;
+    // The one topic every keyword starting with `start` leads to; none when
+    // `start` is empty or they lead to none or several.
+    static std::optional<std::uint32_t> onlyTopic(const HelpFile& help, const std::string& start);
+    // A page of its own listing a keyword's topics as links, under `title`.
+    static std::shared_ptr<HelpTopic> keywordPage(const HelpFile& help, const HelpFile::IndexEntry& entry,
+                                                  std::string title);
 
 private:
     struct LoadedFile {

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <set>
 
 namespace {
 
@@ -296,15 +295,12 @@ void HelpViewer::handle(const platform::HelpRequest& request) {
             else
                 go(HelpPlace{Kind::Index, file, 0, request.key, nullptr, 0});
             break;
-        case RequestKind::PartialKey: {
-            std::set<std::uint32_t> topics;
-            for (const HelpFile::IndexEntry* e : help->matching(request.key)) topics.insert(e->topics.begin(), e->topics.end());
-            if (!request.key.empty() && topics.size() == 1)
-                go(HelpPlace{Kind::Topic, file, *topics.begin(), {}, nullptr, 0});
+        case RequestKind::PartialKey:
+            if (std::optional<std::uint32_t> topic = HelpNavigation::onlyTopic(*help, request.key))
+                go(HelpPlace{Kind::Topic, file, *topic, {}, nullptr, 0});
             else
                 go(HelpPlace{Kind::Index, file, 0, request.key, nullptr, 0});
             break;
-        }
         }
     }
     ShowWindow(window_, IsIconic(window_) ? SW_RESTORE : SW_SHOWNORMAL);
@@ -360,15 +356,8 @@ void HelpViewer::openKeyword(const std::string& file, const HelpFile::IndexEntry
         go(HelpPlace{Kind::Topic, file, entry.topics[0], {}, nullptr, 0});
         return;
     }
-    auto page = std::make_shared<HelpTopic>();
-    page->title = messageText(41, entry.keyword, {});
-    for (std::uint32_t n : entry.topics) {
-        const HelpTopic* t = help->topic(n);
-        HelpParagraph p{HelpParagraph::Kind::Bullet, {}};
-        p.spans.push_back(HelpSpan{t ? t->title : std::to_string(n), HelpSpan::Link::Topic, n, {}});
-        page->paragraphs.push_back(std::move(p));
-    }
-    go(HelpPlace{Kind::Page, file, 0, {}, page, 0});
+    auto page = HelpNavigation::keywordPage(*help, entry, messageText(41, entry.keyword, {}));
+    go(HelpPlace{Kind::Page, file, 0, {}, std::move(page), 0});
 }
 
 void HelpViewer::followLink(std::size_t index) {
@@ -568,20 +557,10 @@ void HelpViewer::findNext(const std::string& text) {
     };
     if (view() == View::Topic && searchLines(startLine, startAt)) return;
     // On through the file's other topics, in file order, coming round to the start.
-    const HelpPlace p = navigation_.current();
-    if (const HelpFile* help = p.file.empty() ? nullptr : navigation_.loaded(p.file)) {
-        const auto& topics = help->topics();
-        std::size_t current = topics.size();
-        for (std::size_t i = 0; i < topics.size(); ++i)
-            if (p.kind == Kind::Topic && topics[i].number == p.topic) current = i;
-        for (std::size_t step = 1; step <= topics.size(); ++step) {
-            std::size_t i = (current == topics.size() ? step - 1 : (current + step) % topics.size());
-            if (i == current) break;
-            if (!HelpPage::topicHolds(topics[i], text)) continue;
-            go(HelpPlace{Kind::Topic, p.file, topics[i].number, {}, nullptr, 0});
-            searchLines(0, 0);
-            return;
-        }
+    if (std::optional<std::uint32_t> topic = navigation_.nextTopicHolding(text)) {
+        go(HelpPlace{Kind::Topic, navigation_.current().file, *topic, {}, nullptr, 0});
+        searchLines(0, 0);
+        return;
     }
     if (view() == View::Topic && found_) {
         found_.reset();

@@ -167,6 +167,47 @@ TEST(HelpNavigation, AFileIsReadOnceAndAgainWhenItChanges) {
     EXPECT_FALSE(HelpNavigation::isManFile("manual.hlp"));
 }
 
+TEST(HelpNavigation, FindGoesOnToTheNextTopicInFileOrderAndComesRound) {
+    HelpScratch scratch;
+    const std::string path = scratch.file("find.hlp");
+    HelpScratch::write(path,
+                       "@QUILLHELP 1\n@CONTENTS 10\n"
+                       "@TOPIC 30\n@TITLE Third\n@KEY apple\nA red apple.\n"
+                       "@TOPIC 10\n@TITLE First\n@KEY apricot\n@KEY banana\nNo fruit here.\n"
+                       "@TOPIC 20\n@TITLE Second\n@KEY banana\nAn APPLE and a banana.\n");
+    HelpNavigation nav;
+    HelpFile::Problem problem;
+    const HelpFile* help = nav.load(path, problem);
+    ASSERT_NE(help, nullptr) << static_cast<int>(problem.error) << " line " << problem.line;
+    nav.go(HelpPlace{HelpPlace::Kind::Topic, path, 30, {}, nullptr, 0}, 0);
+    EXPECT_EQ(nav.nextTopicHolding("apple"), 20u);   // after 30 come 10, then 20
+    nav.go(HelpPlace{HelpPlace::Kind::Topic, path, 20, {}, nullptr, 0}, 0);
+    EXPECT_EQ(nav.nextTopicHolding("apple"), 30u);   // round to the start
+    EXPECT_EQ(nav.nextTopicHolding("second"), std::nullopt);  // only where we are
+    EXPECT_EQ(nav.nextTopicHolding("cherry"), std::nullopt);
+    // From the index every topic counts, from the first on.
+    nav.go(HelpPlace{HelpPlace::Kind::Index, path, 0, {}, nullptr, 0}, 0);
+    EXPECT_EQ(nav.nextTopicHolding("second"), 20u);
+
+    struct Case {
+        const char* start;
+        std::optional<std::uint32_t> topic;
+    };
+    const Case cases[] = {
+        {"apr", 10u}, {"ban", std::nullopt}, {"banana", std::nullopt}, {"ap", std::nullopt}, {"", std::nullopt},
+        {"zebra", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(HelpNavigation::onlyTopic(*help, c.start), c.topic) << c.start;
+
+    const HelpFile::IndexEntry* banana = help->exactly("banana");
+    ASSERT_NE(banana, nullptr);
+    auto page = HelpNavigation::keywordPage(*help, *banana, "Topics of banana");
+    EXPECT_EQ(page->title, "Topics of banana");
+    ASSERT_EQ(page->paragraphs.size(), 2u);
+    EXPECT_EQ(page->paragraphs[0].spans[0].link, HelpSpan::Link::Topic);
+    EXPECT_EQ(page->paragraphs[1].spans[0].text, "Second");
+}
+
 TEST(HelpPlacement, APositionIsFiveNumbersInBracketsWithinTheirLimits) {
     struct Case {
         const char* value;
