@@ -8,8 +8,6 @@
 
 #include "core/string_helpers.h"
 #include "ui/centre_window.h"
-#include "ui/run_dialog.h"
-#include "ui/window_helpers.h"
 #include "ui/checked_calls.h"
 
 #include <cstring>

@@ -13,7 +13,6 @@
 #include "core/string_helpers.h"
 #include "ui/centre_window.h"
 #include "ui/help_integration.h"
-#include "ui/run_dialog.h"
 #include "ui/ui_context.h"
 #include "ui/checked_calls.h"
 

@@ -2,7 +2,6 @@
 
 #include "ui/centre_window.h"
 #include "ui/dialog_object.h"
-#include "ui/window_helpers.h"
 
 #include <vector>
 

@@ -2,7 +2,6 @@
 
 #include "centre_window.h"
 #include "dialog_object.h"
-#include "window_helpers.h"
 
 #include <algorithm>
 #include <cstring>
