@@ -257,10 +257,12 @@ int FrameRect(HDC dc, const RECT* rect, HBRUSH brush) {
     const RECT r = d->toDevice(*rect);
     if (r.right <= r.left || r.bottom <= r.top) return 1;
     const BrushPaint paint = brushPaint(*d, painter, brush, true);
-    painter.fillRect(RECT{r.left, r.top, r.right, r.top + 1}, paint, R2_COPYPEN);
-    painter.fillRect(RECT{r.left, r.bottom - 1, r.right, r.bottom}, paint, R2_COPYPEN);
-    painter.fillRect(RECT{r.left, r.top + 1, r.left + 1, r.bottom - 1}, paint, R2_COPYPEN);
-    painter.fillRect(RECT{r.right - 1, r.top + 1, r.right, r.bottom - 1}, paint, R2_COPYPEN);
+    // A hairline frame: wider on a scaled desktop, inside the rectangle.
+    const int w = std::min({lineWidth(), (r.right - r.left + 1) / 2, (r.bottom - r.top + 1) / 2});
+    painter.fillRect(RECT{r.left, r.top, r.right, r.top + w}, paint, R2_COPYPEN);
+    painter.fillRect(RECT{r.left, r.bottom - w, r.right, r.bottom}, paint, R2_COPYPEN);
+    painter.fillRect(RECT{r.left, r.top + w, r.left + w, r.bottom - w}, paint, R2_COPYPEN);
+    painter.fillRect(RECT{r.right - w, r.top + w, r.right, r.bottom - w}, paint, R2_COPYPEN);
     return 1;
 }
 
