@@ -80,6 +80,9 @@ public:
     virtual const char* name() const = 0;  // for people: "headless" or "x11"
     virtual bool seen() const = 0;         // a person sees the surfaces and can answer them
     virtual SIZE screenSize() const = 0;
+    // The resolution the desktop asks programs to draw at (its Xft.dpi, or the
+    // screen's own where that is plainly a dense one); 0 when it says nothing.
+    virtual double desktopDpi() const { return 0; }
     // One surface per top-level window, in screen coordinates.
     virtual SurfaceId createSurface(const RECT& where, const SurfaceHints& hints) = 0;
     virtual void configureSurface(SurfaceId id, const RECT& where, bool visible) = 0;

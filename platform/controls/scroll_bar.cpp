@@ -105,23 +105,29 @@ Parts partsOf(const RECT& r, bool vertical, const ScrollRange& range) {
     return p;
 }
 
+// Lines are a hairline wide: one pixel at 96 dpi, whole pixels more when scaled.
+int hairline() { return std::max(1, GetSystemMetrics(SM_CXBORDER)); }
+
 void raised(HDC dc, const RECT& r) {
+    const int w = hairline();
     fillColor(dc, r, kFace);
     frameColor(dc, r, kBlack);
-    fillColor(dc, RECT{r.left + 1, r.top + 1, r.right - 1, r.top + 2}, kWhite);
-    fillColor(dc, RECT{r.left + 1, r.top + 1, r.left + 2, r.bottom - 1}, kWhite);
-    fillColor(dc, RECT{r.left + 1, r.bottom - 2, r.right - 1, r.bottom - 1}, kShadow);
-    fillColor(dc, RECT{r.right - 2, r.top + 1, r.right - 1, r.bottom - 1}, kShadow);
+    fillColor(dc, RECT{r.left + w, r.top + w, r.right - w, r.top + 2 * w}, kWhite);
+    fillColor(dc, RECT{r.left + w, r.top + w, r.left + 2 * w, r.bottom - w}, kWhite);
+    fillColor(dc, RECT{r.left + w, r.bottom - 2 * w, r.right - w, r.bottom - w}, kShadow);
+    fillColor(dc, RECT{r.right - 2 * w, r.top + w, r.right - w, r.bottom - w}, kShadow);
 }
 
 void arrowHead(HDC dc, const RECT& r, int direction) {  // 0 up, 1 down, 2 left, 3 right
+    const int w = hairline();
     int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
-    for (int i = 0; i < 4; ++i) {
+    // Four rows at 96 dpi, each a pixel wider on both sides; as many more as the scale makes the bar wider.
+    for (int i = 0; i < 4 * w; ++i) {
         switch (direction) {
-        case 0: fillColor(dc, RECT{cx - i, cy - 2 + i, cx + i + 1, cy - 1 + i}, kBlack); break;
-        case 1: fillColor(dc, RECT{cx - i, cy + 1 - i, cx + i + 1, cy + 2 - i}, kBlack); break;
-        case 2: fillColor(dc, RECT{cx - 2 + i, cy - i, cx - 1 + i, cy + i + 1}, kBlack); break;
-        default: fillColor(dc, RECT{cx + 1 - i, cy - i, cx + 2 - i, cy + i + 1}, kBlack); break;
+        case 0: fillColor(dc, RECT{cx - i, cy - 2 * w + i, cx + i + 1, cy - 2 * w + i + 1}, kBlack); break;
+        case 1: fillColor(dc, RECT{cx - i, cy + 2 * w - 1 - i, cx + i + 1, cy + 2 * w - i}, kBlack); break;
+        case 2: fillColor(dc, RECT{cx - 2 * w + i, cy - i, cx - 2 * w + i + 1, cy + i + 1}, kBlack); break;
+        default: fillColor(dc, RECT{cx + 2 * w - 1 - i, cy - i, cx + 2 * w - i, cy + i + 1}, kBlack); break;
         }
     }
 }

@@ -3,6 +3,7 @@
 
 #include "../controls/control_classes.h"
 #include "../controls/control_support.h"
+#include "../gdi/display_dc.h"
 #include "../gdi/gdi.h"
 #include "../resources/resource_set.h"
 #include "../user/user.h"
@@ -10,7 +11,9 @@
 #include "dialog_state.h"
 #include "dialog_window.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -164,6 +167,37 @@ SIZE baseUnitsOf(HFONT font) {
     return units;
 }
 
+// The font a dialog's units come from as the 96-dpi desktop makes it: the
+// template's face at its point size, or the system font at its own height.
+HFONT unscaledDialogFont(const char* face, int pointSize, double scale) {
+    HDC ic = CreateIC("DISPLAY", nullptr, nullptr, nullptr);
+    const int dpi = static_cast<int>(std::lround((ic ? GetDeviceCaps(ic, LOGPIXELSY) : 96) / scale));
+    HGDIOBJ old = ic ? SelectObject(ic, GetStockObject(SYSTEM_FONT)) : HGDIOBJ();
+    TEXTMETRIC tm{};
+    if (ic) GetTextMetrics(ic, &tm);
+    if (ic) SelectObject(ic, old);
+    if (ic) DeleteDC(ic);
+    if (face && pointSize > 0)
+        return CreateFont(-((pointSize * dpi + 36) / 72), 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, face);
+    LOGFONT lf{};
+    GetObject(GetStockObject(SYSTEM_FONT), sizeof lf, &lf);
+    lf.lfHeight = std::max(1, static_cast<int>(std::lround(tm.tmHeight / scale)));
+    return CreateFontIndirect(&lf);
+}
+
+SIZE dialogBaseUnits(HFONT font, const char* face, int pointSize) {
+    const double scale = gdi::displayScale();
+    if (scale == 1.0) return baseUnitsOf(font);
+    // On a scaled desktop: the 96-dpi desktop's units times the scale, so a
+    // dialog grows exactly with the desktop instead of with the rounding of a
+    // larger font's average letter.
+    HFONT plain = unscaledDialogFont(font ? face : nullptr, pointSize, scale);
+    SIZE u = baseUnitsOf(plain);
+    if (plain) DeleteObject(plain);
+    return SIZE{static_cast<int>(std::lround(u.cx * scale)), static_cast<int>(std::lround(u.cy * scale))};
+}
+
 // On the headless display with nothing queued and no timer to wait for,
 // no input can ever come.
 bool nobodyCanAnswer() {
@@ -260,7 +294,7 @@ HWND CreateDialogIndirectParam(HINSTANCE instance, const platform::resources::Di
                           DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, t->fontFace);
         ownsFont = static_cast<bool>(font);
     }
-    SIZE units = baseUnitsOf(font);
+    SIZE units = dialogBaseUnits(font, t->fontFace, t->pointSize);
     auto px = [&](int v) { return v * units.cx / 4; };
     auto py = [&](int v) { return v * units.cy / 8; };
 
@@ -473,7 +507,7 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
 void MapDialogRect(HWND dialog, RECT* rect) {
     DialogWindow* d = DialogWindow::of(dialog);
     if (!rect) return;
-    SIZE u = d ? d->baseUnits : baseUnitsOf(HFONT());
+    SIZE u = d ? d->baseUnits : dialogBaseUnits(HFONT(), nullptr, 0);
     rect->left = rect->left * u.cx / 4;
     rect->right = rect->right * u.cx / 4;
     rect->top = rect->top * u.cy / 8;
@@ -481,7 +515,7 @@ void MapDialogRect(HWND dialog, RECT* rect) {
 }
 
 DWORD GetDialogBaseUnits() {
-    SIZE u = baseUnitsOf(HFONT());
+    SIZE u = dialogBaseUnits(HFONT(), nullptr, 0);
     return static_cast<DWORD>(MAKELONG(static_cast<WORD>(u.cx), static_cast<WORD>(u.cy)));
 }
 

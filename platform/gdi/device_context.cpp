@@ -157,6 +157,8 @@ RealizedFont* DeviceContext::font() {
     if (!f) return nullptr;
     const LOGFONT& lf = f->font;
     int h = lf.lfHeight;
+    // The stock fonts' pixel sizes are the 96-dpi desktop's.
+    if (g.object(attr_.font) && g.object(attr_.font)->stock) h = g.scaled(h);
     if (h != 0 && attr_.mapMode != MM_TEXT) h = (h > 0 ? 1 : -1) * std::max(1, lengthToDeviceY(std::abs(h)));
     if (h == 0) h = g.systemFontHeight();
     return g.fonts().realize(lf, h);

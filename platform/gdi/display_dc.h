@@ -36,6 +36,20 @@ Surface* displayDCSurface(HDC dc);
 void setScreenSize(int width, int height);
 SIZE screenSize();
 
+// The desktop's scale (1 at 96 dpi, 2 on a 200 % desktop), set once when the
+// display is installed. The logical inch, the system font and the system
+// metrics follow it, and through them every font asked for in points, every
+// dialog unit and every layout measured from the text.
+void setDisplayScale(double scale);
+double displayScale();
+// A length of the 96-dpi desktop at the current scale, rounded; never below 1
+// for a positive length.
+int scaledLength(int length);
+// The width of a line that is one pixel at scale 1: the whole factor nearest
+// below the scale (so 1.25 keeps hairlines, 2 doubles them). Bitmaps are
+// enlarged by the same factor, pixel for pixel.
+int lineWidth();
+
 // A bitmap object holding a copy of the pixels (resources, tests).
 HBITMAP createBitmapFromSurface(const Surface& pixels);
 // The pixels of a bitmap object; null for a stale handle.

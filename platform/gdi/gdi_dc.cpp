@@ -6,6 +6,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+
 namespace platform::gdi {
 namespace {
 
@@ -90,6 +92,14 @@ void setScreenSize(int width, int height) {
     g.screenWidth = width > 0 ? width : 640;
     g.screenHeight = height > 0 ? height : 480;
 }
+
+void setDisplayScale(double scale) { gdiState().scale = scale >= 0.5 && scale <= 8.0 ? scale : 1.0; }
+
+double displayScale() { return gdiState().scale; }
+
+int scaledLength(int length) { return gdiState().scaled(length); }
+
+int lineWidth() { return std::max(1, static_cast<int>(gdiState().scale + 0.25)); }
 
 SIZE screenSize() {
     GdiState& g = gdiState();

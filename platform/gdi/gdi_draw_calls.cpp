@@ -1,4 +1,5 @@
 // Lines, shapes, fills, pixels and blits.
+#include "display_dc.h"
 #include "gdi.h"
 #include "gdi_state.h"
 #include "painter.h"
@@ -19,6 +20,9 @@ struct PenInfo {
     Pixel color = 0;
     int width = 1;
     UINT style = PS_SOLID;
+    // A one-pixel pen widened by the desktop's scale: its lines thicken to the
+    // right and downwards, so they stay inside what they frame.
+    bool hairline = false;
 };
 
 PenInfo penOf(DeviceContext& d, const Painter& painter) {
@@ -30,6 +34,10 @@ PenInfo penOf(DeviceContext& d, const Painter& painter) {
     // Wider pens than this are no pens a window draws with; the cap keeps a
     // wild width from costing more than the screen.
     info.width = std::clamp(d.lengthToDeviceX(pen->pen.lopnWidth.x), 1, 64);
+    if (info.width == 1 && lineWidth() > 1) {
+        info.width = lineWidth();
+        info.hairline = true;
+    }
     info.style = info.width > 1 ? PS_SOLID : pen->pen.lopnStyle;
     return info;
 }
@@ -70,11 +78,23 @@ const std::vector<int>& dashPattern(UINT style) {
 void drawLine(DeviceContext& d, Painter& painter, const PenInfo& pen, POINT from, POINT to) {
     if (pen.null) return;
     const int rop = d.attr().rop2;
+    if (pen.hairline && (from.x == to.x || from.y == to.y)) {
+        if (from.x == to.x && from.y == to.y) return;
+        // As the one-pixel line, the end point left out, pen.width wide.
+        const BrushPaint ink{BrushPaint::Kind::Solid, pen.color, 0, false, 0};
+        if (from.y == to.y)
+            painter.fillRect(RECT{std::min(from.x, to.x + 1), from.y, std::max(from.x + 1, to.x), from.y + pen.width},
+                             ink, rop);
+        else
+            painter.fillRect(RECT{from.x, std::min(from.y, to.y + 1), from.x + pen.width, std::max(from.y + 1, to.y)},
+                             ink, rop);
+        return;
+    }
     if (pen.width > 1) {
         // Each pixel once, however the pen's squares overlap.
         const RECT seen = painter.visibleBounds();
         std::set<std::pair<int, int>> cells;
-        const int half = pen.width / 2;
+        const int half = pen.hairline ? 0 : pen.width / 2;
         forEachLinePoint(from, to, [&](int x, int y) {
             if (x - half >= seen.right || y - half >= seen.bottom || x - half + pen.width <= seen.left ||
                 y - half + pen.width <= seen.top)
@@ -237,10 +257,12 @@ int FrameRect(HDC dc, const RECT* rect, HBRUSH brush) {
     const RECT r = d->toDevice(*rect);
     if (r.right <= r.left || r.bottom <= r.top) return 1;
     const BrushPaint paint = brushPaint(*d, painter, brush, true);
-    painter.fillRect(RECT{r.left, r.top, r.right, r.top + 1}, paint, R2_COPYPEN);
-    painter.fillRect(RECT{r.left, r.bottom - 1, r.right, r.bottom}, paint, R2_COPYPEN);
-    painter.fillRect(RECT{r.left, r.top + 1, r.left + 1, r.bottom - 1}, paint, R2_COPYPEN);
-    painter.fillRect(RECT{r.right - 1, r.top + 1, r.right, r.bottom - 1}, paint, R2_COPYPEN);
+    // A hairline frame: wider on a scaled desktop, inside the rectangle.
+    const int w = std::min({lineWidth(), (r.right - r.left + 1) / 2, (r.bottom - r.top + 1) / 2});
+    painter.fillRect(RECT{r.left, r.top, r.right, r.top + w}, paint, R2_COPYPEN);
+    painter.fillRect(RECT{r.left, r.bottom - w, r.right, r.bottom}, paint, R2_COPYPEN);
+    painter.fillRect(RECT{r.left, r.top + w, r.left + w, r.bottom - w}, paint, R2_COPYPEN);
+    painter.fillRect(RECT{r.right - w, r.top + w, r.right, r.bottom - w}, paint, R2_COPYPEN);
     return 1;
 }
 

@@ -1,5 +1,7 @@
 #include "gdi_state.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace platform::gdi {
@@ -44,6 +46,12 @@ GdiState::GdiState() : fonts_(std::make_unique<FontEngine>()) {
     stock_[DEVICE_DEFAULT_FONT] = stock_[SYSTEM_FONT];
     stock_[SYSTEM_FIXED_FONT] = addObject(makeFont(0, FW_NORMAL, FIXED_PITCH | FF_MODERN, "Fixedsys"));
     stock_[kDefaultBitmap] = addObject(GdiObject{BitmapObject{Surface(1, 1, 0x000000), true, HDC()}, true, 0});
+}
+
+int GdiState::scaled(int length) const {
+    if (scale == 1.0 || length == 0) return length;
+    const long r = std::lround(length * scale);
+    return length > 0 ? static_cast<int>(std::max(1L, r)) : static_cast<int>(std::min(-1L, r));
 }
 
 GdiState::~GdiState() {

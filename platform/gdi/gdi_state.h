@@ -42,8 +42,11 @@ public:
     int screenHeight = 480;
     // Logical inch and system font follow the screen: the small-font sizes up
     // to 800 x 600, the large ones above.
-    int logPixels() const { return screenHeight > 600 ? 120 : 96; }
-    int systemFontHeight() const { return screenHeight > 600 ? 20 : 16; }
+    // Both grow with the desktop's scale.
+    int logPixels() const { return scaled(screenHeight > 600 ? 120 : 96); }
+    int systemFontHeight() const { return scaled(screenHeight > 600 ? 20 : 16); }
+    double scale = 1.0;
+    int scaled(int length) const;
 
     FontEngine& fonts() { return *fonts_; }
 

@@ -2,6 +2,7 @@
 
 #include "../dialogs/dialog_state.h"
 
+#include "../gdi/display_dc.h"
 #include "../gdi/gdi.h"
 
 #include <cstdint>
@@ -53,7 +54,17 @@ HBITMAP LoadBitmap(HINSTANCE, LPCSTR name) {
             }
         }
     }
-    return CreateBitmap(b->width, b->height, 1, 32, pixels.data());
+    // On a scaled desktop each pixel becomes a square of whole pixels, so the
+    // pictures stay sharp and as large as the text around them.
+    const int f = platform::gdi::lineWidth();
+    if (f == 1) return CreateBitmap(b->width, b->height, 1, 32, pixels.data());
+    std::vector<DWORD> large(pixels.size() * static_cast<std::size_t>(f) * static_cast<std::size_t>(f));
+    const std::size_t largeWidth = static_cast<std::size_t>(b->width) * static_cast<std::size_t>(f);
+    for (std::size_t y = 0; y < large.size() / largeWidth; ++y)
+        for (std::size_t x = 0; x < largeWidth; ++x)
+            large[y * largeWidth + x] =
+                pixels[(y / static_cast<std::size_t>(f)) * static_cast<std::size_t>(b->width) + x / static_cast<std::size_t>(f)];
+    return CreateBitmap(b->width * f, b->height * f, 1, 32, large.data());
 }
 
 namespace platform::resources {

@@ -2,13 +2,14 @@
 
 #include "user_state.h"
 
+#include "../gdi/display_dc.h"
+
 using namespace platform::user;
 
-int GetSystemMetrics(int index) {
-    SIZE screen = display().screenSize();
+// The metrics of the 96-dpi desktop; lengths grow with the desktop's scale.
+static int metricAtScaleOne(int index, SIZE screen, bool& isLength) {
+    isLength = true;
     switch (index) {
-    case SM_CXSCREEN: return screen.cx;
-    case SM_CYSCREEN: return screen.cy;
     case SM_CXVSCROLL: return 17;
     case SM_CYHSCROLL: return 17;
     case SM_CYCAPTION: return 20;
@@ -23,14 +24,8 @@ int GetSystemMetrics(int index) {
     case SM_CXCURSOR: return 32;
     case SM_CYCURSOR: return 32;
     case SM_CYMENU: return 18;
-    case SM_CXFULLSCREEN: return screen.cx;
-    case SM_CYFULLSCREEN: return screen.cy - 20;
-    case SM_CYKANJIWINDOW: return 0;
-    case SM_MOUSEPRESENT: return 1;
     case SM_CYVSCROLL: return 17;
     case SM_CXHSCROLL: return 17;
-    case SM_DEBUG: return 0;
-    case SM_SWAPBUTTON: return 0;
     case SM_CXMIN: return 100;
     case SM_CYMIN: return 27;
     case SM_CXSIZE: return 18;
@@ -43,11 +38,26 @@ int GetSystemMetrics(int index) {
     case SM_CYDOUBLECLK: return 4;
     case SM_CXICONSPACING: return 64;
     case SM_CYICONSPACING: return 64;
-    case SM_MENUDROPALIGNMENT: return 0;
-    case SM_PENWINDOWS: return 0;
-    case SM_DBCSENABLED: return 0;
-    default: return 0;
+    default: break;
     }
+    isLength = false;
+    switch (index) {
+    case SM_CXSCREEN: return screen.cx;
+    case SM_CYSCREEN: return screen.cy;
+    case SM_CXFULLSCREEN: return screen.cx;
+    case SM_CYFULLSCREEN: return screen.cy - platform::gdi::scaledLength(20);
+    case SM_MOUSEPRESENT: return 1;
+    default: return 0;  // SM_DEBUG, SM_SWAPBUTTON, SM_PENWINDOWS, SM_DBCSENABLED, ...
+    }
+}
+
+int GetSystemMetrics(int index) {
+    bool isLength = false;
+    int value = metricAtScaleOne(index, display().screenSize(), isLength);
+    if (!isLength) return value;
+    // Borders are hairlines: they widen by whole pixels only, as lines do.
+    if (index == SM_CXBORDER || index == SM_CYBORDER) return platform::gdi::lineWidth();
+    return platform::gdi::scaledLength(value);
 }
 
 // The platform's default colour scheme.

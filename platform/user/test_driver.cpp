@@ -13,9 +13,10 @@ namespace platform {
 
 using namespace user;
 
-TestDriver::TestDriver(SIZE screen) {
+TestDriver::TestDriver(SIZE screen, double scale) {
     resetContext();
     auto backend = std::make_unique<HeadlessBackend>(screen);
+    if (scale != 1.0) backend->setDesktopDpi(96.0 * scale);
     display_ = backend.get();
     installDisplay(std::move(backend));
 }

@@ -18,7 +18,8 @@ namespace platform {
 
 class TestDriver {
 public:
-    explicit TestDriver(SIZE screen = SIZE{640, 480});
+    // scale: the desktop's, as a display at 96 x scale dpi announces it.
+    explicit TestDriver(SIZE screen = SIZE{640, 480}, double scale = 1.0);
     ~TestDriver();
     TestDriver(const TestDriver&) = delete;
     TestDriver& operator=(const TestDriver&) = delete;

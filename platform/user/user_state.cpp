@@ -4,11 +4,13 @@
 
 #include "../dialogs/window_message_box.h"
 #include "../gdi/display_dc.h"
+#include "display_scale.h"
 #include "nonclient.h"
 #include "message_box.h"
 #include "paint_calls.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace platform::user {
@@ -22,6 +24,7 @@ void installDisplay(std::unique_ptr<Backend> backend) {
     b.backend = std::move(backend);
     SIZE size = b.backend->screenSize();
     gdi::setScreenSize(size.cx, size.cy);
+    gdi::setDisplayScale(chooseDisplayScale(b.backend->desktopDpi(), std::getenv("QUILLERY_SCALE")));
     setBeepHandler([](UINT) { display().beep(); });
     // A person can answer a window on a real display; the headless one keeps
     // the terminal form unless a test asks for windows.

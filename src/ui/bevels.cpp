@@ -3,92 +3,79 @@
 #include "core/internal_error.h"
 #include "checked_calls.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
-// A selected one-pixel pen, put back and deleted (when made here) on scope
-// exit.
-class PenScope {
-public:
-    PenScope(HDC dc, COLORREF color) : dc_(dc), pen_(CheckedCreatePen(PS_SOLID, 1, color)), owned_(true) {
-        previous_ = CheckedSelectObject(dc_, pen_);
-    }
-    PenScope(HDC dc, int stockPen) : dc_(dc), pen_(HPEN(CheckedGetStockObject(stockPen))), owned_(false) {
-        previous_ = CheckedSelectObject(dc_, pen_);
-    }
-    ~PenScope() {
-        CheckedSelectObject(dc_, previous_);
-        if (owned_) CheckedDeleteObject(pen_);
-    }
-    PenScope(const PenScope&) = delete;
-    PenScope& operator=(const PenScope&) = delete;
+// The width of a hairline on this desktop: the border's, one pixel at 96 dpi,
+// whole pixels more on a scaled one. Every line below is a band that wide, so
+// the frames keep their look at any scale.
+int hairline() { return std::max(1, GetSystemMetrics(SM_CXBORDER)); }
 
-    // From (x1, y1) to (x2, y2), the end point left unpainted.
-    void line(int x1, int y1, int x2, int y2) const {
-        MoveTo(dc_, x1, y1);
-        CheckedLineTo(dc_, x2, y2);
-    }
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
 
-private:
-    HDC dc_;
-    HPEN pen_;
-    bool owned_;
-    HGDIOBJ previous_;
-};
+// Fills (left, top)-(right, bottom), right and bottom outside, in one colour.
+void band(HDC dc, COLORREF colour, int left, int top, int right, int bottom) {
+    if (right <= left || bottom <= top) return;
+    const RECT r{left, top, right, bottom};
+    const HBRUSH brush = CheckedCreateSolidBrush(colour);
+    FillRect(dc, &r, brush);
+    CheckedDeleteObject(brush);
+}
+
+// What a line from `from` to `to` covers along its axis, the end point left
+// out as LineTo leaves it: [low, high).
+void span(int from, int to, int& low, int& high) {
+    low = from <= to ? from : to + 1;
+    high = from <= to ? to : from + 1;
+}
 
 }  // namespace
 
 void DrawSunkenFrame(HDC dc, int l, int t, int r, int b) {
-    {
-        const PenScope dark(dc, kDarkGray);
-        dark.line(l - 2, t - 2, r + 2, t - 2);
-        dark.line(l - 2, t - 2, l - 2, b + 2);
-    }
-    {
-        const PenScope white(dc, WHITE_PEN);
-        white.line(l - 2, b + 1, r + 2, b + 1);
-        white.line(r + 1, t - 2, r + 1, b + 2);
-    }
-    {
-        const PenScope black(dc, BLACK_PEN);
-        black.line(l - 1, t - 1, r + 1, t - 1);
-        black.line(l - 1, t - 1, l - 1, b + 1);
-    }
-    const PenScope light(dc, kLightGray);
-    light.line(l - 1, b, r + 1, b);
-    light.line(r, t - 1, r, b + 1);
+    // Four nested L-shapes, outermost first; each line w pixels wide.
+    const int w = hairline();
+    band(dc, kDarkGray, l - 2 * w, t - 2 * w, r + 2 * w, t - w);
+    band(dc, kDarkGray, l - 2 * w, t - 2 * w, l - w, b + 2 * w);
+    band(dc, kWhite, l - 2 * w, b + w, r + 2 * w, b + 2 * w);
+    band(dc, kWhite, r + w, t - 2 * w, r + 2 * w, b + 2 * w);
+    band(dc, kBlack, l - w, t - w, r + w, t);
+    band(dc, kBlack, l - w, t - w, l, b + w);
+    band(dc, kLightGray, l - w, b, r + w, b + w);
+    band(dc, kLightGray, r, t - w, r + w, b + w);
 }
 
 void DrawBevel(HDC dc, int l, int t, int r, int b, bool sunken, bool outside) {
+    const int w = hairline();
     if (!outside) {
-        ++l;
-        ++t;
-        --r;
-        --b;
+        l += w;
+        t += w;
+        r -= w;
+        b -= w;
     }
-    const auto pen = [dc](bool white) { return white ? PenScope(dc, WHITE_PEN) : PenScope(dc, kDarkGray); };
-    {
-        const PenScope first = pen(!sunken);
-        first.line(l - 1, t - 1, l - 1, b + 1);
-        first.line(l - 1, t - 1, r + 1, t - 1);
-    }
-    const PenScope second = pen(sunken);
-    second.line(l, b, r + 1, b);
-    second.line(r, t - 1, r, b);
+    const COLORREF first = sunken ? kDarkGray : kWhite;
+    const COLORREF second = sunken ? kWhite : kDarkGray;
+    band(dc, first, l - w, t - w, l, b + w);
+    band(dc, first, l - w, t - w, r + w, t);
+    band(dc, second, l, b, r + w, b + w);
+    band(dc, second, r, t - w, r + w, b);
 }
 
 void DrawEtchedLine(HDC dc, int x1, int y1, int x2, int y2) {
     if (x1 != x2 && y1 != y2) reportInternalError("..\\src\\rect3d", 70);
-    {
-        const PenScope dark(dc, kDarkGray);
-        dark.line(x1, y1, x2, y2);
+    const int w = hairline();
+    int low = 0, high = 0;
+    if (x1 == x2) {
+        span(y1, y2, low, high);
+        band(dc, kDarkGray, x1, low, x1 + w, high);
+        band(dc, kWhite, x1 + w, low, x1 + 2 * w, high);
+    } else {
+        span(x1, x2, low, high);
+        band(dc, kDarkGray, low, y1, high, y1 + w);
+        band(dc, kWhite, low, y1 + w, high, y1 + 2 * w);
     }
-    const PenScope white(dc, WHITE_PEN);
-    if (x1 == x2)
-        white.line(x1 + 1, y1, x2 + 1, y2);
-    else
-        white.line(x1, y1 + 1, x2, y2 + 1);
 }
 
 DWORD DrawLabelBox(HDC dc, int x, int y, LPCSTR text, int length, int height, COLORREF fill, RECT* box) {

@@ -1,6 +1,6 @@
 // The 3-D drawing primitives in the fixed gray palette: dark gray
 // RGB(128,128,128), light gray RGB(192,192,192), white and black. Each draws
-// with one-pixel pens, puts back the pen it replaced and deletes the pens it
+// with hairlines (one pixel at 96 dpi, whole pixels more on a scaled desktop), puts back the pen it replaced and deletes the pens it
 // made. Rectangles are (left, top, right, bottom) with right and bottom
 // outside, as everywhere in GDI.
 #pragma once

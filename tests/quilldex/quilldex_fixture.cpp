@@ -120,8 +120,8 @@ std::vector<std::string> Boxes::seen() const {
     return out;
 }
 
-QuilldexFixture::QuilldexFixture(const std::vector<Record>& records, bool tipsLearned, SIZE screen)
-    : driver(screen) {
+QuilldexFixture::QuilldexFixture(const std::vector<Record>& records, bool tipsLearned, SIZE screen, double scale)
+    : driver(screen, scale) {
     resetUiContext();
     ini = scratch.file("quilldex.ini");
     database = scratch.file("main.adb");

@@ -68,7 +68,8 @@ class QuilldexFixture {
 public:
     // Writes the settings (the database, and the tips learned unless asked
     // not to) and makes the program.
-    explicit QuilldexFixture(const std::vector<Record>& records, bool tipsLearned = true, SIZE screen = {1024, 768});
+    explicit QuilldexFixture(const std::vector<Record>& records, bool tipsLearned = true, SIZE screen = {1024, 768},
+                             double scale = 1.0);
     ~QuilldexFixture();
 
     void startApp(const std::string& commandLine = "");

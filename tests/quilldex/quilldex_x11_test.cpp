@@ -6,6 +6,8 @@
 
 #include "primary_selection.h"
 
+#include "platform/gdi/display_dc.h"
+
 #include "core/index_file.h"
 #include "ui/ui_context.h"
 
@@ -94,6 +96,51 @@ TEST_F(QuilldexX11, NoSelectionLeavesTheBoxEmpty) {
     char text[400] = {};
     GetWindowText(app.lookupEdit(), text, sizeof text);
     EXPECT_STREQ(text, "");
+}
+
+// The list's row pitch on a real server, as a desktop at that scale sets
+// Xft.dpi with xrdb; 0 when the server or the program could not be had.
+int rowPitchOnServer(const std::string& screen, const char* xftDpi, double& scale) {
+    quilltest::XServer server;
+    if (!server.start(screen) || !server.startWindowManager()) return 0;
+    std::string out;
+    if (server.run({"xrdb", "-merge"}, std::string("Xft.dpi: ") + xftDpi + "\n", out, 5000) != 0) return 0;
+    ::setenv("DISPLAY", server.display().c_str(), 1);
+    ::setenv("QUILLERY_DISPLAY", "x11", 1);
+    platform::resetContext();
+    resetUiContext();
+    std::string why;
+    auto backend = platform::x11::X11Backend::open(why, server.display().c_str());
+    if (!backend) return 0;
+    platform::user::installDisplay(std::move(backend));
+    scale = platform::gdi::displayScale();
+    Scratch scratch;
+    std::string ini = scratch.file("quilldex.ini"), database = scratch.file("main.adb");
+    if (!makeDatabase(database, {{"CreateWindow", ""}, {"DrawText", ""}})) return 0;
+    writeFile(ini, "[main]\nadb=" + database + "\n[tutor]\nlearned=YYYYYYYYYYYY\n");
+    Boxes boxes;
+    int pitch = 0;
+    {
+        QuilldexApp app("", ini);
+        if (app.start() != QuilldexApp::Start::Running) return 0;
+        HWND combo = GetWindow(app.mainWindow(), GW_CHILD);
+        for (HWND child = GetWindow(combo, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            if (child != app.lookupEdit()) pitch = static_cast<int>(SendMessage(child, LB_GETITEMHEIGHT, 0, 0));
+    }
+    platform::resetContext();
+    resetUiContext();
+    return pitch;
+}
+
+TEST(QuilldexX11Scale, OnA4kScreenAtXftDpi192TheListsRowsAreTwiceAsTall) {
+    double plainScale = 0, denseScale = 0;
+    const int plain = rowPitchOnServer("1920x1080x24", "96", plainScale);
+    const int dense = rowPitchOnServer("3840x2160x24", "192", denseScale);
+    ASSERT_GT(plain, 0);
+    ASSERT_GT(dense, 0);
+    EXPECT_DOUBLE_EQ(plainScale, 1.0);
+    EXPECT_DOUBLE_EQ(denseScale, 2.0);
+    EXPECT_GE(dense * 10, plain * 18) << dense << " against " << plain;
 }
 
 TEST(QuilldexX11Lost, ALostDisplayClosesAsWmCloseDoesAndTheIndexReachesTheFile) {

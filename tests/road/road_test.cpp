@@ -56,8 +56,13 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(installed_) << "cmake --install into " << QUILL_ROAD_PREFIX << " failed; see "
                                 << QUILL_ROAD_PREFIX << ".log";
-        ASSERT_TRUE(server_.start()) << "the road needs a private X server: " << server_.why();
+        ASSERT_TRUE(server_.start(screen())) << "the road needs a private X server: " << server_.why();
         ASSERT_TRUE(server_.startWindowManager()) << server_.why();
+        if (!xftDpi().empty()) {
+            // As a desktop set to a larger scale says so to every program.
+            std::string out;
+            ASSERT_EQ(server_.run({"xrdb", "-merge"}, "Xft.dpi: " + xftDpi() + "\n", out), 0) << out;
+        }
         scratch_ = fs::temp_directory_path() / ("quill-road-" + std::to_string(::getpid()) + "-" +
                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(scratch_);
@@ -74,6 +79,9 @@ protected:
         walk_.reset();
         fs::remove_all(scratch_);
     }
+
+    virtual std::string screen() const { return "640x480x24"; }
+    virtual std::string xftDpi() const { return ""; }
 
     // Nothing of ours runs but the hook, and no key is held down. A call
     // left on the clipboard is kept by a small process of the main program
@@ -128,6 +136,22 @@ TEST_F(RoadTest, EveryMethodAndLayoutTypesTheCallIntoXterm) {
     std::string said;
     EXPECT_TRUE(walk_->runUnhook(said)) << walk_->why();
     EXPECT_TRUE(walk_->ourProcesses().empty());
+}
+
+// A 4K screen whose desktop asks for twice the size.
+class ScaledRoadTest : public RoadTest {
+protected:
+    std::string screen() const override { return "3840x2160x24"; }
+    std::string xftDpi() const override { return "192"; }
+};
+
+TEST_F(ScaledRoadTest, OnA4kScreenAtTwiceTheScaleTheKeyboardRoadTypesTheCall) {
+    ASSERT_TRUE(walk_->startHook()) << walk_->why();
+    ASSERT_TRUE(walk_->startXterm("editor 4k")) << walk_->why();
+    const bool walked = walk_->walkCall(RoadCall{}, shotsFor("4k"));
+    ASSERT_TRUE(walked) << walk_->why() << "\nsteps:\n" << stepsOf(*walk_) << "hook says: " << walk_->hookLog();
+    EXPECT_EQ(walk_->received(), kCall);
+    expectCleanAfterRoad("4k");
 }
 
 TEST_F(RoadTest, ASecondHotKeyRaisesTheRunningProgramWithoutASecondOne) {

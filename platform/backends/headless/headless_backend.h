@@ -23,6 +23,9 @@ public:
     const char* name() const override { return "headless"; }
     bool seen() const override { return false; }
     SIZE screenSize() const override { return screen_; }
+    double desktopDpi() const override { return dpi_; }
+    // What the simulated desktop announces; read when the display is installed.
+    void setDesktopDpi(double dpi) { dpi_ = dpi; }
     SurfaceId createSurface(const RECT& where, const SurfaceHints& hints) override;
     void configureSurface(SurfaceId id, const RECT& where, bool visible) override;
     void setSurfaceTitle(SurfaceId id, const std::string& title) override;
@@ -75,6 +78,7 @@ public:
     std::size_t surfaceCount() const { return surfaces_.size(); }
 
 private:
+    double dpi_ = 0;
     struct Shown {
         RECT where{};
         bool visible = false;

@@ -114,6 +114,8 @@ X11Backend::~X11Backend() {
     XSync(d, False);
 }
 
+double X11Backend::desktopDpi() const { return connection_->desktopDpi(); }
+
 SIZE X11Backend::screenSize() const { return SIZE{connection_->screenWidth(), connection_->screenHeight()}; }
 
 DWORD X11Backend::now() const {

@@ -42,6 +42,7 @@ public:
     ForeignId desktopIdOf(SurfaceId id) const override { return static_cast<ForeignId>(windowOf(id)); }
     BackendKeyGrabs& keyGrabs() override { return *keyGrabber_; }
     SIZE screenSize() const override;
+    double desktopDpi() const override;
     SurfaceId createSurface(const RECT& where, const SurfaceHints& hints) override;
     void configureSurface(SurfaceId id, const RECT& where, bool visible) override;
     void setSurfaceTitle(SurfaceId id, const std::string& title) override;

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::x11 {
@@ -76,6 +79,30 @@ int X11Connection::fd() const { return ConnectionNumber(display_); }
 XId X11Connection::root() const { return DefaultRootWindow(display_); }
 int X11Connection::screenWidth() const { return DisplayWidth(display_, DefaultScreen(display_)); }
 int X11Connection::screenHeight() const { return DisplayHeight(display_, DefaultScreen(display_)); }
+
+double X11Connection::desktopDpi() const {
+    if (const char* resources = XResourceManagerString(display_)) {
+        std::string_view all(resources);
+        while (!all.empty()) {
+            std::size_t end = all.find('\n');
+            std::string_view line = all.substr(0, end);
+            all = end == std::string_view::npos ? std::string_view() : all.substr(end + 1);
+            constexpr std::string_view key = "Xft.dpi:";
+            if (line.substr(0, key.size()) != key) continue;
+            std::string value(line.substr(key.size()));
+            char* rest = nullptr;
+            double dpi = std::strtod(value.c_str(), &rest);
+            if (rest != value.c_str() && dpi >= 48 && dpi <= 768) return dpi;
+        }
+    }
+    const int screen = DefaultScreen(display_);
+    const int millimetres = DisplayWidthMM(display_, screen);
+    if (millimetres <= 0) return 0;
+    const double dpi = DisplayWidth(display_, screen) * 25.4 / millimetres;
+    // Servers that know nothing of the monitor report about 96; only a
+    // resolution well above that says something about the screen.
+    return dpi >= 144 && dpi <= 768 ? dpi : 0;
+}
 
 XId X11Connection::atom(const char* name) {
     auto it = atoms_.find(name);

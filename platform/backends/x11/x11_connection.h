@@ -30,6 +30,9 @@ public:
     XId root() const;
     int screenWidth() const;
     int screenHeight() const;
+    // Xft.dpi from the resources the desktop set on the root window, else the
+    // screen's own resolution where it is plausibly a dense screen; 0 for none.
+    double desktopDpi() const;
 
     XId atom(const char* name);
     // Waits until the server has handled every request sent so far.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -394,3 +395,46 @@ TEST_F(DialogTest, DialogItemIntegers) {
 }
 
 }  // namespace
+
+// The same form on the same screen at twice the desktop's dpi: twice the size
+// (through the font its dialog units come from), and a click where a button
+// is drawn presses it.
+TEST(DialogScale, AtTwiceTheDpiAFormIsTwiceAsLargeAndClicksLandOnItsButtons) {
+    struct Measured {
+        RECT dialog{};
+        RECT apply{};
+        int caption = 0;
+    };
+    auto measure = [](double scale, bool click) {
+        Measured m;
+        TestDriver driver(SIZE{1600, 1200}, scale);
+        addResourceSet(kResources);
+        Form form;
+        HWND dialog = CreateDialogIndirectParam(HINSTANCE(), &kForm, HWND(), formProc, reinterpret_cast<LPARAM>(&form));
+        EXPECT_TRUE(dialog);
+        if (!dialog) return m;
+        ShowWindow(dialog, SW_SHOW);
+        driver.runUntilIdle();
+        GetWindowRect(dialog, &m.dialog);
+        GetWindowRect(GetDlgItem(dialog, kApply), &m.apply);
+        m.caption = GetSystemMetrics(SM_CYCAPTION);
+        if (click) {
+            // Near the lower right corner of Apply as drawn, outside where it would be at scale 1.
+            driver.click(POINT{m.apply.right - 3, m.apply.bottom - 3});
+            driver.runUntilIdle();
+            EXPECT_EQ(form.applied, 1);
+        }
+        DestroyWindow(dialog);
+        return m;
+    };
+    const Measured one = measure(1.0, false);
+    const Measured two = measure(2.0, true);
+    EXPECT_EQ(two.caption, 2 * one.caption);
+    const auto near = [](int got, int want) { return std::abs(got - want) <= 2 + want / 20; };
+    EXPECT_TRUE(near(two.dialog.right - two.dialog.left, 2 * (one.dialog.right - one.dialog.left)))
+        << two.dialog.right - two.dialog.left << " vs " << one.dialog.right - one.dialog.left;
+    EXPECT_TRUE(near(two.dialog.bottom - two.dialog.top, 2 * (one.dialog.bottom - one.dialog.top)))
+        << two.dialog.bottom - two.dialog.top << " vs " << one.dialog.bottom - one.dialog.top;
+    EXPECT_TRUE(near(two.apply.right - two.apply.left, 2 * (one.apply.right - one.apply.left)));
+    EXPECT_TRUE(near(two.apply.bottom - two.apply.top, 2 * (one.apply.bottom - one.apply.top)));
+}

@@ -63,7 +63,7 @@ int XServer::waitFor(pid_t pid, int timeoutMs) {
     }
 }
 
-bool XServer::start() {
+bool XServer::start(const std::string& screen) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
         why_ = "no pipe for Xvfb's display number";
@@ -74,7 +74,7 @@ bool XServer::start() {
     posix_spawn_file_actions_adddup2(&actions, fds[1], 3);  // dup2 clears close-on-exec
     int devnull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (devnull >= 0) posix_spawn_file_actions_adddup2(&actions, devnull, 2);
-    std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0", "640x480x24", "-nolisten", "tcp",
+    std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp",
                                      "-noreset"};
     auto argv = pointers(args);
     pid_t pid = -1;

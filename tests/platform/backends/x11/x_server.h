@@ -16,8 +16,9 @@ public:
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
 
-    // Starts Xvfb (640 x 480, 24 bits); false with the reason in why().
-    bool start();
+    // Starts Xvfb (640 x 480, 24 bits unless a screen such as "3840x2160x24"
+    // is given); false with the reason in why().
+    bool start(const std::string& screen = "640x480x24");
     // Starts openbox and waits until it manages the screen and shows windows.
     bool startWindowManager();
     // Starts a program on this display with extra NAME=value settings.
