@@ -1,7 +1,10 @@
 #include "icon_calls.h"
 
 #include "../gdi/gdi.h"
+#include "system_metrics.h"
 #include "user_constants.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -26,10 +29,15 @@ struct Tools {
     HGDIOBJ oldPen, oldBrush;
 };
 
+// Icons are drawn on a 32-pixel grid, enlarged by whole pixels on a scaled
+// desktop as the icon metrics are.
+int iconScale() { return std::max(1, GetSystemMetrics(SM_CXICON) / 32); }
+
 void letter(HDC dc, int x, int y, const char* text, COLORREF color) {
+    const int k = iconScale();
     int oldMode = SetBkMode(dc, TRANSPARENT);
     COLORREF oldColor = SetTextColor(dc, color);
-    RECT r{x, y, x + 32, y + 32};
+    RECT r{x, y, x + k * 32, y + k * 32};
     DrawText(dc, text, 1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     SetTextColor(dc, oldColor);
     SetBkMode(dc, oldMode);
@@ -42,38 +50,39 @@ void letter(HDC dc, int x, int y, const char* text, COLORREF color) {
 // plain window for the application.
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
     if (!dc) return FALSE;
+    const int k = iconScale();
     switch (icon.value) {
     case IDI_HAND_ID: {
         Tools t(dc, RGB(0, 0, 0), RGB(255, 0, 0));
-        Ellipse(dc, x + 2, y + 2, x + 30, y + 30);
+        Ellipse(dc, x + k * 2, y + k * 2, x + k * 30, y + k * 30);
         Tools w(dc, RGB(255, 255, 255), RGB(255, 255, 255));
         for (int d = -1; d <= 1; ++d) {
-            MoveTo(dc, x + 10 + d, y + 10);
-            LineTo(dc, x + 22 + d, y + 22);
-            MoveTo(dc, x + 21 + d, y + 10);
-            LineTo(dc, x + 9 + d, y + 22);
+            MoveTo(dc, x + k * 10 + d, y + k * 10);
+            LineTo(dc, x + k * 22 + d, y + k * 22);
+            MoveTo(dc, x + k * 21 + d, y + k * 10);
+            LineTo(dc, x + k * 9 + d, y + k * 22);
         }
         return TRUE;
     }
     case IDI_QUESTION_ID:
     case IDI_ASTERISK_ID: {
         Tools t(dc, RGB(0, 0, 0), RGB(255, 255, 255));
-        Ellipse(dc, x + 2, y + 2, x + 30, y + 30);
+        Ellipse(dc, x + k * 2, y + k * 2, x + k * 30, y + k * 30);
         letter(dc, x, y, icon.value == IDI_QUESTION_ID ? "?" : "i", icon.value == IDI_QUESTION_ID ? RGB(0, 0, 0) : RGB(0, 0, 255));
         return TRUE;
     }
     case IDI_EXCLAMATION_ID: {
         Tools t(dc, RGB(0, 0, 0), RGB(255, 255, 0));
-        POINT sign[3] = {{x + 16, y + 2}, {x + 30, y + 29}, {x + 2, y + 29}};
+        POINT sign[3] = {{x + k * 16, y + k * 2}, {x + k * 30, y + k * 29}, {x + k * 2, y + k * 29}};
         Polygon(dc, sign, 3);
-        letter(dc, x, y + 3, "!", RGB(0, 0, 0));
+        letter(dc, x, y + k * 3, "!", RGB(0, 0, 0));
         return TRUE;
     }
     case IDI_APPLICATION_ID: {
         Tools t(dc, RGB(0, 0, 0), RGB(255, 255, 255));
-        Rectangle(dc, x + 2, y + 4, x + 30, y + 28);
+        Rectangle(dc, x + k * 2, y + k * 4, x + k * 30, y + k * 28);
         Tools c(dc, RGB(0, 0, 128), RGB(0, 0, 128));
-        Rectangle(dc, x + 3, y + 5, x + 29, y + 10);
+        Rectangle(dc, x + k * 3, y + k * 5, x + k * 29, y + k * 10);
         return TRUE;
     }
     default: return FALSE;
