@@ -57,12 +57,13 @@ std::int64_t MessageReader::contentLength(std::string_view header) {
                 while (i < rest.size() && (rest[i] == ' ' || rest[i] == '\t')) ++i;
                 std::int64_t value = 0;
                 std::size_t digits = 0;
-                while (i < rest.size() && rest[i] >= '0' && rest[i] <= '9' && digits < 19) {
-                    value = value * 10 + (rest[i] - '0');
+                // 18 digits at most: no overflow, and far past any bound.
+                while (i < rest.size() && rest[i] >= '0' && rest[i] <= '9') {
+                    if (digits < 18) value = value * 10 + (rest[i] - '0');
                     ++i, ++digits;
                 }
                 while (i < rest.size() && (rest[i] == ' ' || rest[i] == '\t')) ++i;
-                found = (digits > 0 && i == rest.size()) ? value : -1;
+                found = (digits > 0 && digits <= 18 && i == rest.size()) ? value : -1;
             }
         }
         at = end + 1;
