@@ -3,6 +3,7 @@
 #include "call_site.h"
 #include "core/include_statements.h"
 #include "core/program_options.h"
+#include "core/string_helpers.h"
 #include "include_edit.h"
 #include "record_text.h"
 #include "utf_text.h"
@@ -36,17 +37,6 @@ std::string snippetEscaped(std::string_view text) {
         out += c;
     }
     return out;
-}
-
-bool beginsFolded(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char a = text[i], b = prefix[i];
-        if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-        if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
-        if (a != b) return false;
-    }
-    return true;
 }
 
 std::string sortKey(char group, std::size_t index) {
@@ -331,7 +321,7 @@ Json LanguageServer::completion(TextDocument& document, std::size_t offset) {
         if (argument) {
             std::size_t index = 0;
             for (const Alternative& alternative : argument->alternatives()) {
-                if (!beginsFolded(alternative.value, site.word)) continue;
+                if (!StartsWithNoCase(site.word, alternative.value)) continue;
                 const std::string value = asUtf8(alternative.value);
                 Json item = {{"label", value},
                              {"kind", kKindEnumMember},

@@ -1,12 +1,13 @@
 #include "live_database.h"
 
-#include "core/entry_key.h"
+#include "core/string_helpers.h"
 
 #include <utility>
 
 namespace {
 
-char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+// A writer holds its lock for one save; a request does not wait longer.
+constexpr int kWriterWaitMs = 1000;
 
 // Records are parsed once each; a server that runs for days is bounded.
 constexpr std::size_t kMaxCachedRecords = 20000;
@@ -14,11 +15,7 @@ constexpr std::size_t kMaxCachedRecords = 20000;
 // Whether the key's name (the part after its last ':') begins with the prefix, ignoring case.
 bool nameBegins(std::string_view key, std::string_view prefix) {
     const std::size_t colon = key.rfind(':');
-    std::string_view name = colon == std::string_view::npos ? key : key.substr(colon + 1);
-    if (name.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (fold(name[i]) != fold(prefix[i])) return false;
-    return true;
+    return StartsWithNoCase(prefix, colon == std::string_view::npos ? key : key.substr(colon + 1));
 }
 
 }  // namespace
@@ -33,7 +30,12 @@ bool LiveDatabase::reopen() {
 }
 
 bool LiveDatabase::begin() {
-    if (!index_.isOpen() || !index_.retakeLock()) return reopen();
+    if (!index_.isOpen()) return reopen();
+    switch (index_.retakeLock(kWriterWaitMs)) {
+    case IndexFile::Retake::Changed: return reopen();
+    case IndexFile::Retake::Busy: ready_ = false; return false;  // this request goes without it
+    case IndexFile::Retake::Same: break;
+    }
     ready_ = index_.damage() == IndexFile::OpenStatus::Ok;
     return ready_;
 }
@@ -56,10 +58,9 @@ void LiveDatabase::keysWithPrefix(std::string_view prefix, std::size_t limit, st
     if (!ready_ || limit == 0 || prefix.find(':') != std::string_view::npos) return;
     // Capitals order first among texts equal but for case, so the seek lands
     // before every spelling of the prefix.
-    std::string upper(prefix);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    index_.seek(upper);
+    std::string capitals(prefix);
+    UpperCase(capitals);
+    index_.seek(capitals);
     std::string key;
     std::size_t taken = 0;
     while (taken < limit && index_.next(key)) {

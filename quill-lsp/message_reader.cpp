@@ -1,19 +1,12 @@
 #include "message_reader.h"
 
+#include "core/string_helpers.h"
+
 #include <algorithm>
 
 namespace {
 
 constexpr std::string_view kLengthField = "content-length";
-
-char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool startsFolded(std::string_view text, std::string_view lowerPrefix) {
-    if (text.size() < lowerPrefix.size()) return false;
-    for (std::size_t i = 0; i < lowerPrefix.size(); ++i)
-        if (fold(text[i]) != lowerPrefix[i]) return false;
-    return true;
-}
 
 // The end of the header block (the offset past its empty line) and where
 // that empty line starts, or npos. Lines end in CR LF; a lone LF is taken too.
@@ -47,7 +40,7 @@ std::int64_t MessageReader::contentLength(std::string_view header) {
         // its line: the field is taken where it stands in the line.
         std::size_t field = std::string_view::npos;
         for (std::size_t i = 0; i + kLengthField.size() <= line.size(); ++i)
-            if (startsFolded(line.substr(i), kLengthField)) field = i;
+            if (StartsWithNoCase(kLengthField, line.substr(i))) field = i;
         if (field != std::string_view::npos) {
             std::string_view rest = line.substr(field + kLengthField.size());
             std::size_t i = 0;

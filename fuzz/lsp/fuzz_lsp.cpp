@@ -111,7 +111,7 @@ void editScript(std::string_view script) {
         const TextDocument::Position back = document.positionOf(offset);
         if (document.offsetOf(back) != offset) std::abort();
         const CallSite site = findCallSite(now, offset);
-        if (site.wordStart > offset || site.wordStart + site.word.size() != offset && !site.word.empty()) std::abort();
+        if (site.wordStart > offset || (!site.word.empty() && site.wordStart + site.word.size() != offset)) std::abort();
         const IncludeInsertion insertion = includeInsertion(now, "#include <fcntl.h>\r\n#include \"x.h\"\n#include\n");
         if (insertion.offset > now.size()) std::abort();
     }

@@ -82,12 +82,14 @@ void IndexFile::releaseLock() {
     if (isOpen() && mode_ == Mode::ReadOnly) file_.unlock();
 }
 
-bool IndexFile::retakeLock() {
-    if (!isOpen()) return false;
-    if (mode_ != Mode::ReadOnly || file_.locked()) return true;
-    if (file_.lock(FileLock::Kind::Shared) != FileLock::Status::Ok) return false;
+IndexFile::Retake IndexFile::retakeLock(int waitMs) {
+    if (!isOpen()) return Retake::Changed;
+    if (mode_ != Mode::ReadOnly || file_.locked()) return Retake::Same;
+    const FileLock::Status locked = file_.lock(FileLock::Kind::Shared, waitMs);
+    if (locked == FileLock::Status::Busy) return Retake::Busy;
+    if (locked != FileLock::Status::Ok) return Retake::Changed;
     Identity now;
-    return file_.namedBy(path_) && identify(file_.fd(), now) && now == identity_;
+    return file_.namedBy(path_) && identify(file_.fd(), now) && now == identity_ ? Retake::Same : Retake::Changed;
 }
 
 bool IndexFile::startEmpty(bool write) {

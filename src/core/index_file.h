@@ -165,12 +165,14 @@ public:
 
     // A reader that waits long between reads (a server between requests)
     // lets writers in meanwhile: releaseLock drops a read-only object's
-    // shared lock and keeps what was read; retakeLock takes it again and
-    // gives false when the file was written or replaced meanwhile (another
-    // inode, size, modification or change time), or is locked for too long:
-    // what was read may be stale then, and the caller opens it again.
+    // shared lock and keeps what was read; retakeLock takes it again, waiting
+    // at most waitMs for a writer. Changed: the file was written or replaced
+    // meanwhile (another inode, size, modification or change time), so what
+    // was read may be stale and the caller opens it again; Busy: a writer
+    // still holds it, nothing may be read now.
+    enum class Retake { Same, Changed, Busy };
     void releaseLock();
-    bool retakeLock();
+    Retake retakeLock(int waitMs = FileLock::waitLimitMs);
 
     // Keys held, the reserved entry not counted.
     std::int32_t keyCount() const { return geometry_.entryCount - 1; }

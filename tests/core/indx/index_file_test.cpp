@@ -386,8 +386,16 @@ TEST(IndexFile, ARetakenLockSaysWhetherTheFileChangedMeanwhile) {
     IndexFile reader;
     ASSERT_TRUE(reader.open(path, IndexFile::Mode::ReadOnly));
     reader.releaseLock();
-    EXPECT_TRUE(reader.retakeLock()) << "nothing changed";
+    EXPECT_EQ(reader.retakeLock(), IndexFile::Retake::Same) << "nothing changed";
     reader.releaseLock();
+    {
+        // A writer holding its lock: the reader waits no longer than it is told.
+        IndexFile writer;
+        ASSERT_TRUE(writer.open(path));
+        ASSERT_EQ(writer.beginUpdate(), IndexFile::OpenStatus::Ok);
+        EXPECT_EQ(reader.retakeLock(20), IndexFile::Retake::Busy);
+        writer.endUpdate();
+    }
     {
         // A writer is not kept waiting while the reader holds no lock.
         IndexFile writer;
@@ -396,7 +404,7 @@ TEST(IndexFile, ARetakenLockSaysWhetherTheFileChangedMeanwhile) {
         ASSERT_EQ(writer.put("close", body("close")), IndexFile::PutStatus::Ok);
         ASSERT_TRUE(writer.endUpdate());
     }
-    EXPECT_FALSE(reader.retakeLock()) << "the file was written";
+    EXPECT_EQ(reader.retakeLock(), IndexFile::Retake::Changed) << "the file was written";
     ASSERT_TRUE(reader.open(path, IndexFile::Mode::ReadOnly));
     EXPECT_TRUE(reader.read("close").has_value());
     reader.releaseLock();
@@ -408,7 +416,7 @@ TEST(IndexFile, ARetakenLockSaysWhetherTheFileChangedMeanwhile) {
         ASSERT_EQ(writer.put("read", body("read")), IndexFile::PutStatus::Ok);
     }
     std::filesystem::rename(other, path);
-    EXPECT_FALSE(reader.retakeLock()) << "the file was replaced";
+    EXPECT_EQ(reader.retakeLock(), IndexFile::Retake::Changed) << "the file was replaced";
 }
 
 }  // namespace
