@@ -36,7 +36,8 @@ std::vector<DatabaseSet::Candidate> DatabaseSet::complete(std::string_view word,
     for (std::string& key : keys) out.push_back({std::move(key), false});
 
     const std::string letters = fuzzyLetters(word);
-    if (out.size() >= limit || letters.size() < 2) return out;
+    // As the list window does: the letters are tried only when no name begins with the word.
+    if (!out.empty() || letters.size() < 2) return out;
     std::unordered_set<std::string> taken;
     for (const Candidate& c : out) taken.insert(c.key);
     std::vector<std::pair<int, std::string>> close;

@@ -33,9 +33,9 @@ public:
         bool fuzzy = false;  // found by its letters, not by its beginning
     };
     // Names for a typed word: those that begin with it (every database, key
-    // order, each name once), then, when fewer than the limit, those that
-    // hold its letters in order, the closest first. Empty word: the first
-    // keys.
+    // order, each name once, found by halving); when none does, those that
+    // hold its letters in order, the closest first (every key is read then).
+    // Empty word: the first keys.
     std::vector<Candidate> complete(std::string_view word, std::size_t limit);
 
 private:
