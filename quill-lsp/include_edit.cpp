@@ -72,21 +72,16 @@ std::string_view includedName(std::string_view line) {
 
 }  // namespace
 
-IncludeInsertion includeInsertion(std::string_view text, std::string_view statements) {
+IncludeBlock::IncludeBlock(std::string_view text) {
     const std::vector<Line> lines = splitLines(text);
-    std::vector<std::string> present;
     std::size_t lastInclude = lines.size();
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].startsInComment) continue;
         std::string_view name = includedName(text.substr(lines[i].start, lines[i].end - lines[i].start));
         if (name.empty()) continue;
-        present.emplace_back(name);
+        present_.emplace_back(name);
         lastInclude = i;
     }
-
-    IncludeInsertion result;
-    // Where the lines go: after the last include, else after the opening
-    // comments, blank lines and an include guard.
     std::size_t line = 0;
     if (lastInclude < lines.size()) {
         line = lastInclude + 1;
@@ -103,11 +98,16 @@ IncludeInsertion includeInsertion(std::string_view text, std::string_view statem
     }
     // Never inside a comment: past the line a comment open there closes on.
     while (line < lines.size() && lines[line].startsInComment) ++line;
-    if (line < lines.size()) result.offset = lines[line].start;
-    else if (!lines.empty() && lines.back().endsInComment) result.offset = 0;  // a comment left open runs to the end
-    else result.offset = text.size();
-    const bool needsBreak = result.offset == text.size() && !text.empty() && text.back() != '\n';
+    if (line < lines.size()) offset_ = lines[line].start;
+    else if (!lines.empty() && lines.back().endsInComment) offset_ = 0;  // a comment left open runs to the end
+    else offset_ = text.size();
+    needsBreak_ = offset_ == text.size() && !text.empty() && text.back() != '\n';
+}
 
+IncludeInsertion IncludeBlock::insertion(std::string_view statements) const {
+    IncludeInsertion result;
+    result.offset = offset_;
+    std::vector<std::string_view> added;
     std::size_t at = 0;
     while (at < statements.size()) {
         std::size_t end = statements.find('\n', at);
@@ -115,12 +115,17 @@ IncludeInsertion includeInsertion(std::string_view text, std::string_view statem
         std::string_view statement = trimmed(statements.substr(at, end - at));
         at = end + 1;
         std::string_view name = includedName(statement);
-        if (name.empty() || std::find(present.begin(), present.end(), name) != present.end()) continue;
-        present.emplace_back(name);
+        if (name.empty() || std::find(present_.begin(), present_.end(), name) != present_.end() ||
+            std::find(added.begin(), added.end(), name) != added.end())
+            continue;
+        added.push_back(name);
         result.text.append(statement).append("\n");
-        std::string_view written = trimmed(statement.substr(statement.find("include") + 7));
-        result.added.emplace_back(written);
+        result.added.emplace_back(trimmed(statement.substr(statement.find("include") + 7)));
     }
-    if (needsBreak && !result.text.empty()) result.text.insert(0, "\n");
+    if (needsBreak_ && !result.text.empty()) result.text.insert(0, "\n");
     return result;
+}
+
+IncludeInsertion includeInsertion(std::string_view text, std::string_view statements) {
+    return IncludeBlock(text).insertion(statements);
 }

@@ -266,9 +266,16 @@ void LanguageServer::change(const Json& params) {
     auto it = documents_.find(*uri);
     if (it == documents_.end()) return;
     TextDocument& document = it->second;
+    std::uint64_t work = 0;
     for (const Json& one : *changes) {
         const std::string* text = stringMember(one, "text");
         if (!text) continue;
+        work += document.text().size() + text->size();
+        if (work > kChangeWork) {
+            log(uri->substr(0, 200) + ": too many changes at once; the document is no longer followed until opened again");
+            documents_.erase(it);
+            return;
+        }
         const Json* start = memberPath(one, {"range", "start"});
         const Json* end = memberPath(one, {"range", "end"});
         bool applied;
@@ -296,11 +303,12 @@ Json LanguageServer::markup(bool markdown, std::string text) const {
     return {{"kind", markdown ? "markdown" : "plaintext"}, {"value", std::move(text)}};
 }
 
-Json LanguageServer::includeEdits(const TextDocument& document, const FunctionDescription& record) const {
+Json LanguageServer::includeEdits(const TextDocument& document, const IncludeBlock& block,
+                                  const FunctionDescription& record) const {
     Json edits = Json::array();
     const std::optional<std::string> statements = includeStatements(record);
     if (!statements) return edits;
-    IncludeInsertion insertion = includeInsertion(document.text(), asUtf8(*statements));
+    IncludeInsertion insertion = block.insertion(asUtf8(*statements));
     if (insertion.text.empty()) return edits;
     edits.push_back({{"range", range(document, insertion.offset, insertion.offset)}, {"newText", insertion.text}});
     return edits;
@@ -339,13 +347,16 @@ Json LanguageServer::completion(TextDocument& document, std::size_t offset) {
     }
 
     std::vector<DatabaseSet::Candidate> names = databases_.complete(site.word, kCompletionLimit);
+    const IncludeBlock block(text);
     const bool parenthesisFollows = offset < text.size() && text[offset] == '(';
     std::size_t index = 0;
     for (const DatabaseSet::Candidate& candidate : names) {
         DatabaseSet::Found found = databases_.describe(candidate.key);
         if (!found.record) continue;
         const FunctionDescription& record = *found.record;
-        const std::string name = asUtf8(record.qualifiedName());
+        // A member is shown with its class and inserted as its own name.
+        const std::string label = asUtf8(record.qualifiedName());
+        const std::string name = asUtf8(record.name());
         std::string newText = name;
         int format = kFormatPlain;
         if (client_.snippets && !parenthesisFollows) {
@@ -360,7 +371,7 @@ Json LanguageServer::completion(TextDocument& document, std::size_t offset) {
             format = kFormatSnippet;
         }
         const ArgumentSpec* result = record.argument(0);
-        Json item = {{"label", name},
+        Json item = {{"label", label},
                      {"kind", kKindFunction},
                      {"detail", signatureOf(record).label},
                      {"sortText", sortKey('1', index++)},
@@ -372,7 +383,7 @@ Json LanguageServer::completion(TextDocument& document, std::size_t offset) {
         if (result && !shownText(result->description()).empty())
             documentation += (documentation.empty() ? "" : "\n\n") + std::string("Returns: ") + shownText(result->description());
         if (!documentation.empty()) item["documentation"] = markup(false, documentation);
-        Json edits = includeEdits(document, record);
+        Json edits = includeEdits(document, block, record);
         if (!edits.empty()) item["additionalTextEdits"] = std::move(edits);
         items.push_back(std::move(item));
     }
@@ -425,9 +436,10 @@ Json LanguageServer::codeActions(const std::string& uri, TextDocument& document,
     if (name.empty()) return actions;
     DatabaseSet::Found found = databases_.describe(name);
     if (!found.record) return actions;
-    Json edits = includeEdits(document, *found.record);
+    const IncludeBlock block(document.text());
+    Json edits = includeEdits(document, block, *found.record);
     if (edits.empty()) return actions;
-    IncludeInsertion insertion = includeInsertion(document.text(), asUtf8(includeStatements(*found.record).value_or("")));
+    IncludeInsertion insertion = block.insertion(asUtf8(includeStatements(*found.record).value_or("")));
     std::string headers;
     for (const std::string& header : insertion.added) headers += (headers.empty() ? "" : ", ") + header;
     Json changes = Json::object();

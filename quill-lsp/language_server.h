@@ -14,11 +14,13 @@
 #pragma once
 
 #include "database_set.h"
+#include "include_edit.h"
 #include "json_access.h"
 #include "message_reader.h"
 #include "text_document.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -43,6 +45,9 @@ public:
     static constexpr std::size_t kCompletionLimit = 100;
     // Documents open at once; more are refused (told on the log).
     static constexpr std::size_t kMaxDocuments = 4096;
+    // The bytes one change notification may move; a document whose changes
+    // pass it (thousands of edits of a huge text) is no longer followed.
+    static constexpr std::uint64_t kChangeWork = std::uint64_t{TextDocument::kMaxText} * 128;
 
     // `send` gets each framed message; `log` lines for standard error.
     LanguageServer(DatabaseSet& databases, Output send, Output log = {});
@@ -79,7 +84,7 @@ private:
 
     Json range(const TextDocument& document, std::size_t from, std::size_t to) const;
     // The edits that add the record's missing includes to the document; an empty array when none is missing.
-    Json includeEdits(const TextDocument& document, const FunctionDescription& record) const;
+    Json includeEdits(const TextDocument& document, const IncludeBlock& block, const FunctionDescription& record) const;
     Json markup(bool markdown, std::string text) const;
 
     void reply(const Json& id, Json result);

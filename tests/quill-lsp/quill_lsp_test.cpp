@@ -258,6 +258,18 @@ TEST_F(LiveServer, ARecordChangedOnDiskIsSeenAtTheNextRequest) {
     EXPECT_EQ(databases_.at(0).opens(), opensBefore + 1);
 }
 
+TEST_F(LiveServer, AMemberIsShownWithItsClassAndInsertedAsItsName) {
+    put("[@Key]CWnd::Create\n[@Arg]BOOL@@nonzero\n");
+    send(R"({"jsonrpc":"2.0","method":"textDocument/didChange","params":{"textDocument":{"uri":"u","version":2},"contentChanges":[{"text":"w.Cre"}]}})");
+    send(R"({"jsonrpc":"2.0","id":1,"method":"textDocument/completion","params":{"textDocument":{"uri":"u"},"position":{"line":0,"character":5}}})");
+    std::vector<Json> got = answers();
+    ASSERT_EQ(got.size(), 1u);
+    const Json& item = got[0]["result"]["items"][0];
+    EXPECT_EQ(item["label"], "CWnd::Create");
+    EXPECT_EQ(item["textEdit"]["newText"], "Create");
+    EXPECT_EQ(item["filterText"], "Create");
+}
+
 TEST_F(LiveServer, ADatabaseThatVanishesAndComesBackIsFollowed) {
     const std::string ask =
         R"({"jsonrpc":"2.0","id":2,"method":"textDocument/hover","params":{"textDocument":{"uri":"u"},"position":{"line":0,"character":1}}})";
