@@ -27,8 +27,8 @@ def check(condition, what):
 
 
 class Server:
-    def __init__(self, *args, env=None):
-        self.process = subprocess.Popen([os.path.join(BIN, "quill-lsp"), *args], stdin=subprocess.PIPE,
+    def __init__(self, *args, env=None, program=None):
+        self.process = subprocess.Popen([program or os.path.join(BIN, "quill-lsp"), *args], stdin=subprocess.PIPE,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
         self.buffer = b""
         self.next_id = 1
@@ -270,6 +270,31 @@ check(items and items[0]["insertTextFormat"] == 1 and items[0]["textEdit"]["newT
 server.notify("textDocument/didChange", {"textDocument": {"uri": uri, "version": 2}, "contentChanges": [{"text": "_lcl"}]})
 answer = server.request("textDocument/completion", at(uri, {"line": 0, "character": 4}))
 check([i["label"] for i in answer["result"]["items"]][:1] == ["_lclose"], "the shipped win31.adb beside the programs is found")
+server.finish()
+
+# --- the default database of the settings beside the program comes first ---
+programs = os.path.join(SCRATCH, "programs")
+os.makedirs(programs, exist_ok=True)
+for name in ("quill-lsp", "libquillkernel.so"):
+    shutil.copy(os.path.join(BIN, name), programs)
+mine = os.path.join(SCRATCH, "mine")
+os.makedirs(mine, exist_ok=True)
+with open(os.path.join(mine, "mine.txt"), "w") as f:
+    f.write("[@Key]open\n[@Function]The settings' own open.\n[@Arg]int@@fd\n[@EOF]\n")
+subprocess.run([os.path.join(BIN, "encanter"), os.path.join(mine, "mine.adb")], check=True, stdout=subprocess.DEVNULL,
+               stderr=subprocess.DEVNULL)
+with open(os.path.join(programs, "quilldex.ini"), "w") as f:
+    f.write("[main]\nadb=" + os.path.join(mine, "mine.adb") + "\n")
+shutil.copy(db, os.path.join(programs, "beside.adb"))
+server = Server(env=env, program=os.path.join(programs, "quill-lsp"))
+server.initialize()
+server.notify("textDocument/didOpen", {"textDocument": {"uri": uri, "languageId": "c", "version": 1, "text": "open"}})
+answer = server.request("textDocument/hover", at(uri, {"line": 0, "character": 1}))
+value = (answer.get("result") or {}).get("contents", {}).get("value", "")
+check("The settings' own open." in value, f"the settings' default database wins over the others ({value!r})")
+server.notify("textDocument/didChange", {"textDocument": {"uri": uri, "version": 2}, "contentChanges": [{"text": "close"}]})
+answer = server.request("textDocument/hover", at(uri, {"line": 0, "character": 1}))
+check(answer.get("result") is not None, "a database beside the program answers for the names the default lacks")
 server.finish()
 
 # --- a client that goes away mid-message ---
