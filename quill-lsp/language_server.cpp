@@ -371,9 +371,14 @@ Json LanguageServer::completion(TextDocument& document, std::size_t offset) {
             format = kFormatSnippet;
         }
         const ArgumentSpec* result = record.argument(0);
+        const SignatureText signature = signatureOf(record);
         Json item = {{"label", label},
                      {"kind", kKindFunction},
-                     {"detail", signatureOf(record).label},
+                     {"detail", signature.label},
+                     // Shown beside the name by clients that take them: the parameters, the return type.
+                     {"labelDetails",
+                      {{"detail", signature.label.substr(signature.parametersAt)},
+                       {"description", result ? asUtf8(result->type()) : std::string()}}},
                      {"sortText", sortKey('1', index++)},
                      // A name found by its letters is kept by clients that filter by the typed word.
                      {"filterText", candidate.fuzzy ? asUtf8(site.word) : name},

@@ -37,6 +37,7 @@ SignatureText signatureOf(const FunctionDescription& record) {
     SignatureText signature;
     const ArgumentSpec* result = record.argument(0);
     std::string head = joined(result ? asUtf8(result->type()) : std::string(), asUtf8(record.qualifiedName()));
+    signature.parametersAt = head.size();
     signature.label = head + "(";
     std::size_t at = utf16Length(signature.label);
     for (int i = 1; i < record.argumentCount(); ++i) {

@@ -12,6 +12,7 @@
 
 struct SignatureText {
     std::string label;  // "int open(const char *pathname, int flags)"
+    std::size_t parametersAt = 0;  // the byte of the label where "(" opens the parameters
     // Each parameter's [start, end) in the label, in UTF-16 code units.
     std::vector<std::pair<std::size_t, std::size_t>> parameters;
     bool variadic = false;  // the last parameter is "..."

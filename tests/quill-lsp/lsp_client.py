@@ -134,6 +134,8 @@ labels = [i["label"] for i in items]
 check(labels[:2] == ["open", "openat"], f"completion by prefix gives open, openat first ({labels})")
 item = items[0]
 check(item["detail"] == "int open(const char *pathname, int flags, mode_t mode)", f"the signature as detail ({item['detail']})")
+check(item["labelDetails"] == {"detail": "(const char *pathname, int flags, mode_t mode)", "description": "int"},
+      f"the parameters and the return type beside the name ({item['labelDetails']})")
 check(item["insertTextFormat"] == 2 and item["textEdit"]["newText"] == "open(${1:pathname}, ${2:flags}, ${3:mode})$0",
       f"a snippet with one placeholder per parameter ({item['textEdit']})")
 check(item["textEdit"]["range"] == {"start": {"line": 4, "character": 13}, "end": {"line": 4, "character": 15}},
