@@ -25,7 +25,7 @@ DatabaseSet::Found DatabaseSet::describe(std::string_view name) {
     return {};
 }
 
-std::vector<DatabaseSet::Candidate> DatabaseSet::complete(std::string_view word, std::size_t limit) {
+std::vector<DatabaseSet::Candidate> DatabaseSet::complete(std::string_view word, std::size_t limit, bool byLetters) {
     std::vector<std::string> keys;
     for (auto& database : databases_) database->keysWithPrefix(word, limit, keys);
     std::sort(keys.begin(), keys.end(), [](const std::string& a, const std::string& b) { return compareKeys(a, b) < 0; });
@@ -37,7 +37,7 @@ std::vector<DatabaseSet::Candidate> DatabaseSet::complete(std::string_view word,
 
     const std::string letters = fuzzyLetters(word);
     // As the list window does: the letters are tried only when no name begins with the word.
-    if (!out.empty() || letters.size() < 2) return out;
+    if (!byLetters || !out.empty() || letters.size() < 2) return out;
     std::unordered_set<std::string> taken;
     for (const Candidate& c : out) taken.insert(c.key);
     std::vector<std::pair<int, std::string>> close;

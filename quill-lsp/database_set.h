@@ -35,8 +35,8 @@ public:
     // Names for a typed word: those that begin with it (every database, key
     // order, each name once, found by halving); when none does, those that
     // hold its letters in order, the closest first (every key is read then).
-    // Empty word: the first keys.
-    std::vector<Candidate> complete(std::string_view word, std::size_t limit);
+    // Empty word: the first keys. Without `byLetters`, those that begin with it only.
+    std::vector<Candidate> complete(std::string_view word, std::size_t limit, bool byLetters = true);
 
 private:
     std::vector<std::unique_ptr<LiveDatabase>> databases_;

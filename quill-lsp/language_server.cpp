@@ -346,7 +346,8 @@ Json LanguageServer::completion(TextDocument& document, std::size_t offset) {
         break;
     }
 
-    std::vector<DatabaseSet::Candidate> names = databases_.complete(site.word, kCompletionLimit);
+    // Offered values that match leave no room for names found by their letters alone.
+    std::vector<DatabaseSet::Candidate> names = databases_.complete(site.word, kCompletionLimit, items.empty());
     const IncludeBlock block(text);
     const bool parenthesisFollows = offset < text.size() && text[offset] == '(';
     std::size_t index = 0;

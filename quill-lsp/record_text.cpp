@@ -6,6 +6,8 @@
 namespace {
 
 std::string joined(const std::string& type, const std::string& name) {
+    // manimport writes a "..." parameter as type and name both.
+    if (type == "..." || name == type) return type;
     if (type.empty()) return name;
     if (name.empty()) return type;
     // "char *" and "const char *" take the name without a blank.

@@ -164,6 +164,7 @@ labels = [i["label"] for i in items]
 check(labels[:5] == ["O_RDONLY", "O_WRONLY", "O_RDWR", "O_CREAT", "O_TRUNC"],
       f"the flags parameter's values come first, in the record's order ({labels})")
 check(items[0].get("documentation", {}).get("value") == "read only", "a value's text documents it")
+check(len(items) == 5, f"no name begins with O_, and none is offered by its letters beside the values ({labels})")
 
 answer = server.request("textDocument/signatureHelp", at(uri, {"line": 4, "character": len(line4)}))
 sig = answer["result"]["signatures"][0]
@@ -200,6 +201,8 @@ server.notify("textDocument/didChange", {"textDocument": {"uri": uri, "version":
     {"text": "void f(void) { printf(\"%d %d\", (a, b), c[1, 2], "}]})
 answer = server.request("textDocument/signatureHelp", at(uri, {"line": 0, "character": 47}))
 check(answer["result"]["activeParameter"] == 1, f"brackets hide their commas; ... takes the rest ({answer['result']})")
+check(answer["result"]["signatures"][0]["label"] == "int printf(const char *format, ...)",
+      f"a \"...\" parameter shows once ({answer['result']['signatures'][0]['label']})")
 
 # UTF-16 positions: a character outside the BMP counts two units.
 server.notify("textDocument/didChange", {"textDocument": {"uri": uri, "version": 6}, "contentChanges": [
