@@ -4,7 +4,7 @@
 #include "core/include_statements.h"
 #include "core/program_options.h"
 #include "core/string_helpers.h"
-#include "include_edit.h"
+#include "include_block.h"
 #include "record_text.h"
 #include "utf_text.h"
 

@@ -14,7 +14,7 @@
 #pragma once
 
 #include "database_set.h"
-#include "include_edit.h"
+#include "include_block.h"
 #include "json_access.h"
 #include "message_reader.h"
 #include "text_document.h"

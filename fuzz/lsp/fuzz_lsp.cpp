@@ -11,7 +11,7 @@
 // position of a document must map to an offset inside it.
 #include "call_site.h"
 #include "database_set.h"
-#include "include_edit.h"
+#include "include_block.h"
 #include "json_access.h"
 #include "language_server.h"
 #include "message_reader.h"

@@ -1,4 +1,4 @@
-#include "include_edit.h"
+#include "include_block.h"
 
 #include <algorithm>
 
