@@ -16,7 +16,7 @@
 set(QUILL_INSTALL_DIR lib/quillery)
 
 # The directories whose targets ship.
-set(_quill_shipping_folders platform src data encanter decanter adbtool quilldex hotclaw hook unhook quillhelp)
+set(_quill_shipping_folders platform src data encanter decanter adbtool quilldex hotclaw hook unhook quillhelp quill-lsp)
 
 function(_quill_folder_targets folder out)
   set(found "")

@@ -1,6 +1,7 @@
 #include "key_list.h"
 
 #include "core/entry_key.h"
+#include "core/fuzzy_score.h"
 #include "core/index_file.h"
 #include "lookup_text.h"
 
@@ -16,30 +17,6 @@ std::string folded(std::string_view text) {
     std::string out(text);
     for (char& c : out) c = fold(c);
     return out;
-}
-
-// Lower is better; INT_MAX when the letters are not all there in order.
-// The first letter's position counts once, each gap between letters once,
-// and a letter that starts a word (after the front, a blank, '_' or a
-// change to upper case) is free of its gap, so "cw" finds CreateWindow.
-int fuzzyScore(const std::string& row, const std::string& shownRow, std::string_view letters) {
-    std::size_t at = 0;
-    int score = 0;
-    int previous = -1;
-    for (char wanted : letters) {
-        std::size_t found = row.find(wanted, at);
-        if (found == std::string::npos) return INT_MAX;
-        bool wordStart = found == 0 || row[found - 1] == ' ' || row[found - 1] == '_' ||
-                         (shownRow[found] >= 'A' && shownRow[found] <= 'Z' &&
-                          !(shownRow[found - 1] >= 'A' && shownRow[found - 1] <= 'Z'));
-        int gap = previous < 0 ? static_cast<int>(found) : static_cast<int>(found) - previous - 1;
-        if (!wordStart) score += gap * 2 + 1;
-        else score += gap > 0 ? 1 : 0;
-        previous = static_cast<int>(found);
-        at = found + 1;
-    }
-    // Between equals, the shorter name is the closer one.
-    return score * 64 + static_cast<int>(std::min<std::size_t>(row.size(), 63));
 }
 
 // The index's order on folded texts: signed bytes, a prefix first.
@@ -103,9 +80,7 @@ long KeyList::exactMatch(std::string_view text) const {
 }
 
 long KeyList::fuzzyMatch(std::string_view text) const {
-    std::string letters;
-    for (char c : text)
-        if (c != ' ' && c != '\t') letters += fold(c);
+    const std::string letters = fuzzyLetters(text);
     if (letters.empty()) return -1;
     long best = -1;
     int bestScore = INT_MAX;

@@ -13,6 +13,7 @@ packages=(
   manpages-dev
   python3 groff-base man-db
   mousepad dbus
+  nlohmann-json3-dev neovim
 )
 missing=()
 for p in "${packages[@]}"; do

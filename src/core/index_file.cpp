@@ -63,7 +63,33 @@ bool IndexFile::open(const std::string& path, Mode mode) {
         return false;
     }
     if (write) file_.unlock();
+    identify(file_.fd(), identity_);
     return true;
+}
+
+bool IndexFile::identify(int fd, Identity& out) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return false;
+    out.device = static_cast<std::uint64_t>(info.st_dev);
+    out.inode = static_cast<std::uint64_t>(info.st_ino);
+    out.size = static_cast<std::int64_t>(info.st_size);
+    out.modified = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    out.changed = static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+    return true;
+}
+
+void IndexFile::releaseLock() {
+    if (isOpen() && mode_ == Mode::ReadOnly) file_.unlock();
+}
+
+IndexFile::Retake IndexFile::retakeLock(int waitMs) {
+    if (!isOpen()) return Retake::Changed;
+    if (mode_ != Mode::ReadOnly || file_.locked()) return Retake::Same;
+    const FileLock::Status locked = file_.lock(FileLock::Kind::Shared, waitMs);
+    if (locked == FileLock::Status::Busy) return Retake::Busy;
+    if (locked != FileLock::Status::Ok) return Retake::Changed;
+    Identity now;
+    return file_.namedBy(path_) && identify(file_.fd(), now) && now == identity_ ? Retake::Same : Retake::Changed;
 }
 
 bool IndexFile::startEmpty(bool write) {
@@ -499,6 +525,12 @@ bool IndexFile::nextKey(std::string_view& key) {
         return false;
     }
     return true;
+}
+
+void IndexFile::seek(std::string_view key) {
+    if (!isOpen()) return;
+    const Lookup at = lookup(key);
+    cursor_ = at.damaged ? geometry_.entryCount : at.position - 1;
 }
 
 bool IndexFile::next(std::string& key) {

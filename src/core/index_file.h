@@ -152,12 +152,27 @@ public:
     // Enumeration in key order: rewind, then next until it gives false (at
     // the end, or at damage: see damage()).
     void rewind() { cursor_ = 0; }
+    // Enumeration from the first key that orders at or after `key`, found by
+    // halving: next() gives that key and the ones after it. Seeking a name
+    // in capitals reaches every key that begins with it in any case.
+    void seek(std::string_view key);
     // Copies the next key and its NUL into a buffer of at least
     // EntryKey::bufferSize bytes.
     bool next(char* buffer);
     bool next(std::string& key);
     // The span of the entry next() gave last.
     RecordSpan currentSpan() const;
+
+    // A reader that waits long between reads (a server between requests)
+    // lets writers in meanwhile: releaseLock drops a read-only object's
+    // shared lock and keeps what was read; retakeLock takes it again, waiting
+    // at most waitMs for a writer. Changed: the file was written or replaced
+    // meanwhile (another inode, size, modification or change time), so what
+    // was read may be stale and the caller opens it again; Busy: a writer
+    // still holds it, nothing may be read now.
+    enum class Retake { Same, Changed, Busy };
+    void releaseLock();
+    Retake retakeLock(int waitMs = FileLock::waitLimitMs);
 
     // Keys held, the reserved entry not counted.
     std::int32_t keyCount() const { return geometry_.entryCount - 1; }
@@ -207,6 +222,15 @@ private:
     std::int32_t cursor_ = 0;
     bool grown_ = false;  // enlarged: moves to the end of the file at the next flush
     bool dirty_ = false;  // differs from the file
+    // The file as a read-only object opened it, for retakeLock.
+    struct Identity {
+        std::uint64_t device = 0, inode = 0;
+        std::int64_t size = 0;
+        std::int64_t modified = 0, changed = 0;  // nanoseconds
+        bool operator==(const Identity&) const = default;
+    };
+    static bool identify(int fd, Identity& out);
+    Identity identity_;
     std::int32_t indexOffset_ = 0;  // copy of the file header
     std::int32_t indexLength_ = 0;
 };

@@ -36,6 +36,13 @@ bool StartsWith(const char* prefix, const char* text) {
 
 bool StartsWith(std::string_view prefix, std::string_view text) { return text.starts_with(prefix); }
 
+bool StartsWithNoCase(std::string_view prefix, std::string_view text) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (upper(prefix[i]) != upper(text[i])) return false;
+    return true;
+}
+
 void UpperCase(char* s) {
     if (!s) return;
     for (; *s; ++s) *s = upper(*s);

@@ -25,6 +25,8 @@ bool IsBlank(std::string_view s);
 // an empty prefix matches everything.
 bool StartsWith(const char* prefix, const char* text);
 bool StartsWith(std::string_view prefix, std::string_view text);
+// The same with ASCII letters matched in either case.
+bool StartsWithNoCase(std::string_view prefix, std::string_view text);
 
 // a-z become A-Z, in place.
 void UpperCase(char* s);

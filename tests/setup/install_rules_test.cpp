@@ -29,7 +29,7 @@ TEST(CmakeInstall, APrefixHoldsTheFilesTogetherAndItsProgramsFindThem) {
 
     const std::string lib = prefix + "/lib/quillery";
     for (const char* name : {"encanter", "decanter", "adbtool", "msgs.dat", "win31.adb", "quilldex.ini", "readme.txt",
-                             "quilldex", "quillhelp", "libquillkernel.so", "libquillplatform.so", "apihelp.hlp", "quillhelp.hlp"})
+                             "quilldex", "quillhelp", "quill-lsp", "libquillkernel.so", "libquillplatform.so", "apihelp.hlp", "quillhelp.hlp"})
         EXPECT_TRUE(fs::is_regular_file(lib + "/" + name)) << name;
     for (const InstallFile& file : installFiles()) {
         if (!fs::exists(lib + "/" + file.name)) continue;
@@ -57,6 +57,10 @@ TEST(CmakeInstall, APrefixHoldsTheFilesTogetherAndItsProgramsFindThem) {
     // ... and adbtool reads the installed database.
     ASSERT_EQ(runProgram({prefix + "/bin/adbtool", "keys", lib + "/win31.adb"}, output), 0) << output;
     EXPECT_NE(output.find("\nGetDC\n"), std::string::npos);
+    // The language server runs through its link, with its manual page beside.
+    ASSERT_EQ(runProgram({prefix + "/bin/quill-lsp", "--version"}, output), 0) << output;
+    EXPECT_EQ(output.rfind("quill-lsp (Quillery) ", 0), 0u) << output;
+    EXPECT_TRUE(fs::exists(prefix + "/share/man/man1/quill-lsp.1.gz"));
     // The main program, run through its link on a display nobody sees, finds
     // the installed database and catalogue, says so and ends.
     {
@@ -94,6 +98,8 @@ TEST(DebianPackage, HoldsTheSameTreeAndLintianFindsNoError) {
                              "./usr/share/applications/quillery.desktop", "./usr/share/doc/quillery/copyright"})
         EXPECT_NE(output.find(path), std::string::npos) << path << "\n" << output;
     EXPECT_NE(output.find("./usr/bin/adbtool -> ../lib/quillery/adbtool"), std::string::npos) << output;
+    EXPECT_NE(output.find("./usr/bin/quill-lsp -> ../lib/quillery/quill-lsp"), std::string::npos) << output;
+    EXPECT_NE(output.find("./usr/share/man/man1/quill-lsp.1.gz"), std::string::npos) << output;
 
     runProgram({"lintian", "--no-tag-display-limit", deb}, output);
     std::string errors;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -341,6 +342,81 @@ TEST(IndexFile, PutOfAnEqualKeyKeepsItsOwnText) {
     EXPECT_EQ(keys.at(1), "CWnd:Create");
     EXPECT_EQ(index.read("CWnd::Create"), "[@Key]CWnd:Create\n");
     EXPECT_EQ(index.damage(), IndexFile::OpenStatus::Ok);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(IndexFile, SeekStartsTheEnumerationAtTheFirstKeyAtOrAfter) {
+    ScratchDir dir;
+    const std::string path = dir.file("seek.adb");
+    {
+        IndexFile index;
+        ASSERT_TRUE(index.open(path));
+        for (const char* key : {"open", "OpenFile", "openat", "close", "CWnd::Open", "read", "opaque"})
+            ASSERT_EQ(index.put(key, body(key)), IndexFile::PutStatus::Ok);
+    }
+    struct Case {
+        const char* seek;
+        const char* first;  // "" for the end
+    };
+    // Capitals seek before every spelling; a member sorts by its own name;
+    // a key with a qualifier and no name sorts before every name.
+    const Case cases[] = {{"OP", "opaque"}, {"OPE", "open"}, {"OPEN:", "close"}, {"openb", "OpenFile"},
+                          {"", "close"}, {"zzz", ""}, {"r", "read"}};
+    IndexFile index;
+    ASSERT_TRUE(index.open(path, IndexFile::Mode::ReadOnly));
+    for (const Case& c : cases) {
+        index.seek(c.seek);
+        std::string key;
+        const bool got = index.next(key);
+        EXPECT_EQ(got ? key : std::string(), c.first) << "seek " << c.seek;
+    }
+}
+
+TEST(IndexFile, ARetakenLockSaysWhetherTheFileChangedMeanwhile) {
+    ScratchDir dir;
+    const std::string path = dir.file("live.adb");
+    {
+        IndexFile writer;
+        ASSERT_TRUE(writer.open(path));
+        ASSERT_EQ(writer.put("open", body("open")), IndexFile::PutStatus::Ok);
+    }
+    IndexFile reader;
+    ASSERT_TRUE(reader.open(path, IndexFile::Mode::ReadOnly));
+    reader.releaseLock();
+    EXPECT_EQ(reader.retakeLock(), IndexFile::Retake::Same) << "nothing changed";
+    reader.releaseLock();
+    {
+        // A writer holding its lock: the reader waits no longer than it is told.
+        IndexFile writer;
+        ASSERT_TRUE(writer.open(path));
+        ASSERT_EQ(writer.beginUpdate(), IndexFile::OpenStatus::Ok);
+        EXPECT_EQ(reader.retakeLock(20), IndexFile::Retake::Busy);
+        writer.endUpdate();
+    }
+    {
+        // A writer is not kept waiting while the reader holds no lock.
+        IndexFile writer;
+        ASSERT_TRUE(writer.open(path));
+        ASSERT_EQ(writer.beginUpdate(), IndexFile::OpenStatus::Ok);
+        ASSERT_EQ(writer.put("close", body("close")), IndexFile::PutStatus::Ok);
+        ASSERT_TRUE(writer.endUpdate());
+    }
+    EXPECT_EQ(reader.retakeLock(), IndexFile::Retake::Changed) << "the file was written";
+    ASSERT_TRUE(reader.open(path, IndexFile::Mode::ReadOnly));
+    EXPECT_TRUE(reader.read("close").has_value());
+    reader.releaseLock();
+    // Replaced by another file under its name.
+    const std::string other = dir.file("other.adb");
+    {
+        IndexFile writer;
+        ASSERT_TRUE(writer.open(other));
+        ASSERT_EQ(writer.put("read", body("read")), IndexFile::PutStatus::Ok);
+    }
+    std::filesystem::rename(other, path);
+    EXPECT_EQ(reader.retakeLock(), IndexFile::Retake::Changed) << "the file was replaced";
 }
 
 }  // namespace
