@@ -384,7 +384,8 @@ bool QuilldexApp::openDatabase(const std::string& path, bool selectFirst) {
     }
     auto fresh = std::make_unique<IndexFile>();
     if (!fresh->open(path)) {
-        show("QUILLDEX", 4);
+        if (isDamage(fresh->openStatus())) show("QUILLDEX", 13, path);
+        else show("QUILLDEX", 4);
         // The one that failed is never used; the previous database stays.
         if (!database_) fillList();
         return true;
@@ -397,6 +398,8 @@ bool QuilldexApp::openDatabase(const std::string& path, bool selectFirst) {
     databaseIdentity_ = identityOf(path);
     if (config_ && config_->databasePath != path) config_->setDatabase(path);
     fillList();
+    // Damage further in is met only as the list is filled: it holds what came before.
+    if (database_->damage() != IndexFile::OpenStatus::Ok) show("QUILLDEX", 14, path);
     if (combo_) SetFocus(combo_);
     if (hadDatabase) selectRow(keep);
     return true;
@@ -652,7 +655,8 @@ void QuilldexApp::convert(bool toDatabase) {
         return;
     }
     if (!database_ || !database_->open(path)) {
-        show("QUILLDEX", 4);
+        if (database_ && isDamage(database_->openStatus())) show("QUILLDEX", 13, path);
+        else show("QUILLDEX", 4);
         closeDatabase();
         fillList();
         return;

@@ -298,9 +298,10 @@ TEST(FunctionWindow, DeleteRemovesTheOpenedKeyAndAGoneOneIsACancel) {
     {
         IndexFile other;
         ASSERT_TRUE(other.open(f.database));
-        ASSERT_EQ(other.beginUpdate(), IndexFile::OpenStatus::Ok);
+        IndexFile::Update change = other.update();
+        ASSERT_EQ(change.status(), IndexFile::OpenStatus::Ok);
         other.remove("SetPixel");
-        ASSERT_TRUE(other.endUpdate());
+        ASSERT_TRUE(change.commit());
     }
     f.boxes.answers = {IDYES};
     clickButton(f, FunctionWindow::Delete);
