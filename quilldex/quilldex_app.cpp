@@ -612,6 +612,8 @@ void QuilldexApp::deleteDatabase(const std::string& picked) {
         return;
     }
     chosen = programPath(chosen);
+    // The file in use now: a change that reclaimed its space put a new one under the name.
+    if (database_ && database_->isOpen()) databaseIdentity_ = database_->fileIdentity();
     DeletionTarget target = checkDeletion(chosen, databaseIdentity_, databasePath_);
     switch (target.check) {
     case DeleteCheck::InUse:

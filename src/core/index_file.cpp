@@ -355,11 +355,27 @@ IndexFile::OpenStatus IndexFile::beginUpdate() {
         dirty_ = grown_ = false;
         markDamaged(status);
     }
+    updateLength_ = fileLength_;
     return status;
 }
 
 bool IndexFile::endUpdate(bool reclaim) {
+    const std::int32_t liveOffset = indexOffset_;
     const bool flushed = damage_ != OpenStatus::Ok || flush();
+    if (!flushed && file_.locked() && indexOffset_ == liveOffset) {
+        // The header still names the block from before the change (a full
+        // disk): the change is taken back whole, on disk and in memory, so
+        // nothing half done is written later.
+        if (::ftruncate(file_.fd(), updateLength_) != 0) {
+        }
+        struct stat info {};
+        const OpenStatus reread = ::fstat(file_.fd(), &info) == 0 ? load(info.st_size, true) : OpenStatus::ReadFailed;
+        if (reread != OpenStatus::Ok) {
+            geometry_ = IndexGeometry{};
+            markDamaged(reread);
+        }
+        dirty_ = grown_ = false;
+    }
     // Space is reclaimed only after the change is safe: a rewrite that fails
     // (a full disk) leaves the file as the flush made it.
     if (flushed && reclaim && !reclaimIfHalfDead()) {

@@ -251,6 +251,8 @@ private:
     // The block live before the last flush, where the next one may go (length 0: none).
     std::int32_t spareOffset_ = 0;
     std::int32_t spareLength_ = 0;
+    // The file's length when the update began: what a failed one cuts it back to.
+    std::int64_t updateLength_ = 0;
 };
 
 // The reason behind a status in a few words, for the message that tells it:
