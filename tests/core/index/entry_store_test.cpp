@@ -88,7 +88,9 @@ TEST(EntryStore, SavesAndRemovalsAsSeen) {
         database.close();
         const std::string alpha = stored(path, "Alpha");
         EXPECT_TRUE(alpha == c.alphaAfter || alpha == record("Alpha", c.alphaAfter)) << alpha;
-        if (c.status == S::Stored) EXPECT_EQ(stored(path, "Gamma"), record("Gamma", "edited"));
+        if (c.status == S::Stored) {
+            EXPECT_EQ(stored(path, "Gamma"), record("Gamma", "edited"));
+        }
         EXPECT_EQ(stored(path, "Beta"), c.seen == Case::FileReplacedSince ? "(absent)" : record("Beta", "second"));
     }
 }
