@@ -91,7 +91,8 @@ std::uintmax_t freshSize(const fs::path& folder, const std::vector<std::string>&
 }  // namespace
 
 int main(int argc, char** argv) {
-    const fs::path folder = fs::path(argc > 1 ? argv[1] : "/dev/shm") / ("database-bench-" + std::to_string(::getpid()));
+    const fs::path folder =
+        fs::path(argc > 1 ? argv[1] : "/dev/shm") / ("database-bench-" + std::to_string(::getpid()));
     fs::create_directories(folder);
     const std::string path = (folder / "singles.adb").string();
     std::mt19937 random(27);

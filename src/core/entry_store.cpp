@@ -94,7 +94,8 @@ SaveResult saveEntry(IndexFile& database, std::string_view key, std::string_view
     }
     const IndexFile::PutStatus put = database.put(key, record);
     if (put != IndexFile::PutStatus::Ok) {
-        SaveResult result = withStatus(put == IndexFile::PutStatus::WriteFailed ? Status::WriteFailed : Status::Refused);
+        const bool failed = put == IndexFile::PutStatus::WriteFailed;
+        SaveResult result = withStatus(failed ? Status::WriteFailed : Status::Refused);
         result.put = put;
         result.error = put == IndexFile::PutStatus::WriteFailed ? database.writeError() : 0;
         return result;

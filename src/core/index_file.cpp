@@ -186,7 +186,8 @@ bool IndexFile::spareIsFree() const {
     // No record may lie there; a file some other writer made is not trusted
     // to have kept the slot free.
     for (std::int32_t entry = 1; entry < geometry_.entryCount; ++entry) {
-        const unsigned char* e = block_.get() + G::entriesStart + static_cast<std::size_t>(G::entrySize) * static_cast<std::size_t>(entry);
+        const unsigned char* e =
+            block_.get() + G::entriesStart + static_cast<std::size_t>(G::entrySize) * static_cast<std::size_t>(entry);
         const std::int64_t offset = G::load32(e);
         const std::int64_t length = G::load32(e + 4);
         if (length > 0 && offset < to && from < offset + length) return false;

@@ -403,7 +403,8 @@ TEST_F(AdbTool, PutOnAFullDiskKeepsTheDatabase) {
         const char* says;
     };
     const Case cases[] = {
-        {"the record", "[@Key]Big\n[@Function]" + std::string(1000, 'b') + "\n", 100, "cannot be written: File too large"},
+        {"the record", "[@Key]Big\n[@Function]" + std::string(1000, 'b') + "\n", 100,
+         "cannot be written: File too large"},
         {"the index", "[@Key]Small\n", 100, "the index cannot be written: File too large"},
     };
     for (const Case& c : cases) {

@@ -14,7 +14,9 @@ using namespace index_test;
 
 namespace {
 
-std::string record(const std::string& key, const std::string& what) { return "[@Key]" + key + "\n[@Function]" + what + "\n"; }
+std::string record(const std::string& key, const std::string& what) {
+    return "[@Key]" + key + "\n[@Function]" + what + "\n";
+}
 
 // A database holding Alpha and Beta.
 void makeTwo(const std::string& path) {
@@ -48,7 +50,8 @@ TEST(EntryStore, SavesAndRemovalsAsSeen) {
         {"a replaced key", "Alpha", false, Case::Unchecked, S::Replaced, "edited"},
         {"a replaced key, unchanged since seen", "Alpha", false, Case::AsNow, S::Replaced, "edited"},
         {"a key another program changed since", "Alpha", false, Case::ChangedSince, S::Changed, "theirs"},
-        {"a file another program put in its place", "Alpha", false, Case::FileReplacedSince, S::FileReplaced, "rebuilt"},
+        {"a file another program put in its place", "Alpha", false, Case::FileReplacedSince, S::FileReplaced,
+         "rebuilt"},
         {"a refused put", "Alpha", false, Case::Unchecked, S::Refused, "first"},
         {"a removal", "Alpha", true, Case::AsNow, S::Removed, "(absent)"},
         {"a removal of what another program changed", "Alpha", true, Case::ChangedSince, S::Changed, "theirs"},
