@@ -13,6 +13,7 @@
 #include "wide_host.h"
 
 #include "core/call_line.h"
+#include "core/entry_store.h"
 #include "core/function_description.h"
 #include "core/include_statements.h"
 #include "core/index_file.h"
@@ -66,41 +67,9 @@ bool writeOut(std::string_view text) {
     return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
 }
 
-const char* openProblem(IndexFile::OpenStatus status) {
-    switch (status) {
-    case IndexFile::OpenStatus::Ok: return "opened";
-    case IndexFile::OpenStatus::CannotOpen: return "cannot be opened";
-    case IndexFile::OpenStatus::TooShort: return "is damaged: shorter than its header";
-    case IndexFile::OpenStatus::IndexOutOfFile: return "is damaged: its index lies outside the file";
-    case IndexFile::OpenStatus::BadBlockHeader: return "is damaged: its index header is inconsistent";
-    case IndexFile::OpenStatus::RecordOutOfFile: return "is damaged: a record lies outside the file";
-    case IndexFile::OpenStatus::BadKeyText: return "is damaged: a key text is broken";
-    case IndexFile::OpenStatus::KeysOutOfOrder: return "is damaged: its keys are out of order";
-    case IndexFile::OpenStatus::ReadFailed: return "cannot be read";
-    case IndexFile::OpenStatus::Busy: return "is locked by another program for too long";
-    case IndexFile::OpenStatus::WriteFailed: return "cannot be written";
-    }
-    return "cannot be opened";
-}
-
-const char* putProblem(IndexFile::PutStatus status) {
-    switch (status) {
-    case IndexFile::PutStatus::Ok: return "stored";
-    case IndexFile::PutStatus::KeyTooLong: return "the key is longer than 299 characters";
-    case IndexFile::PutStatus::KeyHasNul: return "the key holds a NUL";
-    case IndexFile::PutStatus::BadLength: return "the record has a bad length";
-    case IndexFile::PutStatus::TooLarge: return "the database would grow past its 32-bit offsets";
-    case IndexFile::PutStatus::ReadOnly: return "the database is read-only";
-    case IndexFile::PutStatus::NotOpen: return "the database is not open";
-    case IndexFile::PutStatus::Damaged: return "the database is damaged";
-    case IndexFile::PutStatus::WriteFailed: return "the record cannot be written";
-    }
-    return "cannot store";
-}
-
 // The reason a database found damaged while it was read, for its one line.
 int damaged(const IndexFile& db, const std::string& path) {
-    return fail(kFailed, path + ": " + openProblem(db.damage()));
+    return fail(kFailed, path + ": " + describe(db.damage()));
 }
 
 std::string systemError(int error) { return std::strerror(error); }
@@ -121,7 +90,7 @@ std::string whyNotOpened(const IndexFile& db, const std::string& path) {
     }
     if (db.openStatus() == IndexFile::OpenStatus::WriteFailed)
         return "cannot be written: " + systemError(db.writeError());
-    return openProblem(db.openStatus());
+    return describe(db.openStatus());
 }
 
 // Opens the database; a command that only reads never creates one.
@@ -290,26 +259,31 @@ std::string checkRecord(std::string& record) {
     return {};
 }
 
-// Opens the database for a change and takes its lock: the index is read
-// again under the lock, so another program's change is never overwritten.
-bool beginChange(IndexFile& db, const std::string& path, int& status) {
+// A change's result as its one line and exit status.
+int changed(const SaveResult& result, const std::string& path, const std::string& key) {
+    switch (result.status) {
+    case SaveResult::Status::Stored:
+    case SaveResult::Status::Replaced:
+    case SaveResult::Status::Removed: return kDone;
+    case SaveResult::Status::Absent: return fail(kNoKey, "no entry " + key);
+    case SaveResult::Status::Refused: return fail(kFailed, key + ": " + describe(result));
+    default: return fail(kFailed, path + ": " + describe(result));
+    }
+}
+
+// Opens the database for a change; the change itself takes the lock and
+// reads the index again under it, so another program's change is never
+// overwritten.
+bool openForChange(IndexFile& db, const std::string& path, int& status) {
+    if (!exists(path)) {
+        status = fail(kFailed, path + ": no such database");
+        return false;
+    }
     if (!db.open(path, IndexFile::Mode::ReadWrite)) {
         status = fail(kFailed, path + ": " + whyNotOpened(db, path));
         return false;
     }
-    const IndexFile::OpenStatus locked = db.beginUpdate();
-    if (locked != IndexFile::OpenStatus::Ok) {
-        db.endUpdate();
-        status = fail(kFailed, path + ": " + openProblem(locked));
-        return false;
-    }
     return true;
-}
-
-int endChange(IndexFile& db, const std::string& path) {
-    if (!db.endUpdate()) return fail(kFailed, path + ": the index cannot be written: " + systemError(db.writeError()));
-    db.close();
-    return kDone;
 }
 
 int put(const std::string& path) {
@@ -349,30 +323,15 @@ int put(const std::string& path) {
 
     IndexFile db;
     int status = kDone;
-    if (!beginChange(db, path, status)) return status;
-    IndexFile::PutStatus stored = db.put(key, record);
-    if (stored != IndexFile::PutStatus::Ok) {
-        db.endUpdate();
-        if (stored == IndexFile::PutStatus::Damaged) return damaged(db, path);
-        if (stored == IndexFile::PutStatus::WriteFailed)
-            return fail(kFailed, path + ": " + putProblem(stored) + ": " + systemError(db.writeError()));
-        return fail(kFailed, key + ": " + putProblem(stored));
-    }
-    return endChange(db, path);
+    if (!openForChange(db, path, status)) return status;
+    return changed(saveEntry(db, key, record), path, key);
 }
 
 int remove(const std::string& path, const std::string& key) {
-    if (!exists(path)) return fail(kFailed, path + ": no such database");
     IndexFile db;
     int status = kDone;
-    if (!beginChange(db, path, status)) return status;
-    if (!db.find(key).found()) {
-        db.endUpdate();
-        if (db.damage() != IndexFile::OpenStatus::Ok) return damaged(db, path);
-        return fail(kNoKey, "no entry " + key);
-    }
-    db.remove(key);
-    return endChange(db, path);
+    if (!openForChange(db, path, status)) return status;
+    return changed(removeEntry(db, key), path, key);
 }
 
 }  // namespace

@@ -22,17 +22,7 @@ constexpr int kUsage = 4;
 constexpr int kWriteFailed = 5;   // the file, the system's reason
 constexpr int kTextNotAFile = 6;  // the file, what it is
 constexpr int kInUse = 7;         // the file
-constexpr int kDamaged = 8;       // the file, what is wrong
-
-const char* damageOf(IndexFile::OpenStatus status) {
-    switch (status) {
-    case IndexFile::OpenStatus::RecordOutOfFile: return "a record lies outside the file";
-    case IndexFile::OpenStatus::BadKeyText: return "a key text is broken";
-    case IndexFile::OpenStatus::KeysOutOfOrder: return "its keys are out of order";
-    case IndexFile::OpenStatus::ReadFailed: return "its index cannot be read";
-    default: return "its index is broken";
-    }
-}
+constexpr int kDamaged = 8;       // the file, what is wrong with it
 
 constexpr std::string_view kEndLine = "[@EOF]\n";
 // Output is gathered and written in pieces of about this size.
@@ -48,9 +38,6 @@ int convertDatabaseToText(const std::vector<std::string>& arguments, MessageCata
         return kExitFailed;
     }
 
-    // Read-only: a missing file is not created, and nothing is ever written
-    // to it. An empty file is no database either (a new database is 532
-    // bytes), and exporting it would overwrite the text with a bare end line.
     // Read-only: a missing file is not created, and nothing is ever written
     // to it; its shared lock is held until the export is done. An empty
     // file is no database either (a new database is 532 bytes), and
@@ -113,7 +100,7 @@ int convertDatabaseToText(const std::vector<std::string>& arguments, MessageCata
         }
     }
     if (database.damage() != IndexFile::OpenStatus::Ok) {
-        messages.show(nullptr, kModule, kDamaged, paths->database, std::string(damageOf(database.damage())));
+        messages.show(nullptr, kModule, kDamaged, paths->database, std::string(describe(database.damage())));
         return kExitFailed;
     }
     pending += kEndLine;

@@ -12,12 +12,6 @@ FileIdentity fromStat(const struct stat& st) { return FileIdentity{st.st_dev, st
 
 }  // namespace
 
-FileIdentity identityOf(const std::string& path) {
-    struct stat st;
-    if (path.empty() || ::stat(path.c_str(), &st) != 0) return FileIdentity{};
-    return fromStat(st);
-}
-
 DeletionTarget checkDeletion(const std::string& path, const FileIdentity& inUse, const std::string& inUsePath) {
     DeletionTarget target;
     // The name of the file in use, in any letter case, is refused before the disk is asked.

@@ -4,19 +4,9 @@
 // whatever the settings now name.
 #pragma once
 
+#include "core/file_identity.h"
+
 #include <string>
-#include <sys/types.h>
-
-// Which file a path named when it was looked at.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    bool known = false;
-    bool operator==(const FileIdentity&) const = default;
-};
-
-// The file the path leads to (links followed); unknown when it cannot be reached.
-FileIdentity identityOf(const std::string& path);
 
 enum class DeleteCheck {
     Deletable,  // a regular file, or a symbolic link (only the link goes)

@@ -10,6 +10,7 @@
 #include "tutor.h"
 
 #include "core/config.h"
+#include "core/entry_store.h"
 #include "core/include_statements.h"
 #include "core/index_file.h"
 #include "core/internal_error.h"
@@ -73,27 +74,13 @@ int widthOf(HDC dc, const char* text) {
 
 bool inside(const RECT& r, int x, int y) { return r.left <= x && x < r.right && r.top <= y && y < r.bottom; }
 
-const char* putStatusText(IndexFile::PutStatus status) {
-    switch (status) {
-    case IndexFile::PutStatus::Ok: return "stored";
-    case IndexFile::PutStatus::KeyTooLong: return "the name is too long for a key";
-    case IndexFile::PutStatus::KeyHasNul: return "the name holds a NUL character";
-    case IndexFile::PutStatus::BadLength: return "the text has no length";
-    case IndexFile::PutStatus::TooLarge: return "the database would grow too large";
-    case IndexFile::PutStatus::ReadOnly: return "the database is open for reading only";
-    case IndexFile::PutStatus::NotOpen: return "no database is open";
-    case IndexFile::PutStatus::Damaged: return "the database is damaged";
-    case IndexFile::PutStatus::WriteFailed: return "the file could not be written";
-    }
-    return "unknown";
-}
-
-const char* updateStatusText(IndexFile::OpenStatus status) {
-    switch (status) {
-    case IndexFile::OpenStatus::Busy: return "another program holds the database";
-    case IndexFile::OpenStatus::CannotOpen: return "the database cannot be opened";
-    case IndexFile::OpenStatus::WriteFailed: return "the file could not be written";
-    default: return "the database is damaged";
+// The message that tells why a change to the database was not made.
+int messageFor(const SaveResult& result) {
+    switch (result.status) {
+    case SaveResult::Status::FileReplaced: return 14;
+    case SaveResult::Status::Absent: return 15;
+    case SaveResult::Status::Changed: return 16;
+    default: return 12;
     }
 }
 
@@ -424,40 +411,43 @@ bool FunctionWindow::save() {
     const std::string text = description_.serialise();
     IndexFile* database = app_.database();
     if (!database) {
-        show("DADWIN", 12, putStatusText(IndexFile::PutStatus::NotOpen));
+        SaveResult none;
+        none.status = SaveResult::Status::Refused;
+        none.put = IndexFile::PutStatus::NotOpen;
+        showUnchanged(none, key);
         return false;
     }
-    if (openedIdentity_.known && !(identityOf(app_.databasePath()) == openedIdentity_)) {
-        show("DADWIN", 14);
-        return false;
+    // What the save may write over: the entry the window was opened on, as
+    // it was then; another entry of the name as it is now, once the user has
+    // agreed to lose it. The question is asked with no lock held.
+    EntrySight expected;
+    if (openedKey_ && *openedKey_ == key) {
+        expected = EntrySight{openedIdentity_, true, record_};
+    } else {
+        const SaveResult looked = lookEntry(*database, key, expected);
+        if (looked.status != SaveResult::Status::Looked) {
+            showUnchanged(looked, key);
+            return false;
+        }
+        if (expected.present && !show("DADWIN", 11, key)) return false;
     }
-    IndexFile::OpenStatus began = database->beginUpdate();
-    if (began != IndexFile::OpenStatus::Ok) {
-        database->endUpdate();
-        show("DADWIN", 12, updateStatusText(began));
-        return false;
-    }
-    const bool present = database->find(key).found();
-    // Another entry of that name would be lost without a word.
-    if (present && (!openedKey_ || *openedKey_ != key) && !show("DADWIN", 11, key)) {
-        database->endUpdate();
-        return false;
-    }
-    IndexFile::PutStatus put = database->put(key, text);
-    const bool flushed = database->endUpdate();
-    if (put != IndexFile::PutStatus::Ok) {
-        show("DADWIN", 12, putStatusText(put));
-        return false;
-    }
-    if (!flushed) {
-        show("DADWIN", 12, putStatusText(IndexFile::PutStatus::WriteFailed));
+    const SaveResult saved = saveEntry(*database, key, text, &expected);
+    if (!saved.done()) {
+        showUnchanged(saved, key);
         return false;
     }
     close(0);
     // The list must hold the new key: the file just written is read again.
-    if (!present) app_.openDatabase(app_.databasePath(), false);
+    if (saved.status == SaveResult::Status::Stored) app_.openDatabase(app_.databasePath(), false);
     if (IsWindow(app_.mainWindow())) PostMessage(app_.mainWindow(), kUmReloadList, 0, 0);
     return true;
+}
+
+void FunctionWindow::showUnchanged(const SaveResult& result, const std::string& key) {
+    const int number = messageFor(result);
+    if (number == 12) show("DADWIN", number, describe(result));
+    else if (number == 16) show("DADWIN", number, key);
+    else show("DADWIN", number);
 }
 
 void FunctionWindow::cancel() { close(mode_ == CallLine::Mode::Recolour ? 0 : kUmReloadList); }
@@ -474,21 +464,16 @@ void FunctionWindow::deleteEntry() {
         cancel();
         return;
     }
-    IndexFile::OpenStatus began = database->beginUpdate();
-    if (began != IndexFile::OpenStatus::Ok) {
-        database->endUpdate();
-        show("DADWIN", 12, updateStatusText(began));
-        return;
-    }
-    if (!database->find(*openedKey_).found()) {
-        database->endUpdate();
+    // Removed only as it was opened: another program's change meanwhile is kept.
+    const EntrySight expected{openedIdentity_, true, record_};
+    const SaveResult removed = removeEntry(*database, *openedKey_, &expected);
+    if (removed.status == SaveResult::Status::Absent) {
         show("DADWIN", 15);
         cancel();
         return;
     }
-    database->remove(*openedKey_);
-    if (!database->endUpdate()) {
-        show("DADWIN", 12, putStatusText(IndexFile::PutStatus::WriteFailed));
+    if (!removed.done()) {
+        showUnchanged(removed, *openedKey_);
         return;
     }
     close(kUmReloadList);

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 
+struct SaveResult;
 class ExplainWindow;
 class HelpIntegration;
 class PushButtonBar;
@@ -103,6 +104,8 @@ private:
     void recolourAt(int x, int y);
     void activityCompleted();
     bool save();
+    // Says why a save or a deletion left the database unchanged.
+    void showUnchanged(const SaveResult& result, const std::string& key);
     void cancel();
     void deleteEntry();
     void switchToEdit();

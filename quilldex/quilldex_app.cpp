@@ -384,7 +384,8 @@ bool QuilldexApp::openDatabase(const std::string& path, bool selectFirst) {
     }
     auto fresh = std::make_unique<IndexFile>();
     if (!fresh->open(path)) {
-        show("QUILLDEX", 4);
+        if (isDamage(fresh->openStatus())) show("QUILLDEX", 13, path);
+        else show("QUILLDEX", 4);
         // The one that failed is never used; the previous database stays.
         if (!database_) fillList();
         return true;
@@ -397,6 +398,8 @@ bool QuilldexApp::openDatabase(const std::string& path, bool selectFirst) {
     databaseIdentity_ = identityOf(path);
     if (config_ && config_->databasePath != path) config_->setDatabase(path);
     fillList();
+    // Damage further in is met only as the list is filled: it holds what came before.
+    if (database_->damage() != IndexFile::OpenStatus::Ok) show("QUILLDEX", 14, path);
     if (combo_) SetFocus(combo_);
     if (hadDatabase) selectRow(keep);
     return true;
@@ -609,6 +612,8 @@ void QuilldexApp::deleteDatabase(const std::string& picked) {
         return;
     }
     chosen = programPath(chosen);
+    // The file in use now: a change that reclaimed its space put a new one under the name.
+    if (database_ && database_->isOpen()) databaseIdentity_ = database_->fileIdentity();
     DeletionTarget target = checkDeletion(chosen, databaseIdentity_, databasePath_);
     switch (target.check) {
     case DeleteCheck::InUse:
@@ -652,7 +657,8 @@ void QuilldexApp::convert(bool toDatabase) {
         return;
     }
     if (!database_ || !database_->open(path)) {
-        show("QUILLDEX", 4);
+        if (database_ && isDamage(database_->openStatus())) show("QUILLDEX", 13, path);
+        else show("QUILLDEX", 4);
         closeDatabase();
         fillList();
         return;

@@ -279,17 +279,14 @@ bool IndexBuilder::finish() {
         slots_.clear();
         slots_.shrink_to_fit();
 
-        if (grown_) {
-            CheckedLseek(fd_, 0, SEEK_END);
-            writeBlock();
-            if (writesWhole_ &&
-                !writeFileHeader(fd_, static_cast<std::int32_t>(fileLength_), geometry_.blockSize, writeError_))
-                writesWhole_ = false;
-            fileLength_ += geometry_.blockSize;
-        } else {
-            CheckedLseek(fd_, G::headerSize, SEEK_SET);
-            writeBlock();
-        }
+        // As IndexFile::flush writes it: at the end, never over the block
+        // the header names, which becomes the spare slot.
+        CheckedLseek(fd_, 0, SEEK_END);
+        writeBlock();
+        if (writesWhole_ &&
+            !writeFileHeader(fd_, static_cast<std::int32_t>(fileLength_), geometry_.blockSize, writeError_))
+            writesWhole_ = false;
+        fileLength_ += geometry_.blockSize;
         dirty_ = grown_ = false;
     }
     // Every write took its bytes, and the file holds just what was written.
@@ -320,7 +317,9 @@ void IndexBuilder::writeBlock() {
             bytes -= piece;
         }
     };
-    geometry_.storeHeader(room(G::entriesStart));
+    unsigned char* header = room(G::entriesStart);
+    geometry_.storeHeader(header);
+    G::storeSpare(header, G::headerSize, G::newBlockSize);
     zeros(G::entrySize);
     for (const Entry& e : entries_) {
         unsigned char* slot = room(G::entrySize);

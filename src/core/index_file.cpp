@@ -2,7 +2,9 @@
 
 #include "checked_file.h"
 #include "entry_key.h"
+#include "index_builder.h"
 #include "internal_error.h"
+#include "replacement_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -23,6 +25,14 @@ constexpr std::int64_t maxOffset = std::numeric_limits<std::int32_t>::max();
 constexpr std::size_t pageSize = 4096;
 
 using G = IndexGeometry;
+
+// Synced before the header names what was written, so the order holds after
+// a power loss as after a kill.
+bool syncData(int fd, int& error) {
+    if (::fdatasync(fd) == 0) return true;
+    error = errno;
+    return false;
+}
 
 IndexFile::OpenStatus fromLock(FileLock::Status status) {
     return status == FileLock::Status::Busy ? IndexFile::OpenStatus::Busy : IndexFile::OpenStatus::CannotOpen;
@@ -100,12 +110,19 @@ bool IndexFile::startEmpty(bool write) {
     geometry_.storeHeader(block_.get());
     indexOffset_ = G::headerSize;
     indexLength_ = G::newBlockSize;
+    spareOffset_ = spareLength_ = 0;
     fileLength_ = 0;
     cursor_ = 0;
     grown_ = dirty_ = false;
     damage_ = OpenStatus::Ok;
     if (!write) return true;
-    if (!writeHeader() || !writeAllAt(file_.fd(), block_.get(), blockBytes_, G::headerSize, writeError_)) {
+    // Header and block in one write: a file is never left with a header that
+    // names a block not yet there.
+    std::vector<unsigned char> whole(static_cast<std::size_t>(G::headerSize) + blockBytes_);
+    G::store32(whole.data(), indexOffset_);
+    G::store32(whole.data() + 4, indexLength_);
+    std::memcpy(whole.data() + G::headerSize, block_.get(), blockBytes_);
+    if (!writeAllAt(file_.fd(), whole.data(), whole.size(), 0, writeError_) || !syncData(file_.fd(), writeError_)) {
         // Nothing half made is left: the file was empty and is again.
         if (::ftruncate(file_.fd(), 0) != 0) {
         }
@@ -168,10 +185,43 @@ IndexFile::OpenStatus IndexFile::load(std::int64_t fileLength, bool whole) {
     zeroAt_ = static_cast<std::size_t>(stringsEnd);
     if (!ensure(zeroAt_, 1)) return OpenStatus::ReadFailed;
     block_[zeroAt_] = 0;
+    loadSpare();
     cursor_ = 0;
     grown_ = dirty_ = false;
     return OpenStatus::Ok;
 }
+
+void IndexFile::loadSpare() {
+    spareOffset_ = spareLength_ = 0;
+    std::int32_t offset = 0, length = 0;
+    G::loadSpare(block_.get(), offset, length);
+    if (length <= 0) return;
+    const std::int64_t end = static_cast<std::int64_t>(offset) + length;
+    // Inside the file, clear of the header and of the live block.
+    if (offset < G::headerSize || end > fileLength_ ||
+        (offset < static_cast<std::int64_t>(indexOffset_) + indexLength_ && indexOffset_ < end))
+        return;
+    spareOffset_ = offset;
+    spareLength_ = length;
+}
+
+bool IndexFile::spareIsFree() const {
+    if (spareLength_ < geometry_.blockSize) return false;
+    const std::int64_t from = spareOffset_;
+    const std::int64_t to = from + spareLength_;
+    // No record may lie there; a file some other writer made is not trusted
+    // to have kept the slot free.
+    for (std::int32_t entry = 1; entry < geometry_.entryCount; ++entry) {
+        const unsigned char* e =
+            block_.get() + G::entriesStart + static_cast<std::size_t>(G::entrySize) * static_cast<std::size_t>(entry);
+        const std::int64_t offset = G::load32(e);
+        const std::int64_t length = G::load32(e + 4);
+        if (length > 0 && offset < to && from < offset + length) return false;
+    }
+    return true;
+}
+
+FileIdentity IndexFile::fileIdentity() const { return identityOfDescriptor(file_.fd()); }
 
 bool IndexFile::ensure(std::size_t offset, std::size_t length) const {
     if (length == 0) return true;
@@ -214,12 +264,15 @@ void IndexFile::forget() {
     cursor_ = 0;
     grown_ = dirty_ = false;
     indexOffset_ = indexLength_ = 0;
+    spareOffset_ = spareLength_ = 0;
     fileLength_ = 0;
 }
 
 void IndexFile::close() {
     if (!isOpen()) return;
-    flush();
+    // A failure is the caller's to see by flushing first; closing cannot say it.
+    if (!flush()) {
+    }
     forget();
     damage_ = OpenStatus::Ok;
 }
@@ -227,32 +280,77 @@ void IndexFile::close() {
 bool IndexFile::flush() {
     if (!isOpen() || !dirty_ || mode_ == Mode::ReadOnly) return true;
     geometry_.storeHeader(block_.get());
-    if (grown_) {
-        const off_t end = CheckedLseek(file_.fd(), 0, SEEK_END);
-        if (static_cast<std::int64_t>(end) + geometry_.blockSize > maxOffset) {
+    // Nothing the header names is written over: the block goes where
+    // nothing points, and the block it replaces becomes the spare slot.
+    const bool intoSpare = spareIsFree();
+    off_t at = spareOffset_;
+    if (!intoSpare) {
+        at = CheckedLseek(file_.fd(), 0, SEEK_END);
+        if (static_cast<std::int64_t>(at) + geometry_.blockSize > maxOffset) {
             writeError_ = EFBIG;
             return false;
         }
-        if (!writeAllAt(file_.fd(), block_.get(), blockBytes_, end, writeError_)) {
-            // The header still names the old block; drop what was written of the new.
-            if (file_.locked() && ::ftruncate(file_.fd(), end) != 0) {
-            }
-            return false;
+    }
+    G::storeSpare(block_.get(), indexOffset_, indexLength_);
+    if (!writeAllAt(file_.fd(), block_.get(), blockBytes_, at, writeError_) || !syncData(file_.fd(), writeError_)) {
+        // The header still names the old block; drop what was written of the new.
+        if (!intoSpare && file_.locked() && ::ftruncate(file_.fd(), at) != 0) {
         }
-        const std::int32_t oldOffset = indexOffset_;
-        const std::int32_t oldLength = indexLength_;
-        indexOffset_ = static_cast<std::int32_t>(end);
-        indexLength_ = geometry_.blockSize;
-        if (!writeHeader()) {
-            indexOffset_ = oldOffset;
-            indexLength_ = oldLength;
-            return false;
-        }
-        fileLength_ = std::max<std::int64_t>(fileLength_, end + geometry_.blockSize);
-    } else if (!writeAllAt(file_.fd(), block_.get(), blockBytes_, indexOffset_, writeError_)) {
         return false;
     }
+    const std::int32_t oldOffset = indexOffset_;
+    const std::int32_t oldLength = indexLength_;
+    indexOffset_ = static_cast<std::int32_t>(at);
+    indexLength_ = geometry_.blockSize;
+    // One aligned write of 8 bytes switches: it lands whole or not at all.
+    if (!writeHeader()) {
+        indexOffset_ = oldOffset;
+        indexLength_ = oldLength;
+        return false;
+    }
+    // Said done only once the switch itself is on disk.
+    if (!syncData(file_.fd(), writeError_)) return false;
+    spareOffset_ = oldOffset;
+    spareLength_ = oldLength;
+    fileLength_ = std::max<std::int64_t>(fileLength_, static_cast<std::int64_t>(at) + geometry_.blockSize);
     dirty_ = grown_ = false;
+    return true;
+}
+
+bool IndexFile::reclaimIfHalfDead() {
+    if (!isOpen() || mode_ != Mode::ReadWrite || !file_.locked() || damage_ != OpenStatus::Ok || dirty_) return true;
+    std::int64_t live = G::headerSize + static_cast<std::int64_t>(blockBytes_);
+    for (std::int32_t entry = 1; entry < geometry_.entryCount; ++entry) live += G::load32(entryAt(entry) + 4);
+    if (2 * (fileLength_ - live) <= fileLength_) return true;
+
+    // The live records in key order into a new file, as a fresh build from
+    // their export would write them; it replaces this one in one step.
+    ReplacementFile replacement(path_);
+    if (!replacement.create()) return false;
+    IndexBuilder builder(IndexBuilder::Duplicates::Replace);
+    if (!builder.create(replacement.writePath())) return false;
+    builder.expect(static_cast<std::size_t>(live));
+    for (std::int32_t entry = 1; entry < geometry_.entryCount; ++entry) {
+        std::string_view key;
+        RecordSpan span;
+        if (!keyOfEntry(entry, key) || !spanOfEntry(entry, span)) return false;
+        const std::optional<std::string> body = readSpan(span);
+        if (!body || body->size() != static_cast<std::size_t>(span.length)) return false;
+        if (builder.add(key, *body) != IndexBuilder::AddStatus::Stored) return false;
+    }
+    if (!builder.finish()) return false;
+    // Locked before it has the name, so no other writer comes between.
+    FileLock fresh;
+    if (fresh.open(replacement.writePath(), O_RDWR, FileLock::Kind::Exclusive, 0) != FileLock::Status::Ok) return false;
+    if (!replacement.commit()) return false;
+    file_ = std::move(fresh);
+    struct stat info {};
+    const OpenStatus reread = ::fstat(file_.fd(), &info) == 0 ? load(info.st_size, true) : OpenStatus::ReadFailed;
+    if (reread != OpenStatus::Ok) {
+        geometry_ = IndexGeometry{};
+        markDamaged(reread);
+        return false;
+    }
     return true;
 }
 
@@ -284,13 +382,86 @@ IndexFile::OpenStatus IndexFile::beginUpdate() {
         dirty_ = grown_ = false;
         markDamaged(status);
     }
+    updateLength_ = fileLength_;
     return status;
 }
 
-bool IndexFile::endUpdate() {
+bool IndexFile::endUpdate(bool reclaim) {
+    const std::int32_t liveOffset = indexOffset_;
     const bool flushed = damage_ != OpenStatus::Ok || flush();
+    if (!flushed && file_.locked() && indexOffset_ == liveOffset) {
+        // The header still names the block from before the change (a full
+        // disk): the change is taken back whole, on disk and in memory, so
+        // nothing half done is written later.
+        if (::ftruncate(file_.fd(), updateLength_) != 0) {
+        }
+        struct stat info {};
+        const OpenStatus reread = ::fstat(file_.fd(), &info) == 0 ? load(info.st_size, true) : OpenStatus::ReadFailed;
+        if (reread != OpenStatus::Ok) {
+            geometry_ = IndexGeometry{};
+            markDamaged(reread);
+        }
+        dirty_ = grown_ = false;
+    }
+    // Space is reclaimed only after the change is safe: a rewrite that fails
+    // (a full disk) leaves the file as the flush made it.
+    if (flushed && reclaim && !reclaimIfHalfDead()) {
+    }
     file_.unlock();
     return flushed;
+}
+
+IndexFile::Update::Update(IndexFile& file) : file_(&file), status_(file.beginUpdate()) {}
+
+IndexFile::Update::~Update() {
+    if (!done_) file_->endUpdate(false);
+}
+
+bool IndexFile::Update::commit() {
+    if (done_) return status_ == OpenStatus::Ok;
+    done_ = true;
+    const bool flushed = file_->endUpdate(status_ == OpenStatus::Ok);
+    return status_ == OpenStatus::Ok && flushed;
+}
+
+const char* describe(IndexFile::OpenStatus status) {
+    using S = IndexFile::OpenStatus;
+    switch (status) {
+    case S::Ok: return "opened";
+    case S::CannotOpen: return "cannot be opened";
+    case S::TooShort: return "is damaged: shorter than its header";
+    case S::IndexOutOfFile: return "is damaged: its index lies outside the file";
+    case S::BadBlockHeader: return "is damaged: its index header is inconsistent";
+    case S::RecordOutOfFile: return "is damaged: a record lies outside the file";
+    case S::BadKeyText: return "is damaged: a key text is broken";
+    case S::KeysOutOfOrder: return "is damaged: its keys are out of order";
+    case S::ReadFailed: return "cannot be read";
+    case S::Busy: return "is locked by another program for too long";
+    case S::WriteFailed: return "cannot be written";
+    }
+    return "cannot be opened";
+}
+
+bool isDamage(IndexFile::OpenStatus status) {
+    using S = IndexFile::OpenStatus;
+    return status == S::TooShort || status == S::IndexOutOfFile || status == S::BadBlockHeader ||
+           status == S::RecordOutOfFile || status == S::BadKeyText || status == S::KeysOutOfOrder;
+}
+
+const char* describe(IndexFile::PutStatus status) {
+    using S = IndexFile::PutStatus;
+    switch (status) {
+    case S::Ok: return "stored";
+    case S::KeyTooLong: return "the key is longer than 299 characters";
+    case S::KeyHasNul: return "the key holds a NUL";
+    case S::BadLength: return "the record has a bad length";
+    case S::TooLarge: return "the database would grow past its 32-bit offsets";
+    case S::ReadOnly: return "the database is open for reading only";
+    case S::NotOpen: return "no database is open";
+    case S::Damaged: return "the database is damaged";
+    case S::WriteFailed: return "the record cannot be written";
+    }
+    return "cannot store";
 }
 
 unsigned char* IndexFile::entryAt(std::int32_t entry) {

@@ -17,7 +17,8 @@
 //  16   4  strings start: the key text area
 //  20   4  strings end: just past the last key text; the byte there is 0
 //  24   4  block size
-//  28  12  unused, written as 0
+//  28  12  the spare slot: offset, length and a check of the two (all 0 when
+//          there is none). Readers ignore these bytes.
 //  40   2  0 in the file (the grown flag in memory)
 //  42   2  0 in the file (the dirty flag in memory)
 //  44 ...  entries 0 .. count-1, 12 bytes each: record offset, record
@@ -31,7 +32,15 @@
 // A new database is 532 bytes: header (8, 524) and a 524-byte block with
 // strings start 284, room for 20 entries and 240 bytes of key text.
 //
-// Record bodies reach the file at once; the index only at flush.
+// Old or new, never torn: nothing the header points at is ever written over.
+// Record bodies are appended. The index goes to the spare slot (the block
+// that was live before the last flush) when it fits there, else to the end
+// of the file; it is synced, and only then does one aligned 8-byte write of
+// the header make it live. A writer killed at any moment leaves the header
+// naming a whole block: the records before the change or those after it.
+// Once more than half of the file is dead (old bodies and blocks, the spare
+// slot counted), a commit writes the live records into a new file, which
+// takes the old one's name in one step.
 //
 // A file that is damaged or not a database is never read past its end. Open
 // checks the header and the bounds of the block and its entry table; an
@@ -43,12 +52,13 @@
 // Sharing: several programs may read and write one database. Each lock is an
 // flock on the database itself (see FileLock). A read-only object holds a
 // shared lock from open to close; a read-write object locks only while it
-// opens and between beginUpdate and endUpdate, which a writer brackets its
-// puts and removes with: beginUpdate takes the exclusive lock, follows the
-// name to a file put in its place, and reads the index again, so a change is
-// always made to the index as it is on disk.
+// opens and for the life of an Update, which a writer makes around its puts
+// and removes: it takes the exclusive lock, follows the name to a file put
+// in its place, and reads the index again, so a change is always made to
+// the index as it is on disk.
 #pragma once
 
+#include "file_identity.h"
 #include "file_lock.h"
 #include "index_geometry.h"
 #include "record_span.h"
@@ -69,7 +79,7 @@ public:
     };
 
     // Why open gave false, or what damage a read found.
-    enum class OpenStatus {
+    enum class [[nodiscard]] OpenStatus {
         Ok,
         CannotOpen,        // missing (read-only), no permission, not a regular file
         TooShort,          // shorter than its 8-byte header
@@ -83,7 +93,7 @@ public:
         WriteFailed,       // a new database could not be written (writeError() says why)
     };
 
-    enum class PutStatus {
+    enum class [[nodiscard]] PutStatus {
         Ok,
         KeyTooLong,   // over EntryKey::maxLength characters; nothing stored
         KeyHasNul,    // nothing stored
@@ -115,20 +125,43 @@ public:
 
     // Flushes, frees the index and closes the file. Does nothing when closed.
     void close();
-    // Writes the index block if it differs from the file: appended at the end
-    // (and the header pointed at it) when it has grown, else over its place.
+    // Writes the index block if it differs from the file, into the spare
+    // slot or at the end, and points the header at it once it is on disk.
     // Never writes with Mode::ReadOnly. False when a write failed; the file
     // then keeps its previous index and this one stays unwritten.
-    bool flush();
+    [[nodiscard]] bool flush();
 
-    // The exclusive lock for a change (Mode::ReadWrite): waits for it, opens
-    // the database again if another file has taken its name, and reads the
-    // index afresh (changes not flushed before are dropped). Ok, or why the
-    // file cannot be changed now; the lock is held either way until
-    // endUpdate.
-    OpenStatus beginUpdate();
-    // Flushes and drops the lock; false when the flush failed.
-    bool endUpdate();
+    // A change to the database (Mode::ReadWrite), from its making to its
+    // end: it waits for the exclusive lock, opens the database again if
+    // another file has taken its name, and reads the index afresh (changes
+    // not flushed before are dropped). The lock goes with the object, so
+    // nothing (a question to the user least of all) can keep it by mistake.
+    class [[nodiscard]] Update {
+    public:
+        Update(const Update&) = delete;
+        Update& operator=(const Update&) = delete;
+        // Commits what commit() has not, without a word of how it went.
+        ~Update();
+        // Ok, or why the file cannot be changed now (nothing then is stored).
+        OpenStatus status() const { return status_; }
+        bool ok() const { return status_ == OpenStatus::Ok; }
+        // Writes the changes, rewrites the file when more than half of it is
+        // dead, and drops the lock. False when the index could not be
+        // written (writeError() says why): the file keeps its records as
+        // they were before the change.
+        [[nodiscard]] bool commit();
+
+    private:
+        friend class IndexFile;
+        explicit Update(IndexFile& file);
+        IndexFile* file_;
+        OpenStatus status_;
+        bool done_ = false;
+    };
+    Update update() { return Update(*this); }
+
+    // The file open now (after an update, the one that has the name).
+    FileIdentity fileIdentity() const;
 
     // Offset -1 and length 0 when the key is absent (or the index damaged).
     RecordSpan find(std::string_view key) const;
@@ -178,6 +211,12 @@ public:
     std::int32_t keyCount() const { return geometry_.entryCount - 1; }
 
 private:
+    OpenStatus beginUpdate();
+    bool endUpdate(bool reclaim);
+    bool spareIsFree() const;
+    void loadSpare();
+    bool reclaimIfHalfDead();
+
     struct Lookup {
         bool found = false;
         bool damaged = false;
@@ -233,4 +272,18 @@ private:
     Identity identity_;
     std::int32_t indexOffset_ = 0;  // copy of the file header
     std::int32_t indexLength_ = 0;
+    // The block live before the last flush, where the next one may go (length 0: none).
+    std::int32_t spareOffset_ = 0;
+    std::int32_t spareLength_ = 0;
+    // The file's length when the update began: what a failed one cuts it back to.
+    std::int64_t updateLength_ = 0;
 };
+
+// The reason behind a status in a few words, for the message that tells it:
+// a database "is damaged: its keys are out of order"; a put refused as "the
+// key is longer than 299 characters".
+const char* describe(IndexFile::OpenStatus status);
+// Whether the status says the file is damaged (or no database), rather than
+// out of reach.
+bool isDamage(IndexFile::OpenStatus status);
+const char* describe(IndexFile::PutStatus status);

@@ -7,6 +7,12 @@ namespace {
 
 constexpr std::int64_t maxSize = std::numeric_limits<std::int32_t>::max();
 
+std::int32_t spareCheck(std::int32_t offset, std::int32_t length) {
+    const std::uint32_t mixed = 0x51534C54u ^ static_cast<std::uint32_t>(offset) ^
+                                (static_cast<std::uint32_t>(length) * 2654435761u);
+    return static_cast<std::int32_t>(mixed);
+}
+
 }  // namespace
 
 bool IndexGeometry::needsGrowth(std::size_t keyLength) const {
@@ -67,4 +73,16 @@ void IndexGeometry::store32(unsigned char* at, std::int32_t value) {
     at[1] = static_cast<unsigned char>((v >> 8) & 0xFF);
     at[2] = static_cast<unsigned char>((v >> 16) & 0xFF);
     at[3] = static_cast<unsigned char>((v >> 24) & 0xFF);
+}
+
+void IndexGeometry::storeSpare(unsigned char* block, std::int32_t offset, std::int32_t length) {
+    store32(block + fieldSpareOffset, offset);
+    store32(block + fieldSpareLength, length);
+    store32(block + fieldSpareCheck, spareCheck(offset, length));
+}
+
+void IndexGeometry::loadSpare(const unsigned char* block, std::int32_t& offset, std::int32_t& length) {
+    offset = load32(block + fieldSpareOffset);
+    length = load32(block + fieldSpareLength);
+    if (length <= 0 || load32(block + fieldSpareCheck) != spareCheck(offset, length)) offset = length = 0;
 }

@@ -50,6 +50,17 @@ struct IndexGeometry {
     // (unused fields and the in-memory flags as 0).
     void storeHeader(unsigned char* block) const;
 
+    // The spare slot a block header names in bytes readers ignore: where the
+    // block live before it lay, for the next flush to write into. Its offset
+    // and length are tied by a check, so bytes some other writer left there
+    // are not taken for a slot.
+    static constexpr std::size_t fieldSpareOffset = 28;
+    static constexpr std::size_t fieldSpareLength = 32;
+    static constexpr std::size_t fieldSpareCheck = 36;
+    static void storeSpare(unsigned char* block, std::int32_t offset, std::int32_t length);
+    // The slot's offset and length, or a length of 0 when the block names none.
+    static void loadSpare(const unsigned char* block, std::int32_t& offset, std::int32_t& length);
+
     static std::int32_t load32(const unsigned char* at);
     static void store32(unsigned char* at, std::int32_t value);
 };

@@ -384,22 +384,47 @@ TEST_F(AdbTool, ExportThenImportGivesBackWhatPutMade) {
 }
 
 // A put whose write is refused part way (a file size limit stands in for a
-// full disk) says why and leaves the database as it was, to the byte.
+// full disk) says why and leaves the database as it was, to the byte: when
+// the record cannot be written, and when the record can but its index
+// cannot (the 20th key grows the block, which goes to the end of the file).
 TEST_F(AdbTool, PutOnAFullDiskKeepsTheDatabase) {
-    const std::string before = slurp(db_);
-    struct rlimit saved {};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    struct rlimit small = saved;
-    small.rlim_cur = before.size() + 100;
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    Result r = run({"put", db_}, "[@Key]Big\n[@Function]" + std::string(1000, 'b') + "\n");
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
-    EXPECT_EQ(r.status, 2);
-    expectOneLine(r);
-    EXPECT_NE(r.err.find("cannot be written: File too large"), std::string::npos) << r.err;
-    EXPECT_EQ(slurp(db_), before);
+    {
+        IndexFile file;
+        ASSERT_TRUE(file.open(db_));
+        for (int i = kRecords.size(); i < 19; ++i) {
+            const std::string key = "Filler" + std::to_string(i);
+            ASSERT_EQ(file.put(key, "[@Key]" + key + "\n"), IndexFile::PutStatus::Ok);
+        }
+    }
+    struct Case {
+        const char* what;
+        std::string record;
+        std::uintmax_t room;  // bytes the file may grow by
+        const char* says;
+    };
+    const Case cases[] = {
+        {"the record", "[@Key]Big\n[@Function]" + std::string(1000, 'b') + "\n", 100,
+         "cannot be written: File too large"},
+        {"the index", "[@Key]Small\n", 100, "the index cannot be written: File too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string before = slurp(db_);
+        struct rlimit saved {};
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        struct rlimit small = saved;
+        small.rlim_cur = before.size() + c.room;
+        auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        Result r = run({"put", db_}, c.record);
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_EQ(r.status, 2);
+        expectOneLine(r);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(slurp(db_), before);
+        EXPECT_EQ(run({"keys", db_}).status, 0);
+    }
 }
 
 TEST_F(AdbTool, MissingAndDamagedDatabases) {

@@ -9,6 +9,7 @@
 #include "modal_script.h"
 
 #include "core/config.h"
+#include "core/entry_store.h"
 #include "core/index_file.h"
 #include "core/path_helpers.h"
 #include "call_line/text_line_window.h"
@@ -265,6 +266,40 @@ TEST(FunctionWindow, RenamingOntoAnotherEntryAsksFirst) {
     }
 }
 
+// The question is asked with the database unlocked: another program
+// changes it meanwhile at once, and the save then says so instead of
+// writing over that change; the edit stays open.
+TEST(FunctionWindow, TheQuestionIsAskedWithNoLockHeldAndAChangeMeanwhileIsSaid) {
+    QuilldexFixture f(kRecords);
+    f.startApp();
+    f.enter("GetDC");
+    clickButton(f, FunctionWindow::Edit);
+    ASSERT_TRUE(functionWindow(f));
+    key(f, VK_TAB, platform::TestDriver::Shift);  // to the name
+    key(f, VK_END);
+    for (int i = 0; i < 5; ++i) f.driver.pressKey(VK_BACK);
+    typeInLine(f, "SetPixel");
+
+    const std::string theirs = "[@Key]SetPixel\n[@Function]theirs\n";
+    SaveResult meanwhile;
+    platform::setMessageBoxHandler([&](HWND, const char* text, const char*, UINT type) {
+        f.boxes.shown.push_back(Box{text ? text : "", type});
+        if ((type & 0x0F) != MB_YESNO) return IDOK;
+        IndexFile other;
+        if (other.open(f.database)) meanwhile = saveEntry(other, "SetPixel", theirs);
+        return IDYES;
+    });
+    clickButton(f, FunctionWindow::Ok);
+    EXPECT_TRUE(f.boxes.saw("DADWIN", 11));
+    EXPECT_EQ(meanwhile.status, SaveResult::Status::Replaced) << describe(meanwhile);
+    EXPECT_TRUE(f.boxes.saw("DADWIN", 16));
+    EXPECT_TRUE(functionWindow(f));
+    IndexFile reader;
+    ASSERT_TRUE(reader.open(f.database, IndexFile::Mode::ReadOnly));
+    EXPECT_EQ(reader.read("SetPixel").value_or("?"), theirs);
+    EXPECT_TRUE(reader.find("GetDC").found());
+}
+
 TEST(FunctionWindow, IncludePutsOneLinePerFileOnTheClipboard) {
     QuilldexFixture f(kRecords);
     openFromEditor(f, "GetDC");
@@ -298,9 +333,10 @@ TEST(FunctionWindow, DeleteRemovesTheOpenedKeyAndAGoneOneIsACancel) {
     {
         IndexFile other;
         ASSERT_TRUE(other.open(f.database));
-        ASSERT_EQ(other.beginUpdate(), IndexFile::OpenStatus::Ok);
+        IndexFile::Update change = other.update();
+        ASSERT_EQ(change.status(), IndexFile::OpenStatus::Ok);
         other.remove("SetPixel");
-        ASSERT_TRUE(other.endUpdate());
+        ASSERT_TRUE(change.commit());
     }
     f.boxes.answers = {IDYES};
     clickButton(f, FunctionWindow::Delete);

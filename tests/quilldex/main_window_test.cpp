@@ -165,7 +165,7 @@ TEST(QuilldexDatabase, ADamagedDatabaseIsReportedAndTheProgramStays) {
         QuilldexFixture f(std::vector<Record>{});
         writeFile(f.database, "this is not a database at all");
         f.startApp();
-        EXPECT_EQ(f.boxes.seen(), (std::vector<std::string>{"QUILLDEX 4"}));
+        EXPECT_EQ(f.boxes.seen(), (std::vector<std::string>{"QUILLDEX 13"}));
         EXPECT_TRUE(IsWindowVisible(f.app->mainWindow()));
         EXPECT_EQ(SendMessage(f.app->lookupCombo(), CB_GETCOUNT, 0, 0), 0);
         EXPECT_EQ(readFile(f.database), "this is not a database at all");
@@ -182,12 +182,36 @@ TEST(QuilldexDatabase, ADamagedDatabaseIsReportedAndTheProgramStays) {
         };
         PostMessage(f.app->mainWindow(), WM_COMMAND, kCmdOpenDatabase, 0);
         f.driver.runUntilIdle();
-        EXPECT_EQ(f.boxes.seen(), (std::vector<std::string>{"QUILLDEX 4"}));
+        EXPECT_EQ(f.boxes.seen(), (std::vector<std::string>{"QUILLDEX 13"}));
         EXPECT_EQ(SendMessage(f.app->lookupCombo(), CB_GETCOUNT, 0, 0), static_cast<LRESULT>(kRecords.size()));
         EXPECT_EQ(f.app->databasePath(), f.database);
         EXPECT_EQ(f.app->config()->databasePath, f.database);
         f.enter("GetDC");
         EXPECT_EQ(f.entryText(), "[@Key]GetDC\n");
+    }
+    // Damaged in mid-index: said, and the list holds the keys before the damage.
+    {
+        std::vector<Record> many;
+        for (int i = 0; i < 40; ++i) many.push_back({"Key" + std::to_string(100 + i), ""});
+        QuilldexFixture f(many);
+        std::string bytes = readFile(f.database);
+        auto field = [&](std::size_t at) {
+            return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) |
+                   static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8 |
+                   static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 16 |
+                   static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24;
+        };
+        const std::size_t block = field(0);
+        // Entry 21 takes the key text of the last entry: the keys are out of order after it.
+        const std::size_t entry21 = block + 44 + 12 * 21, last = block + 44 + 12 * 40;
+        for (int i = 8; i < 12; ++i) bytes[entry21 + i] = bytes[last + i];
+        writeFile(f.database, bytes);
+        f.startApp();
+        EXPECT_EQ(f.boxes.seen(), (std::vector<std::string>{"QUILLDEX 14"}));
+        ASSERT_FALSE(f.boxes.shown.empty());
+        EXPECT_NE(f.boxes.shown[0].text.find(f.database), std::string::npos) << f.boxes.shown[0].text;
+        EXPECT_EQ(SendMessage(f.app->lookupCombo(), CB_GETCOUNT, 0, 0), 21);  // Key100 .. Key119, then Key139
+        EXPECT_TRUE(IsWindowVisible(f.app->mainWindow()));
     }
 }
 

@@ -159,7 +159,7 @@ TEST(QuilldexX11Lost, ALostDisplayClosesAsWmCloseDoesAndTheIndexReachesTheFile) 
             Boxes boxes;
             QuilldexApp app("", ini);
             if (app.start() != QuilldexApp::Start::Running) std::_Exit(4);
-            app.database()->put("AddedLate", "[@Key]AddedLate\n");
+            if (app.database()->put("AddedLate", "[@Key]AddedLate\n") != IndexFile::PutStatus::Ok) std::_Exit(6);
             server.reset();  // the display goes away under the program
             app.messageLoop();
             std::_Exit(5);  // not reached: the lost display ends the program

@@ -474,10 +474,13 @@ TEST(Converters, AnUpdateAfterEncanterGoesIntoTheNewDatabase) {
 
     write(folder.at("api.txt"), record("New") + record("Other") + "[@EOF]\n");
     ASSERT_EQ(run("encanter", {folder.at("api.adb")}).status, 0);
-    ASSERT_EQ(held.beginUpdate(), IndexFile::OpenStatus::Ok);
-    EXPECT_FALSE(held.find("Old").found());
-    ASSERT_EQ(held.put("Mine", "[@Key]Mine\n"), IndexFile::PutStatus::Ok);
-    ASSERT_TRUE(held.endUpdate());
+    {
+        IndexFile::Update change = held.update();
+        ASSERT_EQ(change.status(), IndexFile::OpenStatus::Ok);
+        EXPECT_FALSE(held.find("Old").found());
+        ASSERT_EQ(held.put("Mine", "[@Key]Mine\n"), IndexFile::PutStatus::Ok);
+        ASSERT_TRUE(change.commit());
+    }
     held.close();
 
     std::vector<std::string> keys;

@@ -1,4 +1,5 @@
 #include "core/index_file.h"
+#include "core/index_geometry.h"
 
 #include "core/entry_key.h"
 #include "index_test_support.h"
@@ -48,7 +49,14 @@ TEST(IndexFile, ThreeKeysMakeTheFixtureByteForByte) {
     for (const char* key : {"CreateWindow", "Create", "CWnd::Create"})
         ASSERT_EQ(index.put(key, body(key)), IndexFile::PutStatus::Ok);
     index.close();
-    EXPECT_EQ(readFile(path), fixture("three.adb"));
+    // The fixture's block, but past the bodies: the empty block at 8, which
+    // the header named while the keys went in, is never written over.
+    const Bytes made = readFile(path);
+    const Bytes expected = fixture("three.adb");
+    EXPECT_EQ(field(made, 0), static_cast<std::int32_t>(expected.size()));
+    EXPECT_EQ(slice(made, 8, 532), slice(fixture("empty.adb"), 8, 532));
+    EXPECT_EQ(slice(made, 532, expected.size()), slice(expected, 532, expected.size()));
+    EXPECT_EQ(liveBlock(made), liveBlock(expected));
 
     ASSERT_TRUE(index.open(path));
     EXPECT_EQ(keysInOrder(index), (std::vector<std::string>{"Create", "CWnd::Create", "CreateWindow"}));
@@ -71,15 +79,22 @@ TEST(IndexFile, TwentiethKeyGrowsTheBlockAsTheFixtureShows) {
     IndexFile index;
     ASSERT_TRUE(index.open(path));
     for (const std::string& key : keys) ASSERT_EQ(index.put(key, body(key)), IndexFile::PutStatus::Ok);
-    index.flush();
+    EXPECT_TRUE(index.flush());
     const Bytes before = readFile(path);
-    EXPECT_EQ(field(before, 0), 8);  // not grown yet: rewritten in place
-    EXPECT_EQ(field(before, 8 + 16), 284);
+    // Not grown yet, but past the bodies rather than over the block at 8.
+    const std::int32_t first = field(before, 0);
+    EXPECT_EQ(first, static_cast<std::int32_t>(before.size()) - 524);
+    EXPECT_EQ(field(before, first + 16), 284);
 
     ASSERT_EQ(index.put("zz", body("zz")), IndexFile::PutStatus::Ok);
+    const RecordSpan zz = index.find("zz");
     index.close();
     const Bytes after = readFile(path);
-    EXPECT_EQ(after, fixture("grown.adb"));
+    // The fixture's block but for where the last body went (after the
+    // block at 8 and the one before it).
+    Bytes expected = liveBlock(fixture("grown.adb"));
+    setField(expected, 44 + 12 * 20, zz.offset);
+    EXPECT_EQ(liveBlock(after), expected);
     const std::int32_t block = field(after, 0);
     EXPECT_EQ(block, static_cast<std::int32_t>(before.size()) + 9);  // the former end, past the new body
     EXPECT_EQ(field(after, 4), 924);
@@ -179,15 +194,32 @@ TEST(IndexFile, ReplacingAKeyAppendsItsBodyOnly) {
         EXPECT_EQ(keysInOrder(index), keys) << c.fixture;
         index.close();
 
-        // The block is rewritten where it lies; the file grew by the body alone.
+        // Nothing of the file is written over: the body and the changed
+        // block follow it, the old block becomes the spare slot, and the
+        // header is switched to the new one.
+        const auto oldAt = static_cast<std::size_t>(field(before, 0));
+        const auto oldLength = static_cast<std::size_t>(field(before, 4));
+        Bytes block = slice(before, oldAt, oldAt + oldLength);
+        setField(block, 44 + 12 * c.entry, span.offset);
+        setField(block, 44 + 12 * c.entry + 4, span.length);
+        IndexGeometry::storeSpare(block.data(), static_cast<std::int32_t>(oldAt), static_cast<std::int32_t>(oldLength));
         Bytes expected = before;
-        const std::size_t entry = static_cast<std::size_t>(field(before, 0)) + 44 + 12 * c.entry;
-        setField(expected, entry, span.offset);
-        setField(expected, entry + 4, span.length);
         expected.insert(expected.end(), c.text.begin(), c.text.end());
+        setField(expected, 0, static_cast<std::int32_t>(expected.size()));
+        expected.insert(expected.end(), block.begin(), block.end());
         EXPECT_EQ(readFile(path), expected) << c.fixture;
         ASSERT_TRUE(index.open(path));
         EXPECT_EQ(index.read(c.key), c.text) << c.fixture;
+
+        // The next change goes into the spare slot: the file grows by its body alone.
+        ASSERT_EQ(index.put(c.key, c.text), IndexFile::PutStatus::Ok);
+        index.close();
+        const Bytes again = readFile(path);
+        EXPECT_EQ(again.size(), expected.size() + c.text.size()) << c.fixture;
+        EXPECT_EQ(field(again, 0), static_cast<std::int32_t>(oldAt)) << c.fixture;
+        ASSERT_TRUE(index.open(path));
+        EXPECT_EQ(index.read(c.key), c.text) << c.fixture;
+        EXPECT_EQ(keysInOrder(index), keys) << c.fixture;
     }
 }
 
@@ -200,7 +232,7 @@ TEST(IndexFile, RemoveThenPutStoresTheKeyTextAgain) {
     EXPECT_EQ(index.remove("CWnd::Create"), (RecordSpan{564, 19}));
     EXPECT_FALSE(index.find("CWnd::Create").found());
     EXPECT_EQ(keysInOrder(index), (std::vector<std::string>{"Create", "CreateWindow"}));
-    index.flush();
+    EXPECT_TRUE(index.flush());
     IndexFile reopened;
     ASSERT_TRUE(reopened.open(path));
     EXPECT_EQ(keysInOrder(reopened), (std::vector<std::string>{"Create", "CreateWindow"}));
@@ -298,7 +330,7 @@ TEST(IndexFile, ClosedObjectRefusesWork) {
     EXPECT_FALSE(index.find("Beep").found());
     char buffer[EntryKey::bufferSize];
     EXPECT_FALSE(index.next(buffer));
-    index.flush();
+    EXPECT_TRUE(index.flush());
     index.close();
     ScratchDir dir;
     EXPECT_FALSE(index.open(dir.file("")));  // a folder is no database

@@ -54,4 +54,18 @@ void reportInternalErrorsPlainly() {
     catalog->becomeProgramCatalog();
 }
 
+Bytes slice(const Bytes& bytes, std::size_t from, std::size_t to) {
+    if (to > bytes.size()) to = bytes.size();
+    if (from > to) from = to;
+    return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.begin() + static_cast<std::ptrdiff_t>(to));
+}
+
+Bytes liveBlock(const Bytes& file) {
+    if (file.size() < 8) return {};
+    const auto at = static_cast<std::size_t>(field(file, 0));
+    Bytes block = slice(file, at, at + static_cast<std::size_t>(field(file, 4)));
+    for (std::size_t i = 28; i < 40 && i < block.size(); ++i) block[i] = 0;
+    return block;
+}
+
 }  // namespace index_test

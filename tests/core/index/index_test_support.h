@@ -30,6 +30,10 @@ Bytes fixture(const std::string& name);
 std::string fixturePath(const std::string& name);
 
 std::int32_t field(const Bytes& bytes, std::size_t at);
+// Bytes [from, to) of a file.
+Bytes slice(const Bytes& bytes, std::size_t from, std::size_t to);
+// The index block the file's header names, its spare-slot bytes (28 to 40) as 0.
+Bytes liveBlock(const Bytes& file);
 void setField(Bytes& bytes, std::size_t at, std::int32_t value);
 
 // Makes internal errors name their source and line on standard error, so a
