@@ -323,26 +323,38 @@ std::string baseName(const std::string& pageName) {
 
 }  // namespace
 
-std::vector<PageFunction> importPage(const RoffDocument& page, const std::string& pageName, ImportCounts& counts) {
-    std::vector<PageFunction> records;
-    // Section 3 also holds the pages of Perl modules ("3pm", "3perl").
-    const std::string& number = page.sectionNumber();
-    if (number.find("pm") != std::string::npos || number.find("perl") != std::string::npos) {
-        ++counts.notCPages;
-        return records;
-    }
-    const RoffSection* synopsisSection = page.section("SYNOPSIS");
-    if (!synopsisSection) {
-        if (!page.includedPage().empty()) ++counts.aliasPages;
-        else ++counts.pagesWithoutPrototypes;
-        return records;
-    }
-    Synopsis synopsis = readSynopsis(*synopsisSection);
-    counts.declarations += static_cast<int>(synopsis.declarations.size());
-    counts.functionLikeDefines += synopsis.functionLikeDefines;
-    counts.functionsDeclared += synopsis.functionLikeDefines;
+namespace {
 
-    // The prototypes, by name in SYNOPSIS order; a repeated name keeps its longest form.
+// One constant a page offers for a parameter.
+struct Offered {
+    std::string value;
+    std::string description;
+    bool isXor;
+};
+
+// What every function of a page shares.
+struct PageFields {
+    std::string summary;        // the NAME line after its dash
+    int namesOnPage = 1;
+    std::vector<std::string> standards;
+    std::string seeAlso;
+    std::string includes;
+    std::vector<std::string> returnPieces;
+    std::string pageBase;       // "open" of "open(2)"
+    std::string title;
+    std::map<std::string, std::string> described;            // parameter name -> sentence
+    std::map<std::string, std::vector<Offered>> offered;     // parameter name -> values
+    bool listsConstants = false;
+};
+
+// A paragraph of prose after the SYNOPSIS, for the parameter descriptions.
+struct Para {
+    const RoffParagraph* paragraph;
+    bool description;  // in DESCRIPTION
+};
+
+// The prototypes, by name in SYNOPSIS order; a repeated name keeps its longest form.
+std::vector<Prototype> readPrototypes(const Synopsis& synopsis, ImportCounts& counts) {
     std::vector<Prototype> prototypes;
     std::map<std::string, std::size_t> prototypeIndex;
     for (const auto& declaration : synopsis.declarations) {
@@ -366,43 +378,34 @@ std::vector<PageFunction> importPage(const RoffDocument& page, const std::string
         ++counts.functionsDeclared;
         prototypes.push_back(std::move(p));
     }
-    if (prototypes.empty()) {
-        ++counts.pagesWithoutPrototypes;
-        return records;
-    }
+    return prototypes;
+}
 
-    // Page-wide fields.
-    std::string summary;
-    int namesOnPage = 1;
+// Page-wide fields: the summary, the standards, the related pages, the includes.
+void readPageFields(const RoffDocument& page, const std::string& pageName, const Synopsis& synopsis, PageFields& f) {
     if (const RoffSection* name = page.section("NAME")) {
         std::string text = name->text();
         std::size_t dash = text.find(" - ");
-        summary = oneLine(dash == std::string::npos ? text : text.substr(dash + 3));
+        f.summary = oneLine(dash == std::string::npos ? text : text.substr(dash + 3));
         if (dash != std::string::npos)
-            namesOnPage = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(dash), ','));
+            f.namesOnPage = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(dash), ','));
     }
-    std::vector<std::string> standards;
     for (const char* heading : {"STANDARDS", "CONFORMING TO"}) {
         const RoffSection* s = page.section(heading);
-        if (s && standards.empty()) standards = piecesOf(*s);
+        if (s && f.standards.empty()) f.standards = piecesOf(*s);
     }
-    std::string seeAlso;
     if (const RoffSection* s = page.section("SEE ALSO")) {
-        seeAlso = oneLine(s->text(), 1000);
-        while (!seeAlso.empty() && (seeAlso.back() == '.' || seeAlso.back() == ' ')) seeAlso.pop_back();
+        f.seeAlso = oneLine(s->text(), 1000);
+        while (!f.seeAlso.empty() && (f.seeAlso.back() == '.' || f.seeAlso.back() == ' ')) f.seeAlso.pop_back();
     }
-    std::string includes;
-    for (const auto& inc : synopsis.includes) includes += (includes.empty() ? "" : " ") + inc;
-    std::vector<std::string> returnPieces;
-    if (const RoffSection* s = page.section("RETURN VALUE")) returnPieces = piecesOf(*s);
-    std::string pageBase = baseName(pageName);
-    std::string title = lower(page.title());
+    for (const auto& inc : synopsis.includes) f.includes += (f.includes.empty() ? "" : " ") + inc;
+    if (const RoffSection* s = page.section("RETURN VALUE")) f.returnPieces = piecesOf(*s);
+    f.pageBase = baseName(pageName);
+    f.title = lower(page.title());
+}
 
-    // Every paragraph of prose after the SYNOPSIS, for the parameter descriptions.
-    struct Para {
-        const RoffParagraph* paragraph;
-        bool description;  // in DESCRIPTION
-    };
+// Every paragraph of prose after the SYNOPSIS.
+std::vector<Para> proseParagraphs(const RoffDocument& page, const RoffSection* synopsisSection) {
     std::vector<Para> paragraphs;
     bool afterSynopsis = false;
     for (const auto& s : page.sections()) {
@@ -414,18 +417,19 @@ std::vector<PageFunction> importPage(const RoffDocument& page, const std::string
         for (const auto& p : s.paragraphs)
             if (!p.code) paragraphs.push_back({&p, s.name == "DESCRIPTION"});
     }
-    std::set<std::string> parameterNames;
-    for (const auto& p : prototypes)
-        for (const auto& q : p.parameters)
-            if (!q.name.empty() && q.name != "...") parameterNames.insert(q.name);
+    return paragraphs;
+}
 
-    // Each parameter's first sentence: the page sets parameter names in
-    // italics; a plain mention counts only in DESCRIPTION, when no italic
-    // one exists. One pass over the paragraphs for all names.
-    std::map<std::string, std::string> described;  // parameter name -> sentence
+// Each parameter's first sentence: the page sets parameter names in
+// italics; a plain mention counts only in DESCRIPTION, when no italic
+// one exists. One pass over the paragraphs for all names.
+std::map<std::string, std::string> describeParameters(const RoffSection& synopsisSection,
+                                                      const std::vector<Para>& paragraphs,
+                                                      const std::set<std::string>& parameterNames) {
+    std::map<std::string, std::string> described;
     // Some pages list the parameters under the prototypes, each name on a
     // line of its own with its description indented below it.
-    for (const auto& p : synopsisSection->paragraphs) {
+    for (const auto& p : synopsisSection.paragraphs) {
         if (p.lines.size() < 2) continue;
         std::string name = trimmed(p.lines[0]);
         if (!parameterNames.count(name) || described.count(name)) continue;
@@ -491,22 +495,21 @@ std::vector<PageFunction> importPage(const RoffDocument& page, const std::string
         }
     }
 
-    // Constants the page lists as a parameter's values: tagged paragraphs of
-    // DESCRIPTION under the paragraph that names the parameter, and inline
-    // lists after "one of" in a sentence that names it.
-    struct Offered {
-        std::string value;
-        std::string description;
-        bool isXor;
-    };
-    std::map<std::string, std::vector<Offered>> offered;  // parameter name -> values
+    return described;
+}
+
+// Constants the page lists as a parameter's values: tagged paragraphs of
+// DESCRIPTION under the paragraph that names the parameter, and inline
+// lists after "one of" in a sentence that names it. True when the page
+// lists two or more.
+bool offeredValues(const RoffDocument& page, const std::set<std::string>& parameterNames,
+                   std::map<std::string, std::vector<Offered>>& offered) {
     std::map<std::string, std::set<std::string>> offeredNames;
     auto offer = [&](const std::string& parameter, const std::string& value, const std::string& description,
                      Join join) {
         if (offeredNames[parameter].insert(value).second)
             offered[parameter].push_back({value, description, decideXor(join, value)});
     };
-    bool listsConstants = false;
     if (const RoffSection* s = page.section("DESCRIPTION")) {
         // Per .RS depth: the parameter the next list is for (named by the last
         // paragraph before it), and the one the list being read is for.
@@ -601,84 +604,130 @@ std::vector<PageFunction> importPage(const RoffDocument& page, const std::string
             if (description.empty()) description = "listed on the page";
             for (const auto& c : constants) offer(target.name, c, description, target.join);
         }
-        listsConstants = listed >= 2;
+        return listed >= 2;
     }
 
-    // Most functions of a page share these texts: each is read once.
-    FunctionTexts standardsText(standards), returnText(returnPieces);
-    std::map<std::string, std::string> versionOf, returnSentenceOf;
-    for (const auto& p : prototypes) {
-        PageFunction out{FunctionDescription("[@Key]" + p.name + "\n"), 0, {}};
-        FunctionDescription& d = out.description;
-        bool own = lower(p.name) == pageBase || lower(p.name) == title;
-        out.rank = (own ? 0 : 1000) + std::min(namesOnPage, 999);
-        d.setFunction(summary);
-        std::string standardsAbout = standardsText.about(p.name);
-        auto version = versionOf.find(standardsAbout);
-        if (version == versionOf.end())
-            version = versionOf.emplace(standardsAbout, versionFromStandards(standardsAbout)).first;
-        if (!version->second.empty()) d.setVersion(version->second);
-        std::string returnValue = returnText.about(p.name);
-        d.setFailTest(failTestFor(p.returnType, returnValue));
-        d.setSeeAlso(seeAlso);
-        d.setNotes(pageName);
-        d.setIncludes(includes);
-        d.setReturnType(oneLine(p.returnType));
-        if (p.returnType != "void") {
-            auto sentence = returnSentenceOf.find(returnValue);
-            if (sentence == returnSentenceOf.end()) {
-                std::string first;
-                for (const auto& s : sentencesOf(returnValue)) {
-                    if (looksLikeCode(s)) continue;
-                    first = oneLine(s);
-                    break;
-                }
-                sentence = returnSentenceOf.emplace(returnValue, first).first;
+    return false;
+}
+
+// The record of one prototype, with the page's fields.
+PageFunction makeRecord(const Prototype& p, const PageFields& f, const std::string& pageName,
+                        FunctionTexts& standardsText, FunctionTexts& returnText,
+                        std::map<std::string, std::string>& versionOf,
+                        std::map<std::string, std::string>& returnSentenceOf, ImportCounts& counts) {
+    PageFunction out{FunctionDescription("[@Key]" + p.name + "\n"), 0, {}};
+    FunctionDescription& d = out.description;
+    bool own = lower(p.name) == f.pageBase || lower(p.name) == f.title;
+    out.rank = (own ? 0 : 1000) + std::min(f.namesOnPage, 999);
+    d.setFunction(f.summary);
+    std::string standardsAbout = standardsText.about(p.name);
+    auto version = versionOf.find(standardsAbout);
+    if (version == versionOf.end())
+        version = versionOf.emplace(standardsAbout, versionFromStandards(standardsAbout)).first;
+    if (!version->second.empty()) d.setVersion(version->second);
+    std::string returnValue = returnText.about(p.name);
+    d.setFailTest(failTestFor(p.returnType, returnValue));
+    d.setSeeAlso(f.seeAlso);
+    d.setNotes(pageName);
+    d.setIncludes(f.includes);
+    d.setReturnType(oneLine(p.returnType));
+    if (p.returnType != "void") {
+        auto sentence = returnSentenceOf.find(returnValue);
+        if (sentence == returnSentenceOf.end()) {
+            std::string first;
+            for (const auto& s : sentencesOf(returnValue)) {
+                if (looksLikeCode(s)) continue;
+                first = oneLine(s);
+                break;
             }
-            d.setReturnDescription(sentence->second);
+            sentence = returnSentenceOf.emplace(returnValue, first).first;
         }
-        bool anyDescribed = false;
-        bool allDescribed = true;
-        bool anyOffered = false;
-        for (std::size_t i = 0; i < p.parameters.size() && i + 1 < FunctionDescription::kMaxArguments; ++i) {
-            const PrototypeParameter& q = p.parameters[i];
-            int index = static_cast<int>(i) + 1;
-            d.insertArgument(index);
-            ArgumentSpec* a = d.argument(index);
-            a->setType(oneLine(q.type));
-            // A parameter the prototype leaves unnamed is named by its place.
-            std::string name = q.name.empty() ? "arg" + std::to_string(index) : q.name;
-            a->setName(name);
-            std::string description;
-            if (q.name == "...") {
-                description = "further arguments, as the format or command needs";
-            } else if (!q.name.empty()) {
-                auto known = described.find(q.name);
-                if (known != described.end()) description = known->second;
-            }
-            if (q.name != "...") {
-                if (description.empty()) allDescribed = false;
-                else anyDescribed = true;
-            }
-            a->setDescription(description);
-            auto values = offered.find(q.name);
-            if (values != offered.end()) {
-                for (const auto& v : values->second) a->appendAlternative({v.value, v.description, v.isXor});
-                anyOffered = anyOffered || !values->second.empty();
-            }
-        }
-        if (p.variadic) ++counts.variadic;
-        if (p.functionPointer) ++counts.functionPointerParameters;
-        if (p.restrictDropped) ++counts.restrictDropped;
-        if (p.arrayAdjusted) ++counts.arraysAdjusted;
-        if (p.unnamedParameter) ++counts.unnamedParameters;
-        bool withParameters = !p.parameters.empty();
-        out.figures.withParameters = withParameters;
-        out.figures.describedParameter = withParameters && anyDescribed;
-        out.figures.allParametersDescribed = withParameters && allDescribed;
-        out.figures.onPageListingConstants = listsConstants;
-        out.figures.withAlternatives = listsConstants && anyOffered;
-        records.push_back(std::move(out));
+        d.setReturnDescription(sentence->second);
     }
+    bool anyDescribed = false;
+    bool allDescribed = true;
+    bool anyOffered = false;
+    for (std::size_t i = 0; i < p.parameters.size() && i + 1 < FunctionDescription::kMaxArguments; ++i) {
+        const PrototypeParameter& q = p.parameters[i];
+        int index = static_cast<int>(i) + 1;
+        d.insertArgument(index);
+        ArgumentSpec* a = d.argument(index);
+        a->setType(oneLine(q.type));
+        // A parameter the prototype leaves unnamed is named by its place.
+        std::string name = q.name.empty() ? "arg" + std::to_string(index) : q.name;
+        a->setName(name);
+        std::string description;
+        if (q.name == "...") {
+            description = "further arguments, as the format or command needs";
+        } else if (!q.name.empty()) {
+            auto known = f.described.find(q.name);
+            if (known != f.described.end()) description = known->second;
+        }
+        if (q.name != "...") {
+            if (description.empty()) allDescribed = false;
+            else anyDescribed = true;
+        }
+        a->setDescription(description);
+        auto values = f.offered.find(q.name);
+        if (values != f.offered.end()) {
+            for (const auto& v : values->second) a->appendAlternative({v.value, v.description, v.isXor});
+            anyOffered = anyOffered || !values->second.empty();
+        }
+    }
+    if (p.variadic) ++counts.variadic;
+    if (p.functionPointer) ++counts.functionPointerParameters;
+    if (p.restrictDropped) ++counts.restrictDropped;
+    if (p.arrayAdjusted) ++counts.arraysAdjusted;
+    if (p.unnamedParameter) ++counts.unnamedParameters;
+    bool withParameters = !p.parameters.empty();
+    out.figures.withParameters = withParameters;
+    out.figures.describedParameter = withParameters && anyDescribed;
+    out.figures.allParametersDescribed = withParameters && allDescribed;
+    out.figures.onPageListingConstants = f.listsConstants;
+    out.figures.withAlternatives = f.listsConstants && anyOffered;
+    return out;
+}
+
+}  // namespace
+
+std::vector<PageFunction> importPage(const RoffDocument& page, const std::string& pageName, ImportCounts& counts) {
+    std::vector<PageFunction> records;
+    // Section 3 also holds the pages of Perl modules ("3pm", "3perl").
+    const std::string& number = page.sectionNumber();
+    if (number.find("pm") != std::string::npos || number.find("perl") != std::string::npos) {
+        ++counts.notCPages;
+        return records;
+    }
+    const RoffSection* synopsisSection = page.section("SYNOPSIS");
+    if (!synopsisSection) {
+        if (!page.includedPage().empty()) ++counts.aliasPages;
+        else ++counts.pagesWithoutPrototypes;
+        return records;
+    }
+    Synopsis synopsis = readSynopsis(*synopsisSection);
+    counts.declarations += static_cast<int>(synopsis.declarations.size());
+    counts.functionLikeDefines += synopsis.functionLikeDefines;
+    counts.functionsDeclared += synopsis.functionLikeDefines;
+    std::vector<Prototype> prototypes = readPrototypes(synopsis, counts);
+    if (prototypes.empty()) {
+        ++counts.pagesWithoutPrototypes;
+        return records;
+    }
+
+    PageFields fields;
+    readPageFields(page, pageName, synopsis, fields);
+    std::vector<Para> paragraphs = proseParagraphs(page, synopsisSection);
+    std::set<std::string> parameterNames;
+    for (const auto& p : prototypes)
+        for (const auto& q : p.parameters)
+            if (!q.name.empty() && q.name != "...") parameterNames.insert(q.name);
+    fields.described = describeParameters(*synopsisSection, paragraphs, parameterNames);
+    fields.listsConstants = offeredValues(page, parameterNames, fields.offered);
+
+    // Most functions of a page share these texts: each is read once.
+    FunctionTexts standardsText(fields.standards), returnText(fields.returnPieces);
+    std::map<std::string, std::string> versionOf, returnSentenceOf;
+    for (const auto& p : prototypes)
+        records.push_back(makeRecord(p, fields, pageName, standardsText, returnText, versionOf, returnSentenceOf, counts));
     return records;
 }
