@@ -61,6 +61,8 @@ void summary(const ManImport& run) {
               << "manimport: read " << c.variadic << " variadic, " << c.functionPointerParameters
               << " with function pointer parameters, " << c.arraysAdjusted << " with array parameters, "
               << c.restrictDropped << " without restrict, " << c.unnamedParameters << " with unnamed parameters, "
+              << c.untypedArguments << " macros with untyped arguments, " << c.systemCalls
+              << " system calls made through syscall(), "
               << c.alternativesDropped << " without their values to fit\n"
               << "manimport: " << c.withAllParametersDescribed << " of " << c.withParameters
               << " functions with parameters have every parameter described\n";

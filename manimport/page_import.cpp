@@ -354,14 +354,53 @@ struct Para {
 };
 
 // The prototypes, by name in SYNOPSIS order; a repeated name keeps its longest form.
-std::vector<Prototype> readPrototypes(const Synopsis& synopsis, ImportCounts& counts) {
+// The names a page's NAME section gives, before its dash.
+std::set<std::string> namesOfPage(const RoffDocument& page) {
+    std::set<std::string> names;
+    const RoffSection* s = page.section("NAME");
+    if (!s) return names;
+    std::string text = s->text();
+    std::size_t dash = text.find(" - ");
+    std::string word;
+    for (char c : text.substr(0, dash)) {
+        if (isWordChar(c)) {
+            word += c;
+            continue;
+        }
+        if (!word.empty()) names.insert(word);
+        word.clear();
+    }
+    if (!word.empty()) names.insert(word);
+    return names;
+}
+
+// "roundup(x, step);", "MAX(a, b);": a macro the page names, written
+// without a result type; it is read as a call all the same.
+bool macroWithoutType(const std::string& declaration, const std::set<std::string>& pageNames, Prototype& p) {
+    std::size_t end = 0;
+    while (end < declaration.size() && isWordChar(declaration[end])) ++end;
+    std::size_t open = end;
+    while (open < declaration.size() && declaration[open] == ' ') ++open;
+    if (end == 0 || open >= declaration.size() || declaration[open] != '(' || !pageNames.count(declaration.substr(0, end)))
+        return false;
+    if (parsePrototype("int " + declaration, p) != PrototypeStatus::Ok) return false;
+    p.returnType.clear();
+    p.untypedArgument = true;
+    return true;
+}
+
+std::vector<Prototype> readPrototypes(const Synopsis& synopsis, ImportCounts& counts,
+                                      const std::set<std::string>& pageNames) {
     std::vector<Prototype> prototypes;
     std::map<std::string, std::size_t> prototypeIndex;
     for (const auto& declaration : synopsis.declarations) {
         Prototype p;
         PrototypeStatus status = parsePrototype(declaration, p);
         switch (status) {
-            case PrototypeStatus::NotAFunction: ++counts.notFunctions; continue;
+            case PrototypeStatus::NotAFunction:
+                if (macroWithoutType(declaration, pageNames, p)) break;
+                ++counts.notFunctions;
+                continue;
             case PrototypeStatus::UntypedArguments: ++counts.functionsDeclared; ++counts.untypedMacros; continue;
             case PrototypeStatus::FixedArgument: ++counts.functionsDeclared; ++counts.fixedArgumentForms; continue;
             case PrototypeStatus::ComplexDeclarator: ++counts.functionsDeclared; ++counts.complexDeclarators; continue;
@@ -371,8 +410,11 @@ std::vector<Prototype> readPrototypes(const Synopsis& synopsis, ImportCounts& co
         auto [same, added] = prototypeIndex.try_emplace(p.name, prototypes.size());
         if (!added) {
             ++counts.repeatedInPage;
+            // The C library's wrapper wins over the raw system call.
             Prototype& earlier = prototypes[same->second];
-            if (p.parameters.size() > earlier.parameters.size()) earlier = std::move(p);
+            bool better = earlier.systemCall != p.systemCall ? earlier.systemCall
+                                                              : p.parameters.size() > earlier.parameters.size();
+            if (better) earlier = std::move(p);
             continue;
         }
         ++counts.functionsDeclared;
@@ -657,13 +699,16 @@ PageFunction makeRecord(const Prototype& p, const PageFields& f, const std::stri
         std::string name = q.name.empty() ? "arg" + std::to_string(index) : q.name;
         a->setName(name);
         std::string description;
+        bool number = p.systemCall && i == 0;
         if (q.name == "...") {
             description = "further arguments, as the format or command needs";
+        } else if (number) {
+            description = "the system call's number: syscall() makes the call";
         } else if (!q.name.empty()) {
             auto known = f.described.find(q.name);
             if (known != f.described.end()) description = known->second;
         }
-        if (q.name != "...") {
+        if (q.name != "..." && !number) {
             if (description.empty()) allDescribed = false;
             else anyDescribed = true;
         }
@@ -679,6 +724,8 @@ PageFunction makeRecord(const Prototype& p, const PageFields& f, const std::stri
     if (p.restrictDropped) ++counts.restrictDropped;
     if (p.arrayAdjusted) ++counts.arraysAdjusted;
     if (p.unnamedParameter) ++counts.unnamedParameters;
+    if (p.untypedArgument) ++counts.untypedArguments;
+    if (p.systemCall) ++counts.systemCalls;
     bool withParameters = !p.parameters.empty();
     out.figures.withParameters = withParameters;
     out.figures.describedParameter = withParameters && anyDescribed;
@@ -686,6 +733,101 @@ PageFunction makeRecord(const Prototype& p, const PageFields& f, const std::stri
     out.figures.onPageListingConstants = f.listsConstants;
     out.figures.withAlternatives = f.listsConstants && anyOffered;
     return out;
+}
+
+// The declarations of one paragraph laid out as written.
+Synopsis declarationsOf(const RoffParagraph& paragraph) {
+    RoffSection one{"", {paragraph}};
+    return readSynopsis(one);
+}
+
+// Functions the NAME section gives that the SYNOPSIS does not declare,
+// declared further on ("Since glibc 2.2, glibc supports ... int
+// feenableexcept(int excepts);", or in an example).
+void addLaterDeclarations(const RoffDocument& page, const RoffSection* synopsisSection,
+                          const std::set<std::string>& pageNames, std::vector<Prototype>& prototypes,
+                          ImportCounts& counts) {
+    std::set<std::string> missing = pageNames;
+    for (const auto& p : prototypes) missing.erase(p.name);
+    if (missing.empty()) return;
+    bool after = false;
+    for (const auto& section : page.sections()) {
+        if (&section == synopsisSection) {
+            after = true;
+            continue;
+        }
+        if (!after) continue;
+        for (const auto& paragraph : section.paragraphs) {
+            if (!paragraph.noFill) continue;
+            for (const auto& declaration : declarationsOf(paragraph).declarations) {
+                Prototype p;
+                if (parsePrototype(declaration, p) != PrototypeStatus::Ok || !missing.count(p.name)) continue;
+                missing.erase(p.name);
+                ++counts.functionsDeclared;
+                ++counts.declarations;
+                prototypes.push_back(std::move(p));
+            }
+            if (missing.empty()) return;
+        }
+    }
+}
+
+// A page that lists its functions in its body (rpc(3), xdr(3)): each
+// prototype block with the text below it, up to the next block, is read as
+// a page of its own, with the page's include and its other sections.
+std::vector<PageFunction> importListPage(const RoffDocument& page, const RoffSection& list, const std::string& pageName,
+                                         ImportCounts& counts) {
+    std::string include;
+    std::string all = list.text();
+    for (std::size_t open = all.find('<'); open != std::string::npos && include.empty(); open = all.find('<', open + 1)) {
+        std::size_t close = all.find('>', open);
+        if (close != std::string::npos && close > open + 3 && all.compare(close - 2, 2, ".h") == 0 &&
+            all.find(' ', open) > close)
+            include = all.substr(open, close - open + 1);
+    }
+    struct Group {
+        const RoffParagraph* declarations;
+        std::vector<RoffParagraph> text;
+    };
+    std::vector<Group> groups;
+    for (const auto& paragraph : list.paragraphs) {
+        if (paragraph.noFill && !paragraph.code) {
+            bool declares = false;
+            for (const auto& declaration : declarationsOf(paragraph).declarations) {
+                Prototype p;
+                declares = declares || parsePrototype(declaration, p) == PrototypeStatus::Ok;
+            }
+            if (declares) {
+                groups.push_back({&paragraph, {}});
+                continue;
+            }
+        }
+        if (!groups.empty()) groups.back().text.push_back(paragraph);
+    }
+    std::vector<PageFunction> records;
+    for (auto& group : groups) {
+        std::string summary;
+        for (const auto& p : group.text) {
+            std::vector<std::string> sentences = sentencesOf(p.text());
+            if (!sentences.empty()) {
+                summary = sentences.front();
+                break;
+            }
+        }
+        RoffParagraph name;
+        name.lines.push_back(pageName + " - " + summary);
+        RoffParagraph includes;
+        if (!include.empty()) includes.lines.push_back("#include " + include);
+        std::vector<RoffSection> sections = {{"NAME", {name}}, {"SYNOPSIS", {includes, *group.declarations}},
+                                             {"DESCRIPTION", std::move(group.text)}};
+        for (const auto& s : page.sections())
+            if (&s != &list && s.name != "NAME") sections.push_back(s);
+        RoffDocument one = RoffDocument::ofSections(page.title(), page.sectionNumber(), std::move(sections));
+        std::vector<PageFunction> found = importPage(one, pageName, counts);
+        for (auto& f : found) records.push_back(std::move(f));
+    }
+    if (records.empty()) ++counts.pagesWithoutPrototypes;
+    return records;
 }
 
 }  // namespace
@@ -700,6 +842,8 @@ std::vector<PageFunction> importPage(const RoffDocument& page, const std::string
     }
     const RoffSection* synopsisSection = page.section("SYNOPSIS");
     if (!synopsisSection) {
+        if (const RoffSection* list = page.section("SYNOPSIS AND DESCRIPTION"))
+            return importListPage(page, *list, pageName, counts);
         if (!page.includedPage().empty()) ++counts.aliasPages;
         else ++counts.pagesWithoutPrototypes;
         return records;
@@ -708,7 +852,9 @@ std::vector<PageFunction> importPage(const RoffDocument& page, const std::string
     counts.declarations += static_cast<int>(synopsis.declarations.size());
     counts.functionLikeDefines += synopsis.functionLikeDefines;
     counts.functionsDeclared += synopsis.functionLikeDefines;
-    std::vector<Prototype> prototypes = readPrototypes(synopsis, counts);
+    std::set<std::string> pageNames = namesOfPage(page);
+    std::vector<Prototype> prototypes = readPrototypes(synopsis, counts, pageNames);
+    addLaterDeclarations(page, synopsisSection, pageNames, prototypes, counts);
     if (prototypes.empty()) {
         ++counts.pagesWithoutPrototypes;
         return records;

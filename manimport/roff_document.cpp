@@ -178,6 +178,7 @@ RoffParagraph& Builder::paragraph() {
         paragraphs.back().depth = depth_;
         paragraphs.back().continuation = nextContinuation_ && paragraphs.back().tags.empty();
         paragraphs.back().code = example_;
+        paragraphs.back().noFill = noFill_;
         pendingTags_.clear();
         nextContinuation_ = false;
         open_ = true;
@@ -490,6 +491,14 @@ const RoffSection* RoffDocument::section(std::string_view name) const {
     for (const auto& s : sections_)
         if (s.name == wanted) return &s;
     return nullptr;
+}
+
+RoffDocument RoffDocument::ofSections(std::string title, std::string sectionNumber, std::vector<RoffSection> sections) {
+    RoffDocument doc;
+    doc.title_ = std::move(title);
+    doc.sectionNumber_ = std::move(sectionNumber);
+    doc.sections_ = std::move(sections);
+    return doc;
 }
 
 RoffDocument RoffDocument::parse(std::string_view source) {

@@ -258,6 +258,14 @@ std::string FunctionDescription::serialise() const {
     return out;
 }
 
+std::string FunctionDescription::callName() const {
+    const ArgumentSpec* first = argument(1);
+    if (first && first->name().size() == name_.size() + 4 && first->name().compare(0, 4, "SYS_") == 0 &&
+        first->name().compare(4, std::string::npos, name_) == 0)
+        return "syscall";
+    return name_;
+}
+
 std::string FunctionDescription::qualifiedName() const {
     if (!prefix_.empty() && prefix_[0] == ':') return name_;
     return prefix_ + name_;

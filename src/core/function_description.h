@@ -58,6 +58,11 @@ public:
     // every argument entry followed by its alternatives; each line ends in LF.
     std::string serialise() const;
 
+    // What a call names: the name, or "syscall" for a system call the C
+    // library has no wrapper for, whose first parameter is named "SYS_" and
+    // the name (its number: syscall(SYS_pidfd_open, pid, flags)).
+    std::string callName() const;
+
     // Prefix followed by name, or the name alone when the prefix begins with ':'.
     std::string qualifiedName() const;
 

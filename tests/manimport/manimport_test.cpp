@@ -101,6 +101,9 @@ int countNamed(const ImportCounts& c, const std::string& name) {
         {"restrictDropped", c.restrictDropped},
         {"arraysAdjusted", c.arraysAdjusted},
         {"unnamedParameters", c.unnamedParameters},
+        {"untypedArguments", c.untypedArguments},
+        {"systemCalls", c.systemCalls},
+        {"repeatedInPage", c.repeatedInPage},
         {"withDescribedParameter", c.withDescribedParameter},
         {"onPagesListingConstants", c.onPagesListingConstants},
         {"withAlternatives", c.withAlternatives},
@@ -115,8 +118,15 @@ TEST(ManImportPages, EachPageGivesItsRecords) {
           {"restrictDropped", 1}, {"arraysAdjusted", 1}, {"withDescribedParameter", 2},
           {"onPagesListingConstants", 2}, {"withAlternatives", 1}}},
         {"oddities.3", "oddities(3)", "oddities.expected",
-         {{"functionsDeclared", 6}, {"functionsImported", 3}, {"functionLikeDefines", 1}, {"untypedMacros", 1},
+         {{"functionsDeclared", 6}, {"functionsImported", 4}, {"functionLikeDefines", 1}, {"untypedArguments", 1},
           {"complexDeclarators", 1}, {"notFunctions", 4}}},
+        // syscall(SYS_x, ...) forms under their own names, the wrapper
+        // winning over its raw form, a macro without a result type, and a
+        // function the NAME section gives declared further down the page.
+        {"rawcall.2", "rawcall(2)", "rawcall.expected",
+         {{"functionsImported", 4}, {"systemCalls", 1}, {"untypedArguments", 1}, {"repeatedInPage", 1}}},
+        // A page that lists its functions in its body, each with its own text.
+        {"lister.3", "lister(3)", "lister.expected", {{"functionsImported", 2}, {"withDescribedParameter", 2}}},
         {"table.2", "table(2)", "table.expected",
          {{"functionsImported", 1}, {"unnamedParameters", 1}, {"onPagesListingConstants", 1},
           {"withAlternatives", 1}}},
@@ -220,8 +230,10 @@ TEST(ManImportPrototypes, AreReadOrRefusedNeverMisread) {
           {"int (*)(const void *, const void *, void *)", "compar"}, {"void *", "arg"}}},
         {"int f(void (*cb)(int a[.n], int n));", PrototypeStatus::Ok, "int", "f", {{"void (*)(int *a, int n)", "cb"}}},
         {"int f(int (*rows)[3]);", PrototypeStatus::ComplexDeclarator, "", "", {}},
-        {"size_t offsetof(type, member);", PrototypeStatus::UntypedArguments, "", "", {}},
-        {"long syscall(SYS_frob, int x);", PrototypeStatus::FixedArgument, "", "", {}},
+        {"size_t offsetof(type, member);", PrototypeStatus::Ok, "size_t", "offsetof", {{"", "type"}, {"", "member"}}},
+        {"long syscall(SYS_frob, int x);", PrototypeStatus::Ok, "long", "frob", {{"long", "SYS_frob"}, {"int", "x"}}},
+        {"long syscall(SYS_frob);", PrototypeStatus::Ok, "long", "frob", {{"long", "SYS_frob"}}},
+        {"long syscall(int x, SYS_frob);", PrototypeStatus::FixedArgument, "", "", {}},
         {"int ioctl(int fd, FROB_GET, int *out);", PrototypeStatus::FixedArgument, "", "", {}},
         {"long mbind(const unsigned long mask[(.max + 7) / 8], unsigned long max);", PrototypeStatus::Ok, "long",
          "mbind", {{"const unsigned long *", "mask"}, {"unsigned long", "max"}}},
@@ -669,8 +681,10 @@ TEST(ManImportProgram, ItsExportBecomesADatabase) {
     std::string key;
     db.rewind();
     while (db.next(key)) keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"bcmp", "frob", "frobv", "memcopy", "memfill", "odd_handler", "odd_none",
-                                              "odd_pairs", "opener", "padcopy", "padcopy_end", "tabulate", "Warp"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"bcmp", "frob", "frobv", "list_close", "list_open", "memcopy", "memfill",
+                                              "odd_handler", "odd_none", "odd_offset", "odd_pairs", "opener", "padcopy",
+                                              "padcopy_end", "rawcall", "rawlater", "rawmax", "rawwrap", "tabulate",
+                                              "Warp"}));
     auto body = db.read("tabulate");
     ASSERT_TRUE(body.has_value());
     EXPECT_EQ(*body, readFile(kFixtures / "table.expected"));
