@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <system_error>
 
 bool ManImport::KeyOrder::operator()(const std::string& a, const std::string& b) const {
@@ -167,6 +168,10 @@ void ManImport::countFigures(const RecordFigures& f, int sign) {
     counts_.withAlternatives += sign * f.withAlternatives;
 }
 
+void ManImport::checkBuilds() {
+    if (!buildCheck_) buildCheck_ = std::make_unique<BuildCheck>();
+}
+
 void ManImport::addPageText(std::string_view source, const std::string& pageName) {
     // A NUL would cut a record short for every reader of the export.
     if (source.find('\0') != std::string_view::npos) {
@@ -178,6 +183,7 @@ void ManImport::addPageText(std::string_view source, const std::string& pageName
     RoffDocument document = RoffDocument::parse(source);
     ImportCounts pageCounts;
     std::vector<PageFunction> functions = importPage(document, pageName, pageCounts);
+    std::optional<std::string> forced;  // forcedBuildHint, once it is needed
     for (auto& f : functions) {
         FunctionDescription& d = f.description;
         if (EntryKey::check(d.key()) != EntryKey::Check::Ok) {
@@ -193,6 +199,23 @@ void ManImport::addPageText(std::string_view source, const std::string& pageName
             ++pageCounts.repeatedAcrossPages;
             --pageCounts.functionsDeclared;
             if (f.rank >= found->second.rank) continue;
+        }
+        if (buildCheck_) {
+            // A system call without a wrapper needs its number, not its name.
+            bool systemCall = d.callName() != d.name();
+            std::string called = systemCall ? "SYS_" + d.name() : d.name();
+            std::string problem = buildCheck_->problem(d.includes(), called);
+            // A page that says its plain prototype has no wrapper, or that
+            // the headers hide it, is believed over the headers' words.
+            if (problem.empty() && !systemCall) {
+                if (!forced) forced = forcedBuildHint(document);
+                problem = *forced;
+            }
+            if (!problem.empty()) {
+                std::string hint = buildHint(document, problem.find(" is not declared") == std::string::npos);
+                d.setErrors("does not build here: " + (hint.empty() ? problem : hint + "; " + problem));
+                ++pageCounts.notBuilding;
+            }
         }
         std::string text = d.serialise();
         bool dropped = false;

@@ -5,12 +5,14 @@
 #include "import_counts.h"
 
 #include <map>
+#include <memory>
 #include <set>
 #include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "build_check.h"
 #include "page_import.h"
 
 class ManImport {
@@ -42,6 +44,10 @@ public:
     // Imports one page's source text, for tests and for addPath.
     void addPageText(std::string_view source, const std::string& pageName);
 
+    // Checks each record from here on against the installed headers and
+    // gives one that cannot build a line saying why ("[@Errors]").
+    void checkBuilds();
+
     const ImportCounts& counts() const { return counts_; }
     std::size_t recordCount() const { return records_.size(); }
     // "path: reason" for each page or folder named that could not be read.
@@ -69,5 +75,6 @@ private:
 
     std::map<std::string, Kept, KeyOrder> records_;  // key -> record
     ImportCounts counts_;
+    std::unique_ptr<BuildCheck> buildCheck_;  // none: records are not checked
     std::set<std::pair<unsigned long, unsigned long>> readFiles_;  // device and inode of the pages read
 };

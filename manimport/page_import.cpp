@@ -832,6 +832,80 @@ std::vector<PageFunction> importListPage(const RoffDocument& page, const RoffSec
 
 }  // namespace
 
+std::string forcedBuildHint(const RoffDocument& page) {
+    for (const auto& section : page.sections()) {
+        if (section.name == "NAME" || section.name == "SYNOPSIS") continue;
+        for (const auto& paragraph : section.paragraphs) {
+            if (paragraph.code) continue;
+            std::string l = lower(paragraph.text());
+            if (l.find("don't expose the function declaration") != std::string::npos ||
+                l.find("do not expose the function declaration") != std::string::npos)
+                return "the C library's headers no longer declare it";
+            if (l.find("there is no glibc wrapper") != std::string::npos ||
+                l.find("no libc or glibc support") != std::string::npos)
+                return "no glibc wrapper";
+        }
+    }
+    return "";
+}
+
+std::string buildHint(const RoffDocument& page, bool libraryToo) {
+    std::vector<std::string> hints;
+    auto add = [&](std::string hint) {
+        if (!hint.empty() && std::find(hints.begin(), hints.end(), hint) == hints.end()) hints.push_back(std::move(hint));
+    };
+    // A library of its own: "Linux Key Management Utilities (libkeyutils, -lkeyutils)".
+    if (const RoffSection* library = libraryToo ? page.section("LIBRARY") : nullptr) {
+        std::string text = library->text();
+        std::size_t flag = text.find("-l");
+        std::string word;
+        if (flag != std::string::npos)
+            for (std::size_t i = flag; i < text.size() && (isWordChar(text[i]) || text[i] == '-'); ++i) word += text[i];
+        if (word.size() > 2 && word != "-lc" && word != "-lm") add("link with " + word);
+    }
+    static const char* const kArchitectures[] = {"s390", "PowerPC", "powerpc", "ia64", "IA-64", "i386", "x86-32",
+                                                 "Alpha", "SPARC", "MIPS", "m68k", "ARM", "Blackfin", "Cell"};
+    for (const auto& section : page.sections()) {
+        if (section.name == "NAME" || section.name == "SYNOPSIS" || section.name == "SEE ALSO") continue;
+        for (const auto& paragraph : section.paragraphs) {
+            if (paragraph.code) continue;
+            for (const auto& sentence : sentencesOf(paragraph.text())) {
+                std::string l = lower(sentence);
+                if (l.find("glibc") != std::string::npos &&
+                    (l.find("not in glibc") != std::string::npos || l.find("not provided") != std::string::npos ||
+                     l.find("does not provide") != std::string::npos || l.find("not implemented") != std::string::npos ||
+                     l.find("not supported") != std::string::npos || l.find("removed") != std::string::npos ||
+                     l.find("no longer") != std::string::npos || l.find("not exported") != std::string::npos) &&
+                    l.find("wrapper") == std::string::npos)
+                    add(l.find("removed") != std::string::npos || l.find("no longer") != std::string::npos
+                            ? "removed from glibc"
+                            : "not in glibc");
+                // "present only in kernels before Linux 2.6", "removed in Linux 2.6".
+                for (const char* lead : {"removed in linux ", "before linux "}) {
+                    std::size_t at = l.find(lead);
+                    if (at == std::string::npos) continue;
+                    std::size_t from = at + std::string(lead).size();
+                    std::size_t end = from;
+                    while (end < l.size() && (std::isdigit(static_cast<unsigned char>(l[end])) || l[end] == '.')) ++end;
+                    while (end > from && l[end - 1] == '.') --end;
+                    if (end > from) add("removed in Linux " + l.substr(from, end - from));
+                }
+                if (l.find("only on") != std::string::npos || l.find("specific to") != std::string::npos ||
+                    l.find("available only") != std::string::npos || l.find("only available") != std::string::npos) {
+                    for (const char* arch : kArchitectures)
+                        if (hasWord(sentence, arch)) {
+                            add(lower(arch) + " only");
+                            break;
+                        }
+                }
+            }
+        }
+    }
+    std::string out;
+    for (const auto& h : hints) out += (out.empty() ? "" : ", ") + h;
+    return out;
+}
+
 std::vector<PageFunction> importPage(const RoffDocument& page, const std::string& pageName, ImportCounts& counts) {
     std::vector<PageFunction> records;
     // Section 3 also holds the pages of Perl modules ("3pm", "3perl").

@@ -3,6 +3,7 @@
 // roff escapes; unreadable pages; the program; and the installed pages.
 #include "../data/win31/include_list_rule.h"
 
+#include "build_check.h"
 #include "function_texts.h"
 #include "man_import.h"
 #include "page_import.h"
@@ -23,6 +24,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -252,6 +254,54 @@ TEST(ManImportPrototypes, AreReadOrRefusedNeverMisread) {
         EXPECT_EQ(p.returnType, c.returnType);
         EXPECT_EQ(p.name, c.name);
         EXPECT_EQ(p.parameters, c.parameters);
+    }
+}
+
+// The check of a record's include lines against headers, on a hand-made
+// tree: headers that are missing or kept in a folder of their own, names
+// declared through nested includes, the math functions' other forms, and
+// system call numbers only from this machine's table.
+TEST(ManImportBuildCheck, TellsWhyACallCannotBuild) {
+    TempFolder root;
+    auto header = [&](const std::string& name, const std::string& text) {
+        fs::create_directories((root.path() / name).parent_path());
+        writeFile(root.path() / name, text);
+    };
+    header("top.h", "#include <inner/deep.h>\n/* hidden_in_comment */\nint top_call(void);\n");
+    header("inner/deep.h", "#include \"near.h\"\nextern double sinh (double);\n");
+    header("inner/near.h", "#define near_macro(x) (x)\n");
+    header("apart/rpc/rpc.h", "int clnt_call(void);\n");
+    header("sys/syscall.h", "#include <asm/unistd.h>\n#ifdef __NR_other_machine\n#endif\n");
+    header("asm/unistd.h", "#include <asm/unistd_64.h>\n#include <asm/unistd_32.h>\n");
+    header("asm/unistd_64.h", "#define __NR_here_only 1\n");
+    header("asm/unistd_32.h", "#define __NR_other_machine 2\n");
+    BuildCheck check({root.path().string()});
+    struct utsname machine {};
+    bool x86_64 = ::uname(&machine) == 0 && std::string(machine.machine) == "x86_64";
+    struct Case {
+        const char* includes;
+        const char* name;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"<top.h>", "top_call", ""},
+        {"<top.h>", "sinh", ""},
+        {"<top.h>", "sinhf", ""},
+        {"<top.h>", "near_macro", ""},
+        {"<missing.h> <top.h>", "top_call", "<missing.h> is not installed"},
+        {"<rpc/rpc.h>", "clnt_call",
+         "<rpc/rpc.h> is in " + (root.path() / "apart").string() + ": compile with -I" + (root.path() / "apart").string()},
+        {"<top.h>", "hidden_in_comment", "hidden_in_comment is not declared by <top.h> here"},
+        {"", "anything", "the page names no header that declares anything"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.includes) + " " + c.name);
+        EXPECT_EQ(check.problem(c.includes, c.name), c.problem);
+    }
+    if (x86_64) {
+        EXPECT_EQ(check.problem("<sys/syscall.h>", "SYS_here_only"), "");
+        EXPECT_EQ(check.problem("<sys/syscall.h>", "SYS_other_machine"),
+                  "SYS_other_machine is not declared by <sys/syscall.h> here");
     }
 }
 
@@ -535,6 +585,9 @@ struct ProgramRun {
 ProgramRun runProgram(std::vector<std::string> args, const fs::path& errorFile, const char* name = "manimport") {
     ProgramRun result;
     std::string program = std::string(QUILL_BIN_DIR) + "/" + name;
+    // The fixtures' headers are nowhere: their records are compared as the pages give them.
+    if (std::string(name) == "manimport" && (args.empty() || args[0][0] != '-' || args[0] == "-o"))
+        args.insert(args.begin(), "--no-build-check");
     args.insert(args.begin(), program);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
