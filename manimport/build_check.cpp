@@ -6,7 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <cstdio>
+#include <string_view>
 #include <set>
 #include <sstream>
 #include <unordered_set>
@@ -35,10 +36,16 @@ struct BuildCheck::Header {
         std::string name;
         bool quoted = false;
         bool next = false;  // #include_next: searched from the root after this file's
+        std::string path;   // where it was found ("" when nowhere), once resolved
+        std::size_t root = 0;
     };
-    std::unordered_set<std::string> identifiers;
+    std::string text;                                   // the file, which the identifiers point into
+    std::unordered_set<std::string_view> identifiers;
     std::vector<Include> includes;
     std::string folder;
+    bool resolved = false;      // the includes' paths are known
+    bool numberTable = false;   // asm/unistd_*.h: a machine's system call numbers
+    bool machineTable = false;  // ... this machine's
 };
 
 BuildCheck::BuildCheck(std::vector<std::string> roots) : roots_(std::move(roots)) {
@@ -82,24 +89,35 @@ std::vector<std::string> BuildCheck::systemRoots() {
     return roots;
 }
 
-std::string BuildCheck::locate(const std::string& header, std::size_t from, std::size_t* root) const {
-    for (std::size_t i = from; i < roots_.size(); ++i) {
-        std::string path = roots_[i] + "/" + header;
-        if (isFile(path)) {
-            if (root) *root = i;
-            return path;
+std::string BuildCheck::locate(const std::string& header, std::size_t from, std::size_t* root) {
+    auto known = searched_.find({header, from});
+    if (known == searched_.end()) {
+        std::pair<std::string, std::size_t> found{"", 0};
+        for (std::size_t i = from; i < roots_.size() && found.first.empty(); ++i) {
+            std::string path = roots_[i] + "/" + header;
+            if (isFile(path)) found = {path, i};
         }
+        known = searched_.emplace(std::make_pair(header, from), std::move(found)).first;
     }
-    return "";
+    if (root) *root = known->second.second;
+    return known->second.first;
 }
 
-const BuildCheck::Header& BuildCheck::read(const std::string& path) {
+BuildCheck::Header& BuildCheck::read(const std::string& path) {
     auto found = headers_.find(path);
     if (found != headers_.end()) return *found->second;
     auto header = std::make_unique<Header>();
-    header->folder = std::filesystem::path(path).parent_path().string();
-    std::ifstream in(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::path file(path);
+    header->folder = file.parent_path().string();
+    std::string leaf = file.filename().string();
+    header->numberTable = file.parent_path().filename() == "asm" && leaf.compare(0, 7, "unistd_") == 0;
+    header->machineTable = header->numberTable && leaf == machineTable_;
+    std::string& text = header->text;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        char buffer[65536];
+        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, got);
+        std::fclose(file);
+    }
     bool lineStart = true;
     for (std::size_t i = 0; i < text.size();) {
         char c = text[i];
@@ -132,7 +150,7 @@ const BuildCheck::Header& BuildCheck::read(const std::string& path) {
                     std::size_t eol = text.find('\n', j);
                     if (end != std::string::npos && end < eol)
                         header->includes.push_back({text.substr(j + 1, end - j - 1), close == '"',
-                                                    directive == "include_next"});
+                                                    directive == "include_next", "", 0});
                 }
                 i = text.find('\n', j);
                 if (i == std::string::npos) i = text.size();
@@ -152,7 +170,7 @@ const BuildCheck::Header& BuildCheck::read(const std::string& path) {
         if (isIdentStart(c)) {
             std::size_t j = i;
             while (j < text.size() && isIdentChar(text[j])) ++j;
-            header->identifiers.emplace(text, i, j - i);
+            header->identifiers.emplace(std::string_view(text).substr(i, j - i));
             i = j;
             lineStart = false;
             continue;
@@ -163,36 +181,35 @@ const BuildCheck::Header& BuildCheck::read(const std::string& path) {
     return *headers_.emplace(path, std::move(header)).first->second;
 }
 
-bool BuildCheck::declares(const std::string& top, std::size_t topRoot, const std::string& name) {
+const std::vector<const BuildCheck::Header*>& BuildCheck::closure(const std::string& top, std::size_t topRoot) {
+    auto known = closures_.find(top);
+    if (known != closures_.end()) return known->second;
+    std::vector<const Header*> out;
     std::set<std::string> seen;
     std::vector<std::pair<std::string, std::size_t>> stack = {{top, topRoot}};
     while (!stack.empty()) {
         auto [path, root] = stack.back();
         stack.pop_back();
         if (!seen.insert(path).second) continue;
+        Header& h = read(path);
         // Of the kernel's tables of system call numbers only this machine's counts.
-        std::filesystem::path file(path);
-        std::string leaf = file.filename().string();
-        bool table = file.parent_path().filename() == "asm" && leaf.compare(0, 7, "unistd_") == 0;
-        if (table && leaf != machineTable_) continue;
-        const Header& h = read(path);
-        // A system call's number counts only in the machine's own table
-        // (bits/syscall.h names every machine's, each under a condition).
-        bool counts = name.compare(0, 5, "__NR_") != 0 || (table && leaf == machineTable_);
-        if (counts && h.identifiers.count(name)) return true;
-        for (const auto& inc : h.includes) {
-            std::size_t found = 0;
-            std::string next;
-            if (inc.quoted && isFile(h.folder + "/" + inc.name)) {
-                next = h.folder + "/" + inc.name;
-                found = root;
-            } else {
-                next = locate(inc.name, inc.next ? root + 1 : 0, &found);
+        if (h.numberTable && !h.machineTable) continue;
+        out.push_back(&h);
+        if (!h.resolved) {
+            for (auto& inc : h.includes) {
+                if (inc.quoted && isFile(h.folder + "/" + inc.name)) {
+                    inc.path = h.folder + "/" + inc.name;
+                    inc.root = root;
+                } else {
+                    inc.path = locate(inc.name, inc.next ? root + 1 : 0, &inc.root);
+                }
             }
-            if (!next.empty() && !seen.count(next)) stack.push_back({next, found});
+            h.resolved = true;
         }
+        for (const auto& inc : h.includes)
+            if (!inc.path.empty() && !seen.count(inc.path)) stack.push_back({inc.path, inc.root});
     }
-    return false;
+    return closures_.emplace(top, std::move(out)).first->second;
 }
 
 std::string BuildCheck::ownFolderOf(const std::string& header) const {
@@ -224,7 +241,9 @@ std::string BuildCheck::problem(const std::string& includes, const std::string& 
         const auto& [path, root] = cached->second;
         if (path.empty()) {
             // Installed under a folder of its own, as a library keeps it apart.
-            std::string folder = ownFolderOf(header);
+            auto own = ownFolders_.find(header);
+            if (own == ownFolders_.end()) own = ownFolders_.emplace(header, ownFolderOf(header)).first;
+            const std::string& folder = own->second;
             if (!folder.empty()) return word + " is in " + folder + ": compile with -I" + folder;
             return word + " is not installed";
         }
@@ -240,9 +259,14 @@ std::string BuildCheck::problem(const std::string& includes, const std::string& 
     std::string stem = wanted;
     if (stem.size() > 3 && stem.compare(stem.size() - 2, 2, "_r") == 0) names.push_back(stem = stem.substr(0, stem.size() - 2));
     if (stem.size() > 2 && (stem.back() == 'f' || stem.back() == 'l')) names.push_back(stem.substr(0, stem.size() - 1));
+    // A system call's number counts only in the machine's own table
+    // (bits/syscall.h names every machine's, each under a condition).
+    bool number = wanted.compare(0, 5, "__NR_") == 0;
     for (const auto& [path, root] : files)
-        for (const auto& n : names)
-            if (declares(path, root, n)) return "";
+        for (const Header* h : closure(path, root))
+            if (!number || h->machineTable)
+                for (const auto& n : names)
+                    if (h->identifiers.count(std::string_view(n))) return "";
     if (files.empty()) return "the page names no header that declares " + name;
     return name + " is not declared by " + includes + " here";
 }

@@ -183,7 +183,9 @@ void ManImport::addPageText(std::string_view source, const std::string& pageName
     RoffDocument document = RoffDocument::parse(source);
     ImportCounts pageCounts;
     std::vector<PageFunction> functions = importPage(document, pageName, pageCounts);
-    std::optional<std::string> forced;  // forcedBuildHint, once it is needed
+    // What the page says keeps its calls from building, read once when needed.
+    std::optional<std::string> forced;
+    std::optional<std::string> hints[2];  // buildHint without and with the library
     for (auto& f : functions) {
         FunctionDescription& d = f.description;
         if (EntryKey::check(d.key()) != EntryKey::Check::Ok) {
@@ -212,8 +214,10 @@ void ManImport::addPageText(std::string_view source, const std::string& pageName
                 problem = *forced;
             }
             if (!problem.empty()) {
-                std::string hint = buildHint(document, problem.find(" is not declared") == std::string::npos);
-                d.setErrors("does not build here: " + (hint.empty() ? problem : hint + "; " + problem));
+                bool libraryToo = problem.find(" is not declared") == std::string::npos;
+                std::optional<std::string>& hint = hints[libraryToo];
+                if (!hint) hint = buildHint(document, libraryToo);
+                d.setErrors("does not build here: " + (hint->empty() ? problem : *hint + "; " + problem));
                 ++pageCounts.notBuilding;
             }
         }

@@ -837,13 +837,12 @@ std::string forcedBuildHint(const RoffDocument& page) {
         if (section.name == "NAME" || section.name == "SYNOPSIS") continue;
         for (const auto& paragraph : section.paragraphs) {
             if (paragraph.code) continue;
-            std::string l = lower(paragraph.text());
-            if (l.find("don't expose the function declaration") != std::string::npos ||
-                l.find("do not expose the function declaration") != std::string::npos)
+            // Read for every page, so matched as the pages write it, not lowered first.
+            std::string text = paragraph.text();
+            auto has = [&](const char* phrase) { return text.find(phrase) != std::string::npos; };
+            if (has("t expose the function declaration") || has("do not expose the function declaration"))
                 return "the C library's headers no longer declare it";
-            if (l.find("there is no glibc wrapper") != std::string::npos ||
-                l.find("no libc or glibc support") != std::string::npos)
-                return "no glibc wrapper";
+            if (has("here is no glibc wrapper") || has("no libc or glibc support")) return "no glibc wrapper";
         }
     }
     return "";
