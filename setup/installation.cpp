@@ -267,7 +267,13 @@ Installation::Outcome Installation::copyFiles() {
                 }
             }
         } else if (!file.overwrite && exists(destination)) {
-            if (!show(10, destination)) {
+            // The very bytes it ships: nothing of the user's to keep, nothing to ask.
+            std::string shipped, mine;
+            bool same = copier.expandToText(source, shipped) == CopyResult::Copied && readWhole(destination, mine) &&
+                        mine == shipped;
+            if (same) {
+                result = CopyResult::Kept;
+            } else if (!show(10, destination)) {
                 result = CopyResult::Kept;
             } else if (FindWindow("quilldex", nullptr)) {
                 // It has the database open and writes into it.
