@@ -14,6 +14,7 @@
 
 #include "build_check.h"
 #include "page_import.h"
+#include "roff_document.h"
 
 class ManImport {
 public:
@@ -68,8 +69,23 @@ private:
         int rank = 0;
         RecordFigures figures;
     };
-    // False when the page could not be read.
-    bool addFile(const std::string& path, std::string* problem = nullptr);
+    // One page read and parsed, its records not yet merged.
+    struct ReadPage {
+        std::string name;
+        std::string problem;   // "path: reason" when it could not be read
+        bool failure = false;  // ... and it was named, so the run fails
+        RoffDocument document;
+        ImportCounts counts;
+        std::vector<PageFunction> functions;
+    };
+    static ReadPage readPage(std::string_view source, const std::string& pageName);
+    static ReadPage readFile(const std::string& path, const std::string& pageName);
+    // The page name a file is read under, or "" when the file was read already.
+    std::string nameToRead(const std::string& path);
+    // Reads the files (several at once) and merges their records in order;
+    // `named`: the user named them, so one that cannot be read fails the run.
+    void readInOrder(const std::vector<std::string>& paths, bool named);
+    void addRead(ReadPage page);
     void addListed(std::vector<std::string> files);
     void countFigures(const RecordFigures& figures, int sign);
 

@@ -59,7 +59,9 @@ bool hasWord(const std::string& text, const std::string& word) {
 }
 
 std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    // ASCII only, as the C locale folds, without a library call per character.
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
     return s;
 }
 
