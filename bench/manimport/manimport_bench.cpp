@@ -2,7 +2,8 @@
 // the folders given, or a package's pages with --package NAME): functions
 // imported of those declared, the shares with a described parameter and with
 // every parameter described, the share offering values where the page lists
-// constants, the time of the import against zcat of the same files, and how
+// constants, the time of the import (in this process, and of the manimport
+// program as a whole process) against zcat of the same files, and how
 // the time of one page grows with its number of prototypes.
 #include "man_import.h"
 
@@ -111,6 +112,34 @@ double zcatSeconds(const std::vector<std::string>& files) {
     return seconds(Clock::now() - start);
 }
 
+// The manimport program beside this one, a whole process as a user runs
+// it (the build check included), its export to /dev/null; best of five.
+double programSeconds(const std::vector<std::string>& arguments) {
+    std::string program = std::filesystem::canonical("/proc/self/exe").parent_path().string() + "/manimport";
+    double best = 1e9;
+    for (int round = 0; round < 5; ++round) {
+        std::vector<std::string> args = {program};
+        args.insert(args.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        auto start = Clock::now();
+        pid_t pid = 0;
+        int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) return -1;
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+        best = std::min(best, seconds(Clock::now() - start));
+    }
+    return best;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -185,7 +214,18 @@ int main(int argc, char** argv) {
     double imported = percent(counts.functionsImported, counts.functionsDeclared);
     std::printf("functions imported %.1f%% (goal >= 93%%) %s\n", imported, imported >= 93.0 ? "MET" : "MISSED");
     double ratio = best / zcat;
-    std::printf("import %.3f s, zcat of the same %zu files %.3f s: %.2fx (goal <= 3x) %s\n", best, files.size(), zcat,
-                ratio, ratio <= 3.0 ? "MET" : "MISSED");
+    std::printf("import in this process %.3f s, zcat of the same %zu files %.3f s: %.2fx\n", best, files.size(), zcat,
+                ratio);
+    std::vector<std::string> arguments;
+    for (const auto& name : packages) arguments.insert(arguments.end(), {"--package", name});
+    arguments.insert(arguments.end(), folders.begin(), folders.end());
+    double whole = programSeconds(arguments);
+    if (whole < 0) {
+        std::printf("manimport could not be run beside the bench\n");
+        return 1;
+    }
+    double wholeRatio = whole / zcat;
+    std::printf("manimport, whole process, %.3f s, zcat %.3f s: %.2fx (goal <= 3x) %s\n", whole, zcat, wholeRatio,
+                wholeRatio <= 3.0 ? "MET" : "MISSED");
     return 0;
 }
