@@ -244,6 +244,8 @@ Installation::Outcome Installation::copyFiles() {
 
     std::string missing;
     Outcome outcome = Outcome::Installed;
+    const std::string settings = target_ + "/quilldex.ini";
+    const bool freshSettings = !exists(settings);
     for (const InstallFile& file : installFiles()) {
         std::string source = copier.sourceOf(file);
         std::string destination = copier.destinationOf(file);
@@ -301,6 +303,11 @@ Installation::Outcome Installation::copyFiles() {
         if (clock) clock->advance(static_cast<DWORD>(InstallCopier::sizeOf(source) >> shift));
     }
     window_.stopClock();
+    // A first installation opens the database of the system's own C library
+    // where one was installed, not the Windows one; a user's settings keep
+    // their choice.
+    if (outcome == Outcome::Installed && freshSettings && exists(target_ + "/libc.adb") && exists(settings))
+        WritePrivateProfileString("main", "adb", "libc.adb", settings.c_str());
     if (outcome == Outcome::Installed && !missing.empty()) show(15, missing);
     return outcome;
 }
