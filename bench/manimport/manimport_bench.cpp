@@ -89,6 +89,25 @@ double pageSeconds(const std::string& page) {
     return best;
 }
 
+// Runs `args` (args[0] the program) with its output to /dev/null and
+// waits; false when it could not be started or did not end with 0.
+bool runQuietly(std::vector<std::string> args, bool errorsToo) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (errorsToo) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return false;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // zcat of the files into /dev/null, in batches that fit a command line.
 double zcatSeconds(const std::vector<std::string>& files) {
     auto start = Clock::now();
@@ -96,18 +115,7 @@ double zcatSeconds(const std::vector<std::string>& files) {
     for (std::size_t i = 0; i < files.size(); i += batch) {
         std::vector<std::string> args = {"zcat", "-f"};
         for (std::size_t j = i; j < std::min(files.size(), i + batch); ++j) args.push_back(files[j]);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        int spawned = posix_spawnp(&pid, "zcat", &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) return -1;
-        int status = 0;
-        waitpid(pid, &status, 0);
+        if (!runQuietly(args, false)) return -1;
     }
     return seconds(Clock::now() - start);
 }
@@ -120,21 +128,8 @@ double programSeconds(const std::vector<std::string>& arguments) {
     for (int round = 0; round < 5; ++round) {
         std::vector<std::string> args = {program};
         args.insert(args.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         auto start = Clock::now();
-        pid_t pid = 0;
-        int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) return -1;
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+        if (!runQuietly(args, true)) return -1;
         best = std::min(best, seconds(Clock::now() - start));
     }
     return best;

@@ -9,6 +9,8 @@
 #include "core/function_description.h"
 #include "core/record_stream.h"
 
+#include "../platform/kernel/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -31,22 +33,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kCompiler = "/usr/bin/gcc";
-
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "libc-build-XXXXXX").string();
-        path_ = mkdtemp(pattern.data()) ? pattern : "";
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -138,19 +124,20 @@ TEST(LibcBuild, RecordsCompileWithTheirOwnIncludesOrSayWhyNot) {
     RecordStream stream;
     ASSERT_EQ(stream.openBytes(text), RecordStream::OpenStatus::Ok);
 
-    TempFolder folder;
+    TempFolder scratch;
+    const fs::path folder = scratch.path();
     std::vector<std::string> files;
     std::map<std::string, FunctionDescription> recordOf;  // file -> record
     RecordStream::Record r;
     while (stream.next(r) == RecordStream::Next::Record) {
         FunctionDescription d(r.body);
-        std::string file = (folder.path() / ("r" + std::to_string(files.size()) + ".c")).string();
+        std::string file = (folder / ("r" + std::to_string(files.size()) + ".c")).string();
         std::ofstream(file) << sourceOf(d);
         files.push_back(file);
         recordOf.emplace(file, std::move(d));
     }
     ASSERT_GT(files.size(), 1000u);
-    std::set<std::string> failed = failing(files, {}, folder.path(), "plain");
+    std::set<std::string> failed = failing(files, {}, folder, "plain");
 
     // A record that names the folder its header lies in is tried with it.
     std::map<std::string, std::vector<std::string>> byFolder;
@@ -165,7 +152,7 @@ TEST(LibcBuild, RecordsCompileWithTheirOwnIncludesOrSayWhyNot) {
     }
     std::set<std::string> stillFailing = failed;
     for (const auto& [flag, group] : byFolder) {
-        std::set<std::string> again = failing(group, {flag}, folder.path(), "flag");
+        std::set<std::string> again = failing(group, {flag}, folder, "flag");
         for (const auto& f : group)
             if (!again.count(f)) stillFailing.erase(f);
     }
