@@ -24,6 +24,7 @@ void ImportCounts::add(const ImportCounts& o) {
     unnamedParameters += o.unnamedParameters;
     untypedArguments += o.untypedArguments;
     systemCalls += o.systemCalls;
+    wrappersPreferred += o.wrappersPreferred;
     notBuilding += o.notBuilding;
     alternativesDropped += o.alternativesDropped;
     tooLong += o.tooLong;

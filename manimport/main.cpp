@@ -63,7 +63,8 @@ void summary(const ManImport& run) {
               << " with function pointer parameters, " << c.arraysAdjusted << " with array parameters, "
               << c.restrictDropped << " without restrict, " << c.unnamedParameters << " with unnamed parameters, "
               << c.untypedArguments << " macros with untyped arguments, " << c.systemCalls
-              << " system calls made through syscall(), " << c.notBuilding << " told why they do not build here, "
+              << " system calls made through syscall() (" << c.wrappersPreferred
+              << " more through the wrapper the headers declare), " << c.notBuilding << " told why they do not build here, "
               << c.alternativesDropped << " without their values to fit\n"
               << "manimport: " << c.withAllParametersDescribed << " of " << c.withParameters
               << " functions with parameters have every parameter described\n";

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <system_error>
 #include <thread>
 #include <atomic>
@@ -219,6 +220,22 @@ void ManImport::countFigures(const RecordFigures& f, int sign) {
     counts_.withAlternatives += sign * f.withAlternatives;
 }
 
+bool ManImport::preferWrapper(FunctionDescription& d) {
+    // The C library may have gained a wrapper since the page was written
+    // (pidfd_open in <sys/pidfd.h>, mount_setattr in <sys/mount.h>): where
+    // the header named after the call's first word declares it, the call
+    // is the wrapper's, with that header instead of <sys/syscall.h>.
+    std::string header = "<sys/" + d.name().substr(0, d.name().find('_')) + ".h>";
+    if (!buildCheck_->problem(header, d.name()).empty()) return false;
+    std::string includes = header;
+    std::istringstream words(d.includes());
+    for (std::string w; words >> w;)
+        if (w != "<sys/syscall.h>" && w != header) includes += " " + w;
+    d.deleteArgument(1);
+    d.setIncludes(includes);
+    return true;
+}
+
 void ManImport::checkBuilds() {
     if (!buildCheck_) buildCheck_ = std::make_unique<BuildCheck>();
 }
@@ -267,6 +284,10 @@ void ManImport::addRead(ReadPage page) {
             ++pageCounts.repeatedAcrossPages;
             --pageCounts.functionsDeclared;
             if (f.rank >= found->second.rank) continue;
+        }
+        if (buildCheck_ && d.callName() != d.name() && preferWrapper(d)) {
+            --pageCounts.systemCalls;
+            ++pageCounts.wrappersPreferred;
         }
         if (buildCheck_) {
             // A system call without a wrapper needs its number, not its name.

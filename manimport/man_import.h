@@ -86,6 +86,8 @@ private:
     // `named`: the user named them, so one that cannot be read fails the run.
     void readInOrder(const std::vector<std::string>& paths, bool named);
     void addRead(ReadPage page);
+    // A system call made through syscall() whose wrapper the C library's headers declare becomes the wrapper's call.
+    bool preferWrapper(FunctionDescription& d);
     void addListed(std::vector<std::string> files);
     void countFigures(const RecordFigures& figures, int sign);
 

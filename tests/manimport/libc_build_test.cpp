@@ -4,6 +4,7 @@
 // that a macro is defined for a macro) must compile, or the record must
 // say why not. Files are checked with gcc -fsyntax-only, many to a run,
 // a few runs at once.
+#include "build_check.h"
 #include "man_import.h"
 
 #include "core/function_description.h"
@@ -137,6 +138,17 @@ TEST(LibcBuild, RecordsCompileWithTheirOwnIncludesOrSayWhyNot) {
         recordOf.emplace(file, std::move(d));
     }
     ASSERT_GT(files.size(), 1000u);
+    // A system call the page gives only through syscall() is called through
+    // the C library's wrapper where the installed headers declare one.
+    for (const auto& [file, d] : recordOf) {
+        if (d.key() != "pidfd_open") continue;
+        bool wrapper = false;
+        for (const auto& root : BuildCheck::systemRoots()) wrapper = wrapper || fs::exists(root + "/sys/pidfd.h");
+        EXPECT_EQ(d.callName(), wrapper ? "pidfd_open" : "syscall");
+        if (wrapper) {
+            EXPECT_EQ(d.includes().rfind("<sys/pidfd.h>", 0), 0u) << d.includes();
+        }
+    }
     std::set<std::string> failed = failing(files, {}, folder, "plain");
 
     // A record that names the folder its header lies in is tried with it.
