@@ -7,6 +7,7 @@
 #include "core/entry_key.h"
 #include "core/record_stream.h"
 
+#include <sched.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -195,7 +196,14 @@ void ManImport::readInOrder(const std::vector<std::string>& paths, bool named) {
     auto work = [&] {
         for (std::size_t k; (k = next.fetch_add(1)) < jobs.size();) readOne(k);
     };
-    unsigned threads = std::min(std::max(1u, std::thread::hardware_concurrency()), 8u);
+    // As many as the processors this process may run on, so the merging
+    // one is not crowded out.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    unsigned processors = ::sched_getaffinity(0, sizeof allowed, &allowed) == 0
+                              ? static_cast<unsigned>(CPU_COUNT(&allowed))
+                              : std::thread::hardware_concurrency();
+    unsigned threads = std::min(std::max(1u, processors), 8u);
     if (jobs.size() < 16) threads = 1;
     std::vector<std::thread> helpers;
     for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work);

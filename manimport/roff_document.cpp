@@ -219,10 +219,18 @@ void Builder::controlLine(std::string_view line) {
     std::string name(line.substr(i, nameEnd - i));
     std::string_view rest = nameEnd < line.size() ? line.substr(nameEnd) : std::string_view();
     if (name.empty() || name.substr(0, 2) == "\\\"") return;  // a comment
-    auto args = macroArguments(rest);
+    // Most requests (.PP, .TP, .RS, .br ...) take no arguments this reader
+    // keeps: they are split only when asked for.
+    std::vector<std::string> argsSplit;
+    bool split = false;
+    auto arguments = [&]() -> const std::vector<std::string>& {
+        if (!split) argsSplit = macroArguments(rest);
+        split = true;
+        return argsSplit;
+    };
     auto joinArgs = [&](std::string_view sep) {
         std::string out;
-        for (std::size_t k = 0; k < args.size(); ++k) out += (k ? std::string(sep) : "") + args[k];
+        for (std::size_t k = 0; k < arguments().size(); ++k) out += (k ? std::string(sep) : "") + arguments()[k];
         return out;
     };
     bool conditional = name.size() == 2 && (name == "ie" || name == "if" || name == "el");
@@ -264,8 +272,8 @@ void Builder::controlLine(std::string_view line) {
         return;
     }
     if (name == "TH") {
-        if (!args.empty()) title_ = render(args[0]);
-        if (args.size() > 1) number_ = render(args[1]);
+        if (!arguments().empty()) title_ = render(arguments()[0]);
+        if (arguments().size() > 1) number_ = render(arguments()[1]);
     } else if (name == "so") {
         included_ = collapse(rest);
     } else if (name == "SH") {
@@ -313,7 +321,7 @@ void Builder::controlLine(std::string_view line) {
         tagLinesWanted_ = 1;
     } else if (name == "IP") {
         breakParagraph();
-        std::string tag = args.empty() ? "" : collapse(render(args[0]));
+        std::string tag = arguments().empty() ? "" : collapse(render(arguments()[0]));
         // A bullet or an empty tag indents more text of the item before.
         if (!tag.empty() && tag != "*" && tag != "-") pendingTags_.push_back(tag);
         else nextContinuation_ = true;
@@ -335,12 +343,12 @@ void Builder::controlLine(std::string_view line) {
     } else if (name == "B" || name == "I" || name == "SM" || name == "SB") {
         char font = name == "I" ? 'I' : name == "B" || name == "SB" ? 'B' : 'R';
         std::string text = joinArgs(" ");
-        if (args.empty()) return;  // the font applies to the next line; rare in these pages
+        if (arguments().empty()) return;  // the font applies to the next line; rare in these pages
         textLine(inFont(font, text));
     } else if (name.size() == 2 && std::string_view("BIR").find(name[0]) != std::string_view::npos &&
                std::string_view("BIR").find(name[1]) != std::string_view::npos && name[0] != name[1]) {
         std::string text;
-        for (std::size_t k = 0; k < args.size(); ++k) text += inFont(name[k % 2], args[k]);
+        for (std::size_t k = 0; k < arguments().size(); ++k) text += inFont(name[k % 2], arguments()[k]);
         textLine(text);
     }
     // Every other request (.RS, .RE, .in, .ad, .UR, .ft, .if ...) changes
