@@ -42,6 +42,7 @@ function(quill_install_rules)
   foreach(line ${table})
     string(REPLACE "|" ";" fields ${line})
     list(GET fields 0 name)
+    list(GET fields 1 overwrite)
     list(GET fields 2 kind)
     list(GET fields 3 link)
     if(kind STREQUAL "program")
@@ -59,6 +60,20 @@ function(quill_install_rules)
           set(source ${CMAKE_MATCH_1})
         endif()
       endforeach()
+      if(NOT overwrite)
+        # A database the user may have written into is put there only when
+        # it is missing, never over the user's own edits.
+        install(CODE "
+          set(_to \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${QUILL_INSTALL_DIR}/${name}\")
+          if(EXISTS \"${source}\" AND NOT EXISTS \"\${_to}\")
+            file(INSTALL \"${source}\" DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${QUILL_INSTALL_DIR}\"
+                 PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+          elseif(EXISTS \"\${_to}\")
+            message(STATUS \"Kept: \${_to}\")
+          endif()
+        ")
+        continue()
+      endif()
       # Data the build does not make yet (the help file) is left out quietly.
       install(FILES ${source} DESTINATION ${QUILL_INSTALL_DIR} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ
               WORLD_READ OPTIONAL)

@@ -22,6 +22,10 @@ void ImportCounts::add(const ImportCounts& o) {
     restrictDropped += o.restrictDropped;
     arraysAdjusted += o.arraysAdjusted;
     unnamedParameters += o.unnamedParameters;
+    untypedArguments += o.untypedArguments;
+    systemCalls += o.systemCalls;
+    wrappersPreferred += o.wrappersPreferred;
+    notBuilding += o.notBuilding;
     alternativesDropped += o.alternativesDropped;
     tooLong += o.tooLong;
     withParameters += o.withParameters;

@@ -26,6 +26,10 @@ struct ImportCounts {
     int restrictDropped = 0;            // read without their "restrict" qualifiers
     int arraysAdjusted = 0;             // read with array parameters as pointers
     int unnamedParameters = 0;          // read with parameters named by their place (arg2)
+    int untypedArguments = 0;           // macros read with arguments that have no type (isgreater(x, y))
+    int systemCalls = 0;                // read from syscall(SYS_x, ...) forms
+    int wrappersPreferred = 0;          // ... whose wrapper the headers now declare, called as such
+    int notBuilding = 0;                // records told why a call does not build here
     int alternativesDropped = 0;        // records that would pass the record limit with their values
     int tooLong = 0;                    // skipped: records over the limit even without them
     int withParameters = 0;             // imported functions that take parameters

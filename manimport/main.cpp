@@ -1,7 +1,7 @@
 // manimport: makes a text export of a library's functions from its manual
 // pages, for encanter to turn into a database of that library.
 //
-//   manimport [-o FILE] [--package NAME ...] [PAGE-OR-FOLDER ...]
+//   manimport [-o FILE] [--no-build-check] [--package NAME ...] [PAGE-OR-FOLDER ...]
 //
 // Without pages, folders or packages it reads the C library's own pages
 // (sections 2 and 3 of manpages-dev). The export goes to FILE (or standard
@@ -24,9 +24,10 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: manimport [-o FILE] [--package NAME ...] [PAGE-OR-FOLDER ...]\n"
+    "usage: manimport [-o FILE] [--no-build-check] [--package NAME ...] [PAGE-OR-FOLDER ...]\n"
     "Writes a text export of the functions the manual pages declare.\n"
     "--package NAME reads the section 2 and 3 pages of that Debian package.\n"
+    "--no-build-check leaves out the check of each record against the installed headers.\n"
     "Without pages or packages it reads the C library's own pages (package manpages-dev).\n";
 
 const ProgramHelp kHelp{"manimport", "Makes the text export of a library's functions from its manual pages.", kUsage};
@@ -61,6 +62,9 @@ void summary(const ManImport& run) {
               << "manimport: read " << c.variadic << " variadic, " << c.functionPointerParameters
               << " with function pointer parameters, " << c.arraysAdjusted << " with array parameters, "
               << c.restrictDropped << " without restrict, " << c.unnamedParameters << " with unnamed parameters, "
+              << c.untypedArguments << " macros with untyped arguments, " << c.systemCalls
+              << " system calls made through syscall() (" << c.wrappersPreferred
+              << " more through the wrapper the headers declare), " << c.notBuilding << " told why they do not build here, "
               << c.alternativesDropped << " without their values to fit\n"
               << "manimport: " << c.withAllParametersDescribed << " of " << c.withParameters
               << " functions with parameters have every parameter described\n";
@@ -71,8 +75,13 @@ int run(int argc, char** argv) {
     std::string output;
     std::vector<std::string> paths;
     std::vector<std::string> packages;
+    bool checkBuilds = true;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
+        if (arg == "--no-build-check") {
+            checkBuilds = false;
+            continue;
+        }
         if (arg == "-h" || arg == "--help") {
             // Asked for, so it is the answer, not a complaint.
             std::cout << helpText(kHelp);
@@ -101,6 +110,7 @@ int run(int argc, char** argv) {
     }
     if (paths.empty() && packages.empty()) packages.push_back(ManImport::kCLibraryPackage);
     ManImport import;
+    if (checkBuilds) import.checkBuilds();
     for (const auto& name : packages) {
         ManImport::PackagePages pages = ManImport::packagePages(name);
         if (!pages.problem.empty()) {

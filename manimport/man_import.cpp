@@ -7,6 +7,7 @@
 #include "core/entry_key.h"
 #include "core/record_stream.h"
 
+#include <sched.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -15,7 +16,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <sstream>
 #include <system_error>
+#include <thread>
+#include <atomic>
+#include <exception>
 
 bool ManImport::KeyOrder::operator()(const std::string& a, const std::string& b) const {
     return compareKeys(a, b) < 0;
@@ -112,8 +118,7 @@ void ManImport::addPath(const std::string& path) {
         refuse("not a regular file or a folder");
         return;
     }
-    std::string problem;
-    if (!addFile(path, &problem)) counts_.failures.push_back(path + ": " + problem);
+    readInOrder({path}, true);
 }
 
 void ManImport::addFiles(const std::vector<std::string>& files) { addListed(files); }
@@ -128,18 +133,18 @@ void ManImport::addListed(std::vector<std::string> files) {
     }
     std::sort(pages.begin(), pages.end());
     std::sort(links.begin(), links.end());
-    for (const auto& f : pages) addFile(f);
-    for (const auto& f : links) addFile(f);
+    pages.insert(pages.end(), links.begin(), links.end());
+    readInOrder(pages, false);
 }
 
-bool ManImport::addFile(const std::string& path, std::string* problem) {
+std::string ManImport::nameToRead(const std::string& path) {
     // Installed pages are often links to the page that describes a whole
     // family; each file is read once, under its own name.
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0) {
         if (!readFiles_.insert({info.st_dev, info.st_ino}).second) {
             ++counts_.aliasPages;
-            return true;
+            return "";
         }
     }
     std::string name = path;
@@ -148,15 +153,71 @@ bool ManImport::addFile(const std::string& path, std::string* problem) {
         std::filesystem::path real = std::filesystem::canonical(path, error);
         if (!error) name = real.string();
     }
-    ManPageText page = readManPageFile(path);
-    if (!page.ok) {
-        ++counts_.pagesUnreadable;
-        counts_.problems.push_back(path + ": " + page.problem);
-        if (problem) *problem = page.problem;
-        return false;
+    return pageNameOf(name);
+}
+
+ManImport::ReadPage ManImport::readFile(const std::string& path, const std::string& pageName) {
+    ManPageText text = readManPageFile(path);
+    if (!text.ok) {
+        ReadPage page;
+        page.name = pageName;
+        page.problem = path + ": " + text.problem;
+        return page;
     }
-    addPageText(page.text, pageNameOf(name));
-    return true;
+    return readPage(text.text, pageName);
+}
+
+void ManImport::readInOrder(const std::vector<std::string>& paths, bool named) {
+    struct Job {
+        std::string path;
+        std::string name;
+        ReadPage page;
+    };
+    std::vector<Job> jobs;
+    for (const auto& path : paths) {
+        std::string name = nameToRead(path);
+        if (!name.empty()) jobs.push_back({path, std::move(name), {}});
+    }
+    // Reading, expanding and parsing a page touch nothing shared: they run
+    // on a few threads while this one merges the records in the pages'
+    // order (reading pages itself while the next one is not ready), so the
+    // result is the same as one thread's.
+    std::atomic<std::size_t> next{0};
+    std::vector<std::atomic<bool>> done(jobs.size());
+    auto readOne = [&](std::size_t k) {
+        try {
+            jobs[k].page = readFile(jobs[k].path, jobs[k].name);
+        } catch (const std::exception& e) {  // out of memory: that page fails, the run goes on
+            jobs[k].page = ReadPage{};
+            jobs[k].page.problem = jobs[k].path + ": " + e.what();
+        }
+        done[k].store(true, std::memory_order_release);
+    };
+    auto work = [&] {
+        for (std::size_t k; (k = next.fetch_add(1)) < jobs.size();) readOne(k);
+    };
+    // As many as the processors this process may run on, so the merging
+    // one is not crowded out.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    unsigned processors = ::sched_getaffinity(0, sizeof allowed, &allowed) == 0
+                              ? static_cast<unsigned>(CPU_COUNT(&allowed))
+                              : std::thread::hardware_concurrency();
+    unsigned threads = std::min(std::max(1u, processors), 8u);
+    if (jobs.size() < 16) threads = 1;
+    std::vector<std::thread> helpers;
+    for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work);
+    for (std::size_t k = 0; k < jobs.size(); ++k) {
+        while (!done[k].load(std::memory_order_acquire)) {
+            std::size_t mine = next.fetch_add(1);
+            if (mine < jobs.size()) readOne(mine);
+            else std::this_thread::yield();
+        }
+        jobs[k].page.failure = named;
+        addRead(std::move(jobs[k].page));
+        jobs[k].page = ReadPage{};  // its document is not needed any more
+    }
+    for (auto& h : helpers) h.join();
 }
 
 void ManImport::countFigures(const RecordFigures& f, int sign) {
@@ -167,17 +228,55 @@ void ManImport::countFigures(const RecordFigures& f, int sign) {
     counts_.withAlternatives += sign * f.withAlternatives;
 }
 
-void ManImport::addPageText(std::string_view source, const std::string& pageName) {
+bool ManImport::preferWrapper(FunctionDescription& d) {
+    // The C library may have gained a wrapper since the page was written
+    // (pidfd_open in <sys/pidfd.h>, mount_setattr in <sys/mount.h>): where
+    // the header named after the call's first word declares it, the call
+    // is the wrapper's, with that header instead of <sys/syscall.h>.
+    std::string header = "<sys/" + d.name().substr(0, d.name().find('_')) + ".h>";
+    if (!buildCheck_->problem(header, d.name()).empty()) return false;
+    std::string includes = header;
+    std::istringstream words(d.includes());
+    for (std::string w; words >> w;)
+        if (w != "<sys/syscall.h>" && w != header) includes += " " + w;
+    d.deleteArgument(1);
+    d.setIncludes(includes);
+    return true;
+}
+
+void ManImport::checkBuilds() {
+    if (!buildCheck_) buildCheck_ = std::make_unique<BuildCheck>();
+}
+
+ManImport::ReadPage ManImport::readPage(std::string_view source, const std::string& pageName) {
+    ReadPage page;
+    page.name = pageName;
     // A NUL would cut a record short for every reader of the export.
     if (source.find('\0') != std::string_view::npos) {
+        page.problem = pageName + ": holds NUL bytes: not a roff source";
+        return page;
+    }
+    page.document = RoffDocument::parse(source);
+    page.functions = importPage(page.document, pageName, page.counts);
+    return page;
+}
+
+void ManImport::addPageText(std::string_view source, const std::string& pageName) { addRead(readPage(source, pageName)); }
+
+void ManImport::addRead(ReadPage page) {
+    if (!page.problem.empty()) {
         ++counts_.pagesUnreadable;
-        counts_.problems.push_back(pageName + ": holds NUL bytes: not a roff source");
+        counts_.problems.push_back(page.problem);
+        if (page.failure) counts_.failures.push_back(page.problem);
         return;
     }
     ++counts_.pagesRead;
-    RoffDocument document = RoffDocument::parse(source);
-    ImportCounts pageCounts;
-    std::vector<PageFunction> functions = importPage(document, pageName, pageCounts);
+    const RoffDocument& document = page.document;
+    ImportCounts& pageCounts = page.counts;
+    std::vector<PageFunction>& functions = page.functions;
+    // What the page says keeps its calls from building, read once when needed.
+    std::optional<std::string> forced;
+    std::optional<std::string> hints[2];  // buildHint without and with the library
     for (auto& f : functions) {
         FunctionDescription& d = f.description;
         if (EntryKey::check(d.key()) != EntryKey::Check::Ok) {
@@ -193,6 +292,29 @@ void ManImport::addPageText(std::string_view source, const std::string& pageName
             ++pageCounts.repeatedAcrossPages;
             --pageCounts.functionsDeclared;
             if (f.rank >= found->second.rank) continue;
+        }
+        if (buildCheck_ && d.callName() != d.name() && preferWrapper(d)) {
+            --pageCounts.systemCalls;
+            ++pageCounts.wrappersPreferred;
+        }
+        if (buildCheck_) {
+            // A system call without a wrapper needs its number, not its name.
+            bool systemCall = d.callName() != d.name();
+            std::string called = systemCall ? "SYS_" + d.name() : d.name();
+            std::string problem = buildCheck_->problem(d.includes(), called);
+            // A page that says its plain prototype has no wrapper, or that
+            // the headers hide it, is believed over the headers' words.
+            if (problem.empty() && !systemCall) {
+                if (!forced) forced = forcedBuildHint(document);
+                problem = *forced;
+            }
+            if (!problem.empty()) {
+                bool libraryToo = problem.find(" is not declared") == std::string::npos;
+                std::optional<std::string>& hint = hints[libraryToo];
+                if (!hint) hint = buildHint(document, libraryToo);
+                d.setErrors("does not build here: " + (hint->empty() ? problem : *hint + "; " + problem));
+                ++pageCounts.notBuilding;
+            }
         }
         std::string text = d.serialise();
         bool dropped = false;

@@ -5,13 +5,16 @@
 #include "import_counts.h"
 
 #include <map>
+#include <memory>
 #include <set>
 #include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "build_check.h"
 #include "page_import.h"
+#include "roff_document.h"
 
 class ManImport {
 public:
@@ -42,6 +45,10 @@ public:
     // Imports one page's source text, for tests and for addPath.
     void addPageText(std::string_view source, const std::string& pageName);
 
+    // Checks each record from here on against the installed headers and
+    // gives one that cannot build a line saying why ("[@Errors]").
+    void checkBuilds();
+
     const ImportCounts& counts() const { return counts_; }
     std::size_t recordCount() const { return records_.size(); }
     // "path: reason" for each page or folder named that could not be read.
@@ -62,12 +69,30 @@ private:
         int rank = 0;
         RecordFigures figures;
     };
-    // False when the page could not be read.
-    bool addFile(const std::string& path, std::string* problem = nullptr);
+    // One page read and parsed, its records not yet merged.
+    struct ReadPage {
+        std::string name;
+        std::string problem;   // "path: reason" when it could not be read
+        bool failure = false;  // ... and it was named, so the run fails
+        RoffDocument document;
+        ImportCounts counts;
+        std::vector<PageFunction> functions;
+    };
+    static ReadPage readPage(std::string_view source, const std::string& pageName);
+    static ReadPage readFile(const std::string& path, const std::string& pageName);
+    // The page name a file is read under, or "" when the file was read already.
+    std::string nameToRead(const std::string& path);
+    // Reads the files (several at once) and merges their records in order;
+    // `named`: the user named them, so one that cannot be read fails the run.
+    void readInOrder(const std::vector<std::string>& paths, bool named);
+    void addRead(ReadPage page);
+    // A system call made through syscall() whose wrapper the C library's headers declare becomes the wrapper's call.
+    bool preferWrapper(FunctionDescription& d);
     void addListed(std::vector<std::string> files);
     void countFigures(const RecordFigures& figures, int sign);
 
     std::map<std::string, Kept, KeyOrder> records_;  // key -> record
     ImportCounts counts_;
+    std::unique_ptr<BuildCheck> buildCheck_;  // none: records are not checked
     std::set<std::pair<unsigned long, unsigned long>> readFiles_;  // device and inode of the pages read
 };

@@ -59,7 +59,9 @@ bool hasWord(const std::string& text, const std::string& word) {
 }
 
 std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    // ASCII only, as the C locale folds, without a library call per character.
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
     return s;
 }
 
@@ -323,33 +325,84 @@ std::string baseName(const std::string& pageName) {
 
 }  // namespace
 
-std::vector<PageFunction> importPage(const RoffDocument& page, const std::string& pageName, ImportCounts& counts) {
-    std::vector<PageFunction> records;
-    // Section 3 also holds the pages of Perl modules ("3pm", "3perl").
-    const std::string& number = page.sectionNumber();
-    if (number.find("pm") != std::string::npos || number.find("perl") != std::string::npos) {
-        ++counts.notCPages;
-        return records;
-    }
-    const RoffSection* synopsisSection = page.section("SYNOPSIS");
-    if (!synopsisSection) {
-        if (!page.includedPage().empty()) ++counts.aliasPages;
-        else ++counts.pagesWithoutPrototypes;
-        return records;
-    }
-    Synopsis synopsis = readSynopsis(*synopsisSection);
-    counts.declarations += static_cast<int>(synopsis.declarations.size());
-    counts.functionLikeDefines += synopsis.functionLikeDefines;
-    counts.functionsDeclared += synopsis.functionLikeDefines;
+namespace {
 
-    // The prototypes, by name in SYNOPSIS order; a repeated name keeps its longest form.
+// One constant a page offers for a parameter.
+struct Offered {
+    std::string value;
+    std::string description;
+    bool isXor;
+};
+
+// What every function of a page shares.
+struct PageFields {
+    std::string summary;        // the NAME line after its dash
+    int namesOnPage = 1;
+    std::vector<std::string> standards;
+    std::string seeAlso;
+    std::string includes;
+    std::vector<std::string> returnPieces;
+    std::string pageBase;       // "open" of "open(2)"
+    std::string title;
+    std::map<std::string, std::string> described;            // parameter name -> sentence
+    std::map<std::string, std::vector<Offered>> offered;     // parameter name -> values
+    bool listsConstants = false;
+};
+
+// A paragraph of prose after the SYNOPSIS, for the parameter descriptions.
+struct Para {
+    const RoffParagraph* paragraph;
+    bool description;  // in DESCRIPTION
+};
+
+// The prototypes, by name in SYNOPSIS order; a repeated name keeps its longest form.
+// The names a page's NAME section gives, before its dash.
+std::set<std::string> namesOfPage(const RoffDocument& page) {
+    std::set<std::string> names;
+    const RoffSection* s = page.section("NAME");
+    if (!s) return names;
+    std::string text = s->text();
+    std::size_t dash = text.find(" - ");
+    std::string word;
+    for (char c : text.substr(0, dash)) {
+        if (isWordChar(c)) {
+            word += c;
+            continue;
+        }
+        if (!word.empty()) names.insert(word);
+        word.clear();
+    }
+    if (!word.empty()) names.insert(word);
+    return names;
+}
+
+// "roundup(x, step);", "MAX(a, b);": a macro the page names, written
+// without a result type; it is read as a call all the same.
+bool macroWithoutType(const std::string& declaration, const std::set<std::string>& pageNames, Prototype& p) {
+    std::size_t end = 0;
+    while (end < declaration.size() && isWordChar(declaration[end])) ++end;
+    std::size_t open = end;
+    while (open < declaration.size() && declaration[open] == ' ') ++open;
+    if (end == 0 || open >= declaration.size() || declaration[open] != '(' || !pageNames.count(declaration.substr(0, end)))
+        return false;
+    if (parsePrototype("int " + declaration, p) != PrototypeStatus::Ok) return false;
+    p.returnType.clear();
+    p.untypedArgument = true;
+    return true;
+}
+
+std::vector<Prototype> readPrototypes(const Synopsis& synopsis, ImportCounts& counts,
+                                      const std::set<std::string>& pageNames) {
     std::vector<Prototype> prototypes;
     std::map<std::string, std::size_t> prototypeIndex;
     for (const auto& declaration : synopsis.declarations) {
         Prototype p;
         PrototypeStatus status = parsePrototype(declaration, p);
         switch (status) {
-            case PrototypeStatus::NotAFunction: ++counts.notFunctions; continue;
+            case PrototypeStatus::NotAFunction:
+                if (macroWithoutType(declaration, pageNames, p)) break;
+                ++counts.notFunctions;
+                continue;
             case PrototypeStatus::UntypedArguments: ++counts.functionsDeclared; ++counts.untypedMacros; continue;
             case PrototypeStatus::FixedArgument: ++counts.functionsDeclared; ++counts.fixedArgumentForms; continue;
             case PrototypeStatus::ComplexDeclarator: ++counts.functionsDeclared; ++counts.complexDeclarators; continue;
@@ -359,50 +412,44 @@ std::vector<PageFunction> importPage(const RoffDocument& page, const std::string
         auto [same, added] = prototypeIndex.try_emplace(p.name, prototypes.size());
         if (!added) {
             ++counts.repeatedInPage;
+            // The C library's wrapper wins over the raw system call.
             Prototype& earlier = prototypes[same->second];
-            if (p.parameters.size() > earlier.parameters.size()) earlier = std::move(p);
+            bool better = earlier.systemCall != p.systemCall ? earlier.systemCall
+                                                              : p.parameters.size() > earlier.parameters.size();
+            if (better) earlier = std::move(p);
             continue;
         }
         ++counts.functionsDeclared;
         prototypes.push_back(std::move(p));
     }
-    if (prototypes.empty()) {
-        ++counts.pagesWithoutPrototypes;
-        return records;
-    }
+    return prototypes;
+}
 
-    // Page-wide fields.
-    std::string summary;
-    int namesOnPage = 1;
+// Page-wide fields: the summary, the standards, the related pages, the includes.
+void readPageFields(const RoffDocument& page, const std::string& pageName, const Synopsis& synopsis, PageFields& f) {
     if (const RoffSection* name = page.section("NAME")) {
         std::string text = name->text();
         std::size_t dash = text.find(" - ");
-        summary = oneLine(dash == std::string::npos ? text : text.substr(dash + 3));
+        f.summary = oneLine(dash == std::string::npos ? text : text.substr(dash + 3));
         if (dash != std::string::npos)
-            namesOnPage = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(dash), ','));
+            f.namesOnPage = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(dash), ','));
     }
-    std::vector<std::string> standards;
     for (const char* heading : {"STANDARDS", "CONFORMING TO"}) {
         const RoffSection* s = page.section(heading);
-        if (s && standards.empty()) standards = piecesOf(*s);
+        if (s && f.standards.empty()) f.standards = piecesOf(*s);
     }
-    std::string seeAlso;
     if (const RoffSection* s = page.section("SEE ALSO")) {
-        seeAlso = oneLine(s->text(), 1000);
-        while (!seeAlso.empty() && (seeAlso.back() == '.' || seeAlso.back() == ' ')) seeAlso.pop_back();
+        f.seeAlso = oneLine(s->text(), 1000);
+        while (!f.seeAlso.empty() && (f.seeAlso.back() == '.' || f.seeAlso.back() == ' ')) f.seeAlso.pop_back();
     }
-    std::string includes;
-    for (const auto& inc : synopsis.includes) includes += (includes.empty() ? "" : " ") + inc;
-    std::vector<std::string> returnPieces;
-    if (const RoffSection* s = page.section("RETURN VALUE")) returnPieces = piecesOf(*s);
-    std::string pageBase = baseName(pageName);
-    std::string title = lower(page.title());
+    for (const auto& inc : synopsis.includes) f.includes += (f.includes.empty() ? "" : " ") + inc;
+    if (const RoffSection* s = page.section("RETURN VALUE")) f.returnPieces = piecesOf(*s);
+    f.pageBase = baseName(pageName);
+    f.title = lower(page.title());
+}
 
-    // Every paragraph of prose after the SYNOPSIS, for the parameter descriptions.
-    struct Para {
-        const RoffParagraph* paragraph;
-        bool description;  // in DESCRIPTION
-    };
+// Every paragraph of prose after the SYNOPSIS.
+std::vector<Para> proseParagraphs(const RoffDocument& page, const RoffSection* synopsisSection) {
     std::vector<Para> paragraphs;
     bool afterSynopsis = false;
     for (const auto& s : page.sections()) {
@@ -414,18 +461,19 @@ std::vector<PageFunction> importPage(const RoffDocument& page, const std::string
         for (const auto& p : s.paragraphs)
             if (!p.code) paragraphs.push_back({&p, s.name == "DESCRIPTION"});
     }
-    std::set<std::string> parameterNames;
-    for (const auto& p : prototypes)
-        for (const auto& q : p.parameters)
-            if (!q.name.empty() && q.name != "...") parameterNames.insert(q.name);
+    return paragraphs;
+}
 
-    // Each parameter's first sentence: the page sets parameter names in
-    // italics; a plain mention counts only in DESCRIPTION, when no italic
-    // one exists. One pass over the paragraphs for all names.
-    std::map<std::string, std::string> described;  // parameter name -> sentence
+// Each parameter's first sentence: the page sets parameter names in
+// italics; a plain mention counts only in DESCRIPTION, when no italic
+// one exists. One pass over the paragraphs for all names.
+std::map<std::string, std::string> describeParameters(const RoffSection& synopsisSection,
+                                                      const std::vector<Para>& paragraphs,
+                                                      const std::set<std::string>& parameterNames) {
+    std::map<std::string, std::string> described;
     // Some pages list the parameters under the prototypes, each name on a
     // line of its own with its description indented below it.
-    for (const auto& p : synopsisSection->paragraphs) {
+    for (const auto& p : synopsisSection.paragraphs) {
         if (p.lines.size() < 2) continue;
         std::string name = trimmed(p.lines[0]);
         if (!parameterNames.count(name) || described.count(name)) continue;
@@ -491,22 +539,21 @@ std::vector<PageFunction> importPage(const RoffDocument& page, const std::string
         }
     }
 
-    // Constants the page lists as a parameter's values: tagged paragraphs of
-    // DESCRIPTION under the paragraph that names the parameter, and inline
-    // lists after "one of" in a sentence that names it.
-    struct Offered {
-        std::string value;
-        std::string description;
-        bool isXor;
-    };
-    std::map<std::string, std::vector<Offered>> offered;  // parameter name -> values
+    return described;
+}
+
+// Constants the page lists as a parameter's values: tagged paragraphs of
+// DESCRIPTION under the paragraph that names the parameter, and inline
+// lists after "one of" in a sentence that names it. True when the page
+// lists two or more.
+bool offeredValues(const RoffDocument& page, const std::set<std::string>& parameterNames,
+                   std::map<std::string, std::vector<Offered>>& offered) {
     std::map<std::string, std::set<std::string>> offeredNames;
     auto offer = [&](const std::string& parameter, const std::string& value, const std::string& description,
                      Join join) {
         if (offeredNames[parameter].insert(value).second)
             offered[parameter].push_back({value, description, decideXor(join, value)});
     };
-    bool listsConstants = false;
     if (const RoffSection* s = page.section("DESCRIPTION")) {
         // Per .RS depth: the parameter the next list is for (named by the last
         // paragraph before it), and the one the list being read is for.
@@ -601,84 +648,307 @@ std::vector<PageFunction> importPage(const RoffDocument& page, const std::string
             if (description.empty()) description = "listed on the page";
             for (const auto& c : constants) offer(target.name, c, description, target.join);
         }
-        listsConstants = listed >= 2;
+        return listed >= 2;
     }
 
-    // Most functions of a page share these texts: each is read once.
-    FunctionTexts standardsText(standards), returnText(returnPieces);
-    std::map<std::string, std::string> versionOf, returnSentenceOf;
-    for (const auto& p : prototypes) {
-        PageFunction out{FunctionDescription("[@Key]" + p.name + "\n"), 0, {}};
-        FunctionDescription& d = out.description;
-        bool own = lower(p.name) == pageBase || lower(p.name) == title;
-        out.rank = (own ? 0 : 1000) + std::min(namesOnPage, 999);
-        d.setFunction(summary);
-        std::string standardsAbout = standardsText.about(p.name);
-        auto version = versionOf.find(standardsAbout);
-        if (version == versionOf.end())
-            version = versionOf.emplace(standardsAbout, versionFromStandards(standardsAbout)).first;
-        if (!version->second.empty()) d.setVersion(version->second);
-        std::string returnValue = returnText.about(p.name);
-        d.setFailTest(failTestFor(p.returnType, returnValue));
-        d.setSeeAlso(seeAlso);
-        d.setNotes(pageName);
-        d.setIncludes(includes);
-        d.setReturnType(oneLine(p.returnType));
-        if (p.returnType != "void") {
-            auto sentence = returnSentenceOf.find(returnValue);
-            if (sentence == returnSentenceOf.end()) {
-                std::string first;
-                for (const auto& s : sentencesOf(returnValue)) {
-                    if (looksLikeCode(s)) continue;
-                    first = oneLine(s);
-                    break;
-                }
-                sentence = returnSentenceOf.emplace(returnValue, first).first;
+    return false;
+}
+
+// The record of one prototype, with the page's fields.
+PageFunction makeRecord(const Prototype& p, const PageFields& f, const std::string& pageName,
+                        FunctionTexts& standardsText, FunctionTexts& returnText,
+                        std::map<std::string, std::string>& versionOf,
+                        std::map<std::string, std::string>& returnSentenceOf, ImportCounts& counts) {
+    PageFunction out{FunctionDescription("[@Key]" + p.name + "\n"), 0, {}};
+    FunctionDescription& d = out.description;
+    bool own = lower(p.name) == f.pageBase || lower(p.name) == f.title;
+    out.rank = (own ? 0 : 1000) + std::min(f.namesOnPage, 999);
+    d.setFunction(f.summary);
+    std::string standardsAbout = standardsText.about(p.name);
+    auto version = versionOf.find(standardsAbout);
+    if (version == versionOf.end())
+        version = versionOf.emplace(standardsAbout, versionFromStandards(standardsAbout)).first;
+    if (!version->second.empty()) d.setVersion(version->second);
+    std::string returnValue = returnText.about(p.name);
+    d.setFailTest(failTestFor(p.returnType, returnValue));
+    d.setSeeAlso(f.seeAlso);
+    d.setNotes(pageName);
+    d.setIncludes(f.includes);
+    d.setReturnType(oneLine(p.returnType));
+    if (p.returnType != "void") {
+        auto sentence = returnSentenceOf.find(returnValue);
+        if (sentence == returnSentenceOf.end()) {
+            std::string first;
+            for (const auto& s : sentencesOf(returnValue)) {
+                if (looksLikeCode(s)) continue;
+                first = oneLine(s);
+                break;
             }
-            d.setReturnDescription(sentence->second);
+            sentence = returnSentenceOf.emplace(returnValue, first).first;
         }
-        bool anyDescribed = false;
-        bool allDescribed = true;
-        bool anyOffered = false;
-        for (std::size_t i = 0; i < p.parameters.size() && i + 1 < FunctionDescription::kMaxArguments; ++i) {
-            const PrototypeParameter& q = p.parameters[i];
-            int index = static_cast<int>(i) + 1;
-            d.insertArgument(index);
-            ArgumentSpec* a = d.argument(index);
-            a->setType(oneLine(q.type));
-            // A parameter the prototype leaves unnamed is named by its place.
-            std::string name = q.name.empty() ? "arg" + std::to_string(index) : q.name;
-            a->setName(name);
-            std::string description;
-            if (q.name == "...") {
-                description = "further arguments, as the format or command needs";
-            } else if (!q.name.empty()) {
-                auto known = described.find(q.name);
-                if (known != described.end()) description = known->second;
-            }
-            if (q.name != "...") {
-                if (description.empty()) allDescribed = false;
-                else anyDescribed = true;
-            }
-            a->setDescription(description);
-            auto values = offered.find(q.name);
-            if (values != offered.end()) {
-                for (const auto& v : values->second) a->appendAlternative({v.value, v.description, v.isXor});
-                anyOffered = anyOffered || !values->second.empty();
-            }
-        }
-        if (p.variadic) ++counts.variadic;
-        if (p.functionPointer) ++counts.functionPointerParameters;
-        if (p.restrictDropped) ++counts.restrictDropped;
-        if (p.arrayAdjusted) ++counts.arraysAdjusted;
-        if (p.unnamedParameter) ++counts.unnamedParameters;
-        bool withParameters = !p.parameters.empty();
-        out.figures.withParameters = withParameters;
-        out.figures.describedParameter = withParameters && anyDescribed;
-        out.figures.allParametersDescribed = withParameters && allDescribed;
-        out.figures.onPageListingConstants = listsConstants;
-        out.figures.withAlternatives = listsConstants && anyOffered;
-        records.push_back(std::move(out));
+        d.setReturnDescription(sentence->second);
     }
+    bool anyDescribed = false;
+    bool allDescribed = true;
+    bool anyOffered = false;
+    for (std::size_t i = 0; i < p.parameters.size() && i + 1 < FunctionDescription::kMaxArguments; ++i) {
+        const PrototypeParameter& q = p.parameters[i];
+        int index = static_cast<int>(i) + 1;
+        d.insertArgument(index);
+        ArgumentSpec* a = d.argument(index);
+        a->setType(oneLine(q.type));
+        // A parameter the prototype leaves unnamed is named by its place.
+        std::string name = q.name.empty() ? "arg" + std::to_string(index) : q.name;
+        a->setName(name);
+        std::string description;
+        bool number = p.systemCall && i == 0;
+        if (q.name == "...") {
+            description = "further arguments, as the format or command needs";
+        } else if (number) {
+            description = "the system call's number: syscall() makes the call";
+        } else if (!q.name.empty()) {
+            auto known = f.described.find(q.name);
+            if (known != f.described.end()) description = known->second;
+        }
+        if (q.name != "..." && !number) {
+            if (description.empty()) allDescribed = false;
+            else anyDescribed = true;
+        }
+        a->setDescription(description);
+        auto values = f.offered.find(q.name);
+        if (values != f.offered.end()) {
+            for (const auto& v : values->second) a->appendAlternative({v.value, v.description, v.isXor});
+            anyOffered = anyOffered || !values->second.empty();
+        }
+    }
+    if (p.variadic) ++counts.variadic;
+    if (p.functionPointer) ++counts.functionPointerParameters;
+    if (p.restrictDropped) ++counts.restrictDropped;
+    if (p.arrayAdjusted) ++counts.arraysAdjusted;
+    if (p.unnamedParameter) ++counts.unnamedParameters;
+    if (p.untypedArgument) ++counts.untypedArguments;
+    if (p.systemCall) ++counts.systemCalls;
+    bool withParameters = !p.parameters.empty();
+    out.figures.withParameters = withParameters;
+    out.figures.describedParameter = withParameters && anyDescribed;
+    out.figures.allParametersDescribed = withParameters && allDescribed;
+    out.figures.onPageListingConstants = f.listsConstants;
+    out.figures.withAlternatives = f.listsConstants && anyOffered;
+    return out;
+}
+
+// The declarations of one paragraph laid out as written.
+Synopsis declarationsOf(const RoffParagraph& paragraph) {
+    RoffSection one{"", {paragraph}};
+    return readSynopsis(one);
+}
+
+// Functions the NAME section gives that the SYNOPSIS does not declare,
+// declared further on ("Since glibc 2.2, glibc supports ... int
+// feenableexcept(int excepts);", or in an example).
+void addLaterDeclarations(const RoffDocument& page, const RoffSection* synopsisSection,
+                          const std::set<std::string>& pageNames, std::vector<Prototype>& prototypes,
+                          ImportCounts& counts) {
+    std::set<std::string> missing = pageNames;
+    for (const auto& p : prototypes) missing.erase(p.name);
+    if (missing.empty()) return;
+    bool after = false;
+    for (const auto& section : page.sections()) {
+        if (&section == synopsisSection) {
+            after = true;
+            continue;
+        }
+        if (!after) continue;
+        for (const auto& paragraph : section.paragraphs) {
+            if (!paragraph.noFill) continue;
+            for (const auto& declaration : declarationsOf(paragraph).declarations) {
+                Prototype p;
+                if (parsePrototype(declaration, p) != PrototypeStatus::Ok || !missing.count(p.name)) continue;
+                missing.erase(p.name);
+                ++counts.functionsDeclared;
+                ++counts.declarations;
+                prototypes.push_back(std::move(p));
+            }
+            if (missing.empty()) return;
+        }
+    }
+}
+
+// A page that lists its functions in its body (rpc(3), xdr(3)): each
+// prototype block with the text below it, up to the next block, is read as
+// a page of its own, with the page's include and its other sections.
+std::vector<PageFunction> importListPage(const RoffDocument& page, const RoffSection& list, const std::string& pageName,
+                                         ImportCounts& counts) {
+    std::string include;
+    std::string all = list.text();
+    for (std::size_t open = all.find('<'); open != std::string::npos && include.empty(); open = all.find('<', open + 1)) {
+        std::size_t close = all.find('>', open);
+        if (close != std::string::npos && close > open + 3 && all.compare(close - 2, 2, ".h") == 0 &&
+            all.find(' ', open) > close)
+            include = all.substr(open, close - open + 1);
+    }
+    struct Group {
+        const RoffParagraph* declarations;
+        std::vector<RoffParagraph> text;
+    };
+    std::vector<Group> groups;
+    for (const auto& paragraph : list.paragraphs) {
+        if (paragraph.noFill && !paragraph.code) {
+            bool declares = false;
+            for (const auto& declaration : declarationsOf(paragraph).declarations) {
+                Prototype p;
+                declares = declares || parsePrototype(declaration, p) == PrototypeStatus::Ok;
+            }
+            if (declares) {
+                groups.push_back({&paragraph, {}});
+                continue;
+            }
+        }
+        if (!groups.empty()) groups.back().text.push_back(paragraph);
+    }
+    std::vector<PageFunction> records;
+    for (auto& group : groups) {
+        std::string summary;
+        for (const auto& p : group.text) {
+            std::vector<std::string> sentences = sentencesOf(p.text());
+            if (!sentences.empty()) {
+                summary = sentences.front();
+                break;
+            }
+        }
+        RoffParagraph name;
+        name.lines.push_back(pageName + " - " + summary);
+        RoffParagraph includes;
+        if (!include.empty()) includes.lines.push_back("#include " + include);
+        std::vector<RoffSection> sections = {{"NAME", {name}}, {"SYNOPSIS", {includes, *group.declarations}},
+                                             {"DESCRIPTION", std::move(group.text)}};
+        for (const auto& s : page.sections())
+            if (&s != &list && s.name != "NAME") sections.push_back(s);
+        RoffDocument one = RoffDocument::ofSections(page.title(), page.sectionNumber(), std::move(sections));
+        std::vector<PageFunction> found = importPage(one, pageName, counts);
+        for (auto& f : found) records.push_back(std::move(f));
+    }
+    if (records.empty()) ++counts.pagesWithoutPrototypes;
+    return records;
+}
+
+}  // namespace
+
+std::string forcedBuildHint(const RoffDocument& page) {
+    for (const auto& section : page.sections()) {
+        if (section.name == "NAME" || section.name == "SYNOPSIS") continue;
+        for (const auto& paragraph : section.paragraphs) {
+            if (paragraph.code) continue;
+            // Read for every page, so matched as the pages write it, not lowered first.
+            std::string text = paragraph.text();
+            auto has = [&](const char* phrase) { return text.find(phrase) != std::string::npos; };
+            if (has("t expose the function declaration") || has("do not expose the function declaration"))
+                return "the C library's headers no longer declare it";
+            if (has("here is no glibc wrapper") || has("no libc or glibc support")) return "no glibc wrapper";
+        }
+    }
+    return "";
+}
+
+std::string buildHint(const RoffDocument& page, bool libraryToo) {
+    std::vector<std::string> hints;
+    auto add = [&](std::string hint) {
+        if (!hint.empty() && std::find(hints.begin(), hints.end(), hint) == hints.end()) hints.push_back(std::move(hint));
+    };
+    // A library of its own: "Linux Key Management Utilities (libkeyutils, -lkeyutils)".
+    if (const RoffSection* library = libraryToo ? page.section("LIBRARY") : nullptr) {
+        std::string text = library->text();
+        std::size_t flag = text.find("-l");
+        std::string word;
+        if (flag != std::string::npos)
+            for (std::size_t i = flag; i < text.size() && (isWordChar(text[i]) || text[i] == '-'); ++i) word += text[i];
+        if (word.size() > 2 && word != "-lc" && word != "-lm") add("link with " + word);
+    }
+    static const char* const kArchitectures[] = {"s390", "PowerPC", "powerpc", "ia64", "IA-64", "i386", "x86-32",
+                                                 "Alpha", "SPARC", "MIPS", "m68k", "ARM", "Blackfin", "Cell"};
+    for (const auto& section : page.sections()) {
+        if (section.name == "NAME" || section.name == "SYNOPSIS" || section.name == "SEE ALSO") continue;
+        for (const auto& paragraph : section.paragraphs) {
+            if (paragraph.code) continue;
+            for (const auto& sentence : sentencesOf(paragraph.text())) {
+                std::string l = lower(sentence);
+                if (l.find("glibc") != std::string::npos &&
+                    (l.find("not in glibc") != std::string::npos || l.find("not provided") != std::string::npos ||
+                     l.find("does not provide") != std::string::npos || l.find("not implemented") != std::string::npos ||
+                     l.find("not supported") != std::string::npos || l.find("removed") != std::string::npos ||
+                     l.find("no longer") != std::string::npos || l.find("not exported") != std::string::npos) &&
+                    l.find("wrapper") == std::string::npos)
+                    add(l.find("removed") != std::string::npos || l.find("no longer") != std::string::npos
+                            ? "removed from glibc"
+                            : "not in glibc");
+                // "present only in kernels before Linux 2.6", "removed in Linux 2.6".
+                for (const char* lead : {"removed in linux ", "before linux "}) {
+                    std::size_t at = l.find(lead);
+                    if (at == std::string::npos) continue;
+                    std::size_t from = at + std::string(lead).size();
+                    std::size_t end = from;
+                    while (end < l.size() && (std::isdigit(static_cast<unsigned char>(l[end])) || l[end] == '.')) ++end;
+                    while (end > from && l[end - 1] == '.') --end;
+                    if (end > from) add("removed in Linux " + l.substr(from, end - from));
+                }
+                if (l.find("only on") != std::string::npos || l.find("specific to") != std::string::npos ||
+                    l.find("available only") != std::string::npos || l.find("only available") != std::string::npos) {
+                    for (const char* arch : kArchitectures)
+                        if (hasWord(sentence, arch)) {
+                            add(lower(arch) + " only");
+                            break;
+                        }
+                }
+            }
+        }
+    }
+    std::string out;
+    for (const auto& h : hints) out += (out.empty() ? "" : ", ") + h;
+    return out;
+}
+
+std::vector<PageFunction> importPage(const RoffDocument& page, const std::string& pageName, ImportCounts& counts) {
+    std::vector<PageFunction> records;
+    // Section 3 also holds the pages of Perl modules ("3pm", "3perl").
+    const std::string& number = page.sectionNumber();
+    if (number.find("pm") != std::string::npos || number.find("perl") != std::string::npos) {
+        ++counts.notCPages;
+        return records;
+    }
+    const RoffSection* synopsisSection = page.section("SYNOPSIS");
+    if (!synopsisSection) {
+        if (const RoffSection* list = page.section("SYNOPSIS AND DESCRIPTION"))
+            return importListPage(page, *list, pageName, counts);
+        if (!page.includedPage().empty()) ++counts.aliasPages;
+        else ++counts.pagesWithoutPrototypes;
+        return records;
+    }
+    Synopsis synopsis = readSynopsis(*synopsisSection);
+    counts.declarations += static_cast<int>(synopsis.declarations.size());
+    counts.functionLikeDefines += synopsis.functionLikeDefines;
+    counts.functionsDeclared += synopsis.functionLikeDefines;
+    std::set<std::string> pageNames = namesOfPage(page);
+    std::vector<Prototype> prototypes = readPrototypes(synopsis, counts, pageNames);
+    addLaterDeclarations(page, synopsisSection, pageNames, prototypes, counts);
+    if (prototypes.empty()) {
+        ++counts.pagesWithoutPrototypes;
+        return records;
+    }
+
+    PageFields fields;
+    readPageFields(page, pageName, synopsis, fields);
+    std::vector<Para> paragraphs = proseParagraphs(page, synopsisSection);
+    std::set<std::string> parameterNames;
+    for (const auto& p : prototypes)
+        for (const auto& q : p.parameters)
+            if (!q.name.empty() && q.name != "...") parameterNames.insert(q.name);
+    fields.described = describeParameters(*synopsisSection, paragraphs, parameterNames);
+    fields.listsConstants = offeredValues(page, parameterNames, fields.offered);
+
+    // Most functions of a page share these texts: each is read once.
+    FunctionTexts standardsText(fields.standards), returnText(fields.returnPieces);
+    std::map<std::string, std::string> versionOf, returnSentenceOf;
+    for (const auto& p : prototypes)
+        records.push_back(makeRecord(p, fields, pageName, standardsText, returnText, versionOf, returnSentenceOf, counts));
     return records;
 }

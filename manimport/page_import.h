@@ -38,5 +38,16 @@ std::vector<PageFunction> importPage(const RoffDocument& page, const std::string
 // may hold: "POSIX.1-2008." gives "POSIX.1.2008". Empty when it names none.
 std::string versionFromStandards(const std::string& text, const std::string& function = "");
 
+// What a page says that keeps a call from building: "not in glibc",
+// "removed in Linux 2.6", "s390 only", and with `libraryToo` the library
+// of its own it names ("link with -lkeyutils"). Empty when it says
+// nothing of the kind.
+std::string buildHint(const RoffDocument& page, bool libraryToo);
+
+// What a page says that keeps a call of its functions from building even
+// where the headers seem to declare them: "no glibc wrapper", "the C
+// library's headers no longer declare it". Empty otherwise.
+std::string forcedBuildHint(const RoffDocument& page);
+
 // The names of the standards a version may come from.
 const std::vector<std::string>& knownStandards();

@@ -1,5 +1,6 @@
 #include "prototype.h"
 
+#include <algorithm>
 #include <cctype>
 #include <set>
 
@@ -196,8 +197,13 @@ PrototypeStatus parseParameter(std::string text, Prototype& proto, PrototypePara
                 constant = false;
         // System call numbers keep the call's own spelling: SYS_io_destroy.
         if (last.compare(0, 4, "SYS_") == 0) constant = true;
-        return constant && last.find('_') != std::string::npos ? PrototypeStatus::FixedArgument
-                                                                : PrototypeStatus::UntypedArguments;
+        if (constant && last.find('_') != std::string::npos) return PrototypeStatus::FixedArgument;
+        // A macro's argument without a type (isgreater(x, y), va_arg(ap, type)):
+        // the call is written like a function's all the same.
+        proto.untypedArgument = true;
+        out.type.clear();
+        out.name = last;
+        return PrototypeStatus::Ok;
     }
     if (last.empty() || isTypeWord(last) || tagWord == "struct" || tagWord == "union" || tagWord == "enum") {
         // "const char *", "unsigned int", "struct stat": a type without a name.
@@ -314,6 +320,16 @@ PrototypeStatus parsePrototype(std::string_view input, Prototype& out) {
     if (list.empty() || list == "void") return PrototypeStatus::Ok;
     for (std::string part : splitTopLevel(list)) {
         if (part.empty()) return PrototypeStatus::NotAFunction;
+        // "long syscall(SYS_pidfd_open, pid_t pid, unsigned int flags)" is
+        // how a page gives a system call glibc has no wrapper for: it is
+        // that call's record, its number the first argument.
+        if (out.name == "syscall" && out.parameters.empty() && part.compare(0, 4, "SYS_") == 0 &&
+            std::all_of(part.begin(), part.end(), isIdentChar) && part.size() > 4) {
+            out.name = part.substr(4);
+            out.systemCall = true;
+            out.parameters.push_back({"long", part});
+            continue;
+        }
         // Each qualifier is dropped, whichever others were there.
         bool dropped = false;
         for (const char* word : {"restrict", "__restrict", "_Nullable", "_Nonnull"})

@@ -22,6 +22,10 @@ struct Prototype {
     bool restrictDropped = false;    // "restrict" qualifiers were left out
     bool arrayAdjusted = false;      // an array parameter became a pointer
     bool unnamedParameter = false;   // a parameter has a type only
+    bool untypedArgument = false;    // a macro's argument has a name only: isgreater(x, y)
+    // A system call made through syscall(SYS_name, ...): the name is the
+    // system call's, the first parameter its number ("long", "SYS_name").
+    bool systemCall = false;
 };
 
 enum class PrototypeStatus {

@@ -10,7 +10,8 @@ inline bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == 
 
 std::string upper(std::string_view s) {
     std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
     return out;
 }
 
@@ -178,6 +179,7 @@ RoffParagraph& Builder::paragraph() {
         paragraphs.back().depth = depth_;
         paragraphs.back().continuation = nextContinuation_ && paragraphs.back().tags.empty();
         paragraphs.back().code = example_;
+        paragraphs.back().noFill = noFill_;
         pendingTags_.clear();
         nextContinuation_ = false;
         open_ = true;
@@ -217,10 +219,18 @@ void Builder::controlLine(std::string_view line) {
     std::string name(line.substr(i, nameEnd - i));
     std::string_view rest = nameEnd < line.size() ? line.substr(nameEnd) : std::string_view();
     if (name.empty() || name.substr(0, 2) == "\\\"") return;  // a comment
-    auto args = macroArguments(rest);
+    // Most requests (.PP, .TP, .RS, .br ...) take no arguments this reader
+    // keeps: they are split only when asked for.
+    std::vector<std::string> argsSplit;
+    bool split = false;
+    auto arguments = [&]() -> const std::vector<std::string>& {
+        if (!split) argsSplit = macroArguments(rest);
+        split = true;
+        return argsSplit;
+    };
     auto joinArgs = [&](std::string_view sep) {
         std::string out;
-        for (std::size_t k = 0; k < args.size(); ++k) out += (k ? std::string(sep) : "") + args[k];
+        for (std::size_t k = 0; k < arguments().size(); ++k) out += (k ? std::string(sep) : "") + arguments()[k];
         return out;
     };
     bool conditional = name.size() == 2 && (name == "ie" || name == "if" || name == "el");
@@ -262,8 +272,8 @@ void Builder::controlLine(std::string_view line) {
         return;
     }
     if (name == "TH") {
-        if (!args.empty()) title_ = render(args[0]);
-        if (args.size() > 1) number_ = render(args[1]);
+        if (!arguments().empty()) title_ = render(arguments()[0]);
+        if (arguments().size() > 1) number_ = render(arguments()[1]);
     } else if (name == "so") {
         included_ = collapse(rest);
     } else if (name == "SH") {
@@ -311,7 +321,7 @@ void Builder::controlLine(std::string_view line) {
         tagLinesWanted_ = 1;
     } else if (name == "IP") {
         breakParagraph();
-        std::string tag = args.empty() ? "" : collapse(render(args[0]));
+        std::string tag = arguments().empty() ? "" : collapse(render(arguments()[0]));
         // A bullet or an empty tag indents more text of the item before.
         if (!tag.empty() && tag != "*" && tag != "-") pendingTags_.push_back(tag);
         else nextContinuation_ = true;
@@ -333,12 +343,12 @@ void Builder::controlLine(std::string_view line) {
     } else if (name == "B" || name == "I" || name == "SM" || name == "SB") {
         char font = name == "I" ? 'I' : name == "B" || name == "SB" ? 'B' : 'R';
         std::string text = joinArgs(" ");
-        if (args.empty()) return;  // the font applies to the next line; rare in these pages
+        if (arguments().empty()) return;  // the font applies to the next line; rare in these pages
         textLine(inFont(font, text));
     } else if (name.size() == 2 && std::string_view("BIR").find(name[0]) != std::string_view::npos &&
                std::string_view("BIR").find(name[1]) != std::string_view::npos && name[0] != name[1]) {
         std::string text;
-        for (std::size_t k = 0; k < args.size(); ++k) text += inFont(name[k % 2], args[k]);
+        for (std::size_t k = 0; k < arguments().size(); ++k) text += inFont(name[k % 2], arguments()[k]);
         textLine(text);
     }
     // Every other request (.RS, .RE, .in, .ad, .UR, .ft, .if ...) changes
@@ -490,6 +500,14 @@ const RoffSection* RoffDocument::section(std::string_view name) const {
     for (const auto& s : sections_)
         if (s.name == wanted) return &s;
     return nullptr;
+}
+
+RoffDocument RoffDocument::ofSections(std::string title, std::string sectionNumber, std::vector<RoffSection> sections) {
+    RoffDocument doc;
+    doc.title_ = std::move(title);
+    doc.sectionNumber_ = std::move(sectionNumber);
+    doc.sections_ = std::move(sections);
+    return doc;
 }
 
 RoffDocument RoffDocument::parse(std::string_view source) {

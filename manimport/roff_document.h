@@ -20,6 +20,7 @@ struct RoffParagraph {
     int depth = 0;                          // .RS nesting it stands in
     bool continuation = false;              // an untagged .IP: more of the item before it
     bool code = false;                      // an example (.EX): code, not prose
+    bool noFill = false;                    // lines laid out as written (.nf, .EX)
     std::string text() const;               // the lines joined by blanks
 };
 
@@ -32,6 +33,9 @@ struct RoffSection {
 class RoffDocument {
 public:
     static RoffDocument parse(std::string_view source);
+    // A document of the sections given, as a page of one function of a
+    // page that lists many (rpc(3)) is read.
+    static RoffDocument ofSections(std::string title, std::string sectionNumber, std::vector<RoffSection> sections);
 
     // The page's name and section from .TH ("open", "2"); empty when absent.
     const std::string& title() const { return title_; }

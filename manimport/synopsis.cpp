@@ -26,6 +26,16 @@ bool isHeaderName(const std::string& name) {
     return extension == ".h" || extension == ".hpp" || extension == ".hxx";
 }
 
+bool onlyComments(const std::string& text) {
+    std::string rest = trim(text);
+    while (rest.compare(0, 2, "/*") == 0) {
+        std::size_t end = rest.find("*/");
+        if (end == std::string::npos) return false;
+        rest = trim(rest.substr(end + 2));
+    }
+    return rest.empty();
+}
+
 }  // namespace
 
 Synopsis readSynopsis(const RoffSection& section) {
@@ -40,6 +50,9 @@ Synopsis readSynopsis(const RoffSection& section) {
             // The feature test macro notes after the declarations hold no prototypes.
             if (line.find("Feature Test Macro Requirements") != std::string::npos) return out;
             if (line.empty()) continue;
+            // A comment alone on the lines before is no statement ("/* General
+            // shadow password file API */" over an include).
+            if (line[0] == '#' && !inComment && onlyComments(statement)) statement.clear();
             if (statement.empty() && line[0] == '#') {
                 std::size_t inc = line.find("include");
                 if (inc != std::string::npos) {

@@ -716,6 +716,7 @@ void FunctionWindow::paint(HDC dc) {
     DrawLabelBox(dc, x0, y3, version.c_str(), 0, h, c.colour(16), &versionBox_);
     SetTextColor(dc, c.colour(17));
     DrawLabelBox(dc, versionBox_.right + CharWidth() / 2, y3, includes.c_str(), 0, h, c.colour(18), &includesBox_);
+    paintBuildNote(dc, y3);
 
     if (explain_ && IsWindowVisible(explain_->window())) {
         HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
@@ -735,6 +736,21 @@ void FunctionWindow::paint(HDC dc) {
         RECT box;
         DrawLabelBox(dc, explanationLeft_, ScaleY(4), explanation_->c_str(), 0, h, c.colour(22), &box);
     }
+}
+
+// Why a call built from the record may not compile here, as the importer
+// found ("does not build here: not in glibc"): beside the includes, in the
+// version's colours, cut to the room left of the buttons.
+void FunctionWindow::paintBuildNote(HDC dc, int y) {
+    buildNoteBox_ = RECT{kNotDrawn, y, kNotDrawn, y};
+    std::string note = description_.errors();
+    if (note.empty()) return;
+    const int left = includesBox_.right + CharWidth() / 2;
+    const int room = button(Help)->rect().left - CharWidth() / 2 - left;
+    while (!note.empty() && widthOf(dc, note.c_str()) + CharWidth() > room) note.pop_back();
+    if (note.empty()) return;
+    SetTextColor(dc, config().colour(15));
+    DrawLabelBox(dc, left, y, note.c_str(), 0, CharHeight(), config().colour(16), &buildNoteBox_);
 }
 
 void FunctionWindow::placeExplainWindow() {

@@ -68,6 +68,7 @@ public:
     CallLine::Mode mode() const { return mode_; }
     int currentSlot() const;
     void placeExplainWindow();
+    void paintBuildNote(HDC dc, int y);
     void invalidateExplainBand();
     void invalidateReturnBand();
 
@@ -87,6 +88,8 @@ public:
     RECT returnTypeBox() const { return returnTypeBox_; }
     RECT returnDescriptionBox() const { return returnDescriptionBox_; }
     RECT versionBox() const { return versionBox_; }
+    // Where the line saying why a call may not build was drawn; its left is 32767 when it was not.
+    RECT buildNoteBox() const { return buildNoteBox_; }
 
 protected:
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -133,6 +136,7 @@ private:
     std::array<ButtonSlot, kButtonCount> slots_{};
     std::unique_ptr<HelpIntegration> help_;
     RECT functionBox_{}, includesBox_{}, returnTypeBox_{}, returnDescriptionBox_{}, versionBox_{}, explainBand_{};
+    RECT buildNoteBox_{};
     RECT titleBox_{};
     int titleHeight_ = 0;
     int arrowX_ = 0;

@@ -2,6 +2,7 @@
 
 #include "about_box.h"
 #include "lookup_text.h"
+#include "man_page_database.h"
 #include "primary_selection.h"
 #include "quilldex_messages.h"
 #include "quilldex_resources.h"
@@ -564,6 +565,14 @@ void QuilldexApp::command(WORD id) {
         std::string chosen;
         if (askFileName("Quillery: Select database to delete", "Databases|*.adb|", chosen, false) == 1)
             deleteDatabase(chosen);
+        break;
+    }
+    case kCmdNewFromManPages: {
+        // Like a converter's run: no other command until it has ended.
+        converting_ = true;
+        newDatabaseFromManPages({*messages_, mainWindow_, databasePath_, [this] { closeDatabase(); },
+                                 [this](const std::string& path) { openDatabase(path, true); }});
+        converting_ = false;
         break;
     }
     case kCmdAdbToTxt:

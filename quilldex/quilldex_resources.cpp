@@ -20,6 +20,7 @@ constexpr MenuLine kMainLines[] = {
     End(),
     Popup("&Other"),
         MenuItem("&Open Database...", kCmdOpenDatabase),
+        MenuItem("&New Database from Manual Pages...", kCmdNewFromManPages),
         MenuItem("&Delete Database...", kCmdDeleteDatabase),
         MenuItem("&Adb to Txt", kCmdAdbToTxt),
         MenuItem("&Txt to Adb", kCmdTxtToAdb),

@@ -17,6 +17,7 @@ enum QuilldexCommand : WORD {
     kCmdAbout = 12,
     kCmdHelpOnHelp = 13,
     kCmdHelpMainWindow = 14,
+    kCmdNewFromManPages = 15,
     kCmdHelpKey = 2000,
 };
 

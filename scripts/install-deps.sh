@@ -3,14 +3,14 @@
 # this machine lacks. Safe to run again: it installs only what is missing.
 set -euo pipefail
 packages=(
-  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config python3
+  cmake ninja-build gcc g++ clang libclang-rt-14-dev pkg-config python3
   libgtest-dev libgmock-dev
   libfreetype-dev libfontconfig-dev libpng-dev zlib1g-dev fonts-dejavu-core
   libx11-dev libxtst-dev xvfb xterm xclip x11-utils x11-xserver-utils openbox xdotool
   desktop-file-utils
   lintian
   tinycdb sqlite3
-  manpages-dev
+  manpages-dev  # the C library's pages: libc.adb and the importer's tests (gcc compiles its records)
   python3 groff-base man-db
   mousepad dbus
   nlohmann-json3-dev neovim

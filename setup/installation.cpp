@@ -244,6 +244,8 @@ Installation::Outcome Installation::copyFiles() {
 
     std::string missing;
     Outcome outcome = Outcome::Installed;
+    const std::string settings = target_ + "/quilldex.ini";
+    const bool freshSettings = !exists(settings);
     for (const InstallFile& file : installFiles()) {
         std::string source = copier.sourceOf(file);
         std::string destination = copier.destinationOf(file);
@@ -267,7 +269,13 @@ Installation::Outcome Installation::copyFiles() {
                 }
             }
         } else if (!file.overwrite && exists(destination)) {
-            if (!show(10, destination)) {
+            // The very bytes it ships: nothing of the user's to keep, nothing to ask.
+            std::string shipped, mine;
+            bool same = copier.expandToText(source, shipped) == CopyResult::Copied && readWhole(destination, mine) &&
+                        mine == shipped;
+            if (same) {
+                result = CopyResult::Kept;
+            } else if (!show(10, destination)) {
                 result = CopyResult::Kept;
             } else if (FindWindow("quilldex", nullptr)) {
                 // It has the database open and writes into it.
@@ -295,6 +303,11 @@ Installation::Outcome Installation::copyFiles() {
         if (clock) clock->advance(static_cast<DWORD>(InstallCopier::sizeOf(source) >> shift));
     }
     window_.stopClock();
+    // A first installation opens the database of the system's own C library
+    // where one was installed, not the Windows one; a user's settings keep
+    // their choice.
+    if (outcome == Outcome::Installed && freshSettings && exists(target_ + "/libc.adb") && exists(settings))
+        WritePrivateProfileString("main", "adb", "libc.adb", settings.c_str());
     if (outcome == Outcome::Installed && !missing.empty()) show(15, missing);
     return outcome;
 }

@@ -2,7 +2,8 @@
 // the folders given, or a package's pages with --package NAME): functions
 // imported of those declared, the shares with a described parameter and with
 // every parameter described, the share offering values where the page lists
-// constants, the time of the import against zcat of the same files, and how
+// constants, the time of the import (in this process, and of the manimport
+// program as a whole process) against zcat of the same files, and how
 // the time of one page grows with its number of prototypes.
 #include "man_import.h"
 
@@ -88,6 +89,25 @@ double pageSeconds(const std::string& page) {
     return best;
 }
 
+// Runs `args` (args[0] the program) with its output to /dev/null and
+// waits; false when it could not be started or did not end with 0.
+bool runQuietly(std::vector<std::string> args, bool errorsToo) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (errorsToo) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return false;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // zcat of the files into /dev/null, in batches that fit a command line.
 double zcatSeconds(const std::vector<std::string>& files) {
     auto start = Clock::now();
@@ -95,20 +115,24 @@ double zcatSeconds(const std::vector<std::string>& files) {
     for (std::size_t i = 0; i < files.size(); i += batch) {
         std::vector<std::string> args = {"zcat", "-f"};
         for (std::size_t j = i; j < std::min(files.size(), i + batch); ++j) args.push_back(files[j]);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        int spawned = posix_spawnp(&pid, "zcat", &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) return -1;
-        int status = 0;
-        waitpid(pid, &status, 0);
+        if (!runQuietly(args, false)) return -1;
     }
     return seconds(Clock::now() - start);
+}
+
+// The manimport program beside this one, a whole process as a user runs
+// it (the build check included), its export to /dev/null; best of five.
+double programSeconds(const std::vector<std::string>& arguments) {
+    std::string program = std::filesystem::canonical("/proc/self/exe").parent_path().string() + "/manimport";
+    double best = 1e9;
+    for (int round = 0; round < 5; ++round) {
+        std::vector<std::string> args = {program};
+        args.insert(args.end(), arguments.begin(), arguments.end());
+        auto start = Clock::now();
+        if (!runQuietly(args, true)) return -1;
+        best = std::min(best, seconds(Clock::now() - start));
+    }
+    return best;
 }
 
 }  // namespace
@@ -185,7 +209,18 @@ int main(int argc, char** argv) {
     double imported = percent(counts.functionsImported, counts.functionsDeclared);
     std::printf("functions imported %.1f%% (goal >= 93%%) %s\n", imported, imported >= 93.0 ? "MET" : "MISSED");
     double ratio = best / zcat;
-    std::printf("import %.3f s, zcat of the same %zu files %.3f s: %.2fx (goal <= 3x) %s\n", best, files.size(), zcat,
-                ratio, ratio <= 3.0 ? "MET" : "MISSED");
+    std::printf("import in this process %.3f s, zcat of the same %zu files %.3f s: %.2fx\n", best, files.size(), zcat,
+                ratio);
+    std::vector<std::string> arguments;
+    for (const auto& name : packages) arguments.insert(arguments.end(), {"--package", name});
+    arguments.insert(arguments.end(), folders.begin(), folders.end());
+    double whole = programSeconds(arguments);
+    if (whole < 0) {
+        std::printf("manimport could not be run beside the bench\n");
+        return 1;
+    }
+    double wholeRatio = whole / zcat;
+    std::printf("manimport, whole process, %.3f s, zcat %.3f s: %.2fx (goal <= 3x) %s\n", whole, zcat, wholeRatio,
+                wholeRatio <= 3.0 ? "MET" : "MISSED");
     return 0;
 }

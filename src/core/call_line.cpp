@@ -60,7 +60,8 @@ void CallLine::build(FunctionDescription& description, Mode mode) {
     };
 
     starts_.push_back(0);
-    append(description.name());
+    // Editing renames the function itself; a built call names what is called.
+    append(editing() ? description.name() : description.callName());
     text_ += '(';
     for (int k = 1; k <= parameters; ++k) {
         starts_.push_back(length());

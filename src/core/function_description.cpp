@@ -258,6 +258,29 @@ std::string FunctionDescription::serialise() const {
     return out;
 }
 
+std::string FunctionDescription::errors() const {
+    for (auto line = keptLines_.rbegin(); line != keptLines_.rend(); ++line)
+        if (startsAt(*line, 0, kErrorsTag)) return line->substr(kErrorsTag.size());
+    return "";
+}
+
+void FunctionDescription::setErrors(const std::string& text) {
+    std::erase_if(keptLines_, [](const std::string& line) { return startsAt(line, 0, kErrorsTag); });
+    // One line, which never opens another tag.
+    std::string value;
+    for (char c : text) value += c == '\n' || c == '\r' ? ' ' : c;
+    for (std::size_t pos; (pos = value.find(kTagOpen)) != std::string::npos;) value.replace(pos, 2, "[ @");
+    if (!value.empty()) keptLines_.push_back(std::string(kErrorsTag) + value);
+}
+
+std::string FunctionDescription::callName() const {
+    const ArgumentSpec* first = argument(1);
+    if (first && first->name().size() == name_.size() + 4 && first->name().compare(0, 4, "SYS_") == 0 &&
+        first->name().compare(4, std::string::npos, name_) == 0)
+        return "syscall";
+    return name_;
+}
+
 std::string FunctionDescription::qualifiedName() const {
     if (!prefix_.empty() && prefix_[0] == ':') return name_;
     return prefix_ + name_;

@@ -58,6 +58,11 @@ public:
     // every argument entry followed by its alternatives; each line ends in LF.
     std::string serialise() const;
 
+    // What a call names: the name, or "syscall" for a system call the C
+    // library has no wrapper for, whose first parameter is named "SYS_" and
+    // the name (its number: syscall(SYS_pidfd_open, pid, flags)).
+    std::string callName() const;
+
     // Prefix followed by name, or the name alone when the prefix begins with ':'.
     std::string qualifiedName() const;
 
@@ -71,6 +76,11 @@ public:
     const std::string& prefix() const { return prefix_; }
     const std::string& failTest() const { return failTest_; }
     const std::string& name() const { return name_; }
+    // The value of the last "[@Errors]" line, or "": why a call built from
+    // the record may not compile ("not in glibc"), as an importer found.
+    std::string errors() const;
+    // Replaces every "[@Errors]" line by one of this text; "" removes them.
+    void setErrors(const std::string& text);
     // "[@Errors]" lines and lines of unknown tags, verbatim, in the order read.
     const std::vector<std::string>& keptLines() const { return keptLines_; }
 

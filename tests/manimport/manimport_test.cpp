@@ -3,6 +3,7 @@
 // roff escapes; unreadable pages; the program; and the installed pages.
 #include "../data/win31/include_list_rule.h"
 
+#include "build_check.h"
 #include "function_texts.h"
 #include "man_import.h"
 #include "page_import.h"
@@ -23,6 +24,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -101,6 +103,9 @@ int countNamed(const ImportCounts& c, const std::string& name) {
         {"restrictDropped", c.restrictDropped},
         {"arraysAdjusted", c.arraysAdjusted},
         {"unnamedParameters", c.unnamedParameters},
+        {"untypedArguments", c.untypedArguments},
+        {"systemCalls", c.systemCalls},
+        {"repeatedInPage", c.repeatedInPage},
         {"withDescribedParameter", c.withDescribedParameter},
         {"onPagesListingConstants", c.onPagesListingConstants},
         {"withAlternatives", c.withAlternatives},
@@ -115,8 +120,15 @@ TEST(ManImportPages, EachPageGivesItsRecords) {
           {"restrictDropped", 1}, {"arraysAdjusted", 1}, {"withDescribedParameter", 2},
           {"onPagesListingConstants", 2}, {"withAlternatives", 1}}},
         {"oddities.3", "oddities(3)", "oddities.expected",
-         {{"functionsDeclared", 6}, {"functionsImported", 3}, {"functionLikeDefines", 1}, {"untypedMacros", 1},
+         {{"functionsDeclared", 6}, {"functionsImported", 4}, {"functionLikeDefines", 1}, {"untypedArguments", 1},
           {"complexDeclarators", 1}, {"notFunctions", 4}}},
+        // syscall(SYS_x, ...) forms under their own names, the wrapper
+        // winning over its raw form, a macro without a result type, and a
+        // function the NAME section gives declared further down the page.
+        {"rawcall.2", "rawcall(2)", "rawcall.expected",
+         {{"functionsImported", 4}, {"systemCalls", 1}, {"untypedArguments", 1}, {"repeatedInPage", 1}}},
+        // A page that lists its functions in its body, each with its own text.
+        {"lister.3", "lister(3)", "lister.expected", {{"functionsImported", 2}, {"withDescribedParameter", 2}}},
         {"table.2", "table(2)", "table.expected",
          {{"functionsImported", 1}, {"unnamedParameters", 1}, {"onPagesListingConstants", 1},
           {"withAlternatives", 1}}},
@@ -220,8 +232,10 @@ TEST(ManImportPrototypes, AreReadOrRefusedNeverMisread) {
           {"int (*)(const void *, const void *, void *)", "compar"}, {"void *", "arg"}}},
         {"int f(void (*cb)(int a[.n], int n));", PrototypeStatus::Ok, "int", "f", {{"void (*)(int *a, int n)", "cb"}}},
         {"int f(int (*rows)[3]);", PrototypeStatus::ComplexDeclarator, "", "", {}},
-        {"size_t offsetof(type, member);", PrototypeStatus::UntypedArguments, "", "", {}},
-        {"long syscall(SYS_frob, int x);", PrototypeStatus::FixedArgument, "", "", {}},
+        {"size_t offsetof(type, member);", PrototypeStatus::Ok, "size_t", "offsetof", {{"", "type"}, {"", "member"}}},
+        {"long syscall(SYS_frob, int x);", PrototypeStatus::Ok, "long", "frob", {{"long", "SYS_frob"}, {"int", "x"}}},
+        {"long syscall(SYS_frob);", PrototypeStatus::Ok, "long", "frob", {{"long", "SYS_frob"}}},
+        {"long syscall(int x, SYS_frob);", PrototypeStatus::FixedArgument, "", "", {}},
         {"int ioctl(int fd, FROB_GET, int *out);", PrototypeStatus::FixedArgument, "", "", {}},
         {"long mbind(const unsigned long mask[(.max + 7) / 8], unsigned long max);", PrototypeStatus::Ok, "long",
          "mbind", {{"const unsigned long *", "mask"}, {"unsigned long", "max"}}},
@@ -240,6 +254,54 @@ TEST(ManImportPrototypes, AreReadOrRefusedNeverMisread) {
         EXPECT_EQ(p.returnType, c.returnType);
         EXPECT_EQ(p.name, c.name);
         EXPECT_EQ(p.parameters, c.parameters);
+    }
+}
+
+// The check of a record's include lines against headers, on a hand-made
+// tree: headers that are missing or kept in a folder of their own, names
+// declared through nested includes, the math functions' other forms, and
+// system call numbers only from this machine's table.
+TEST(ManImportBuildCheck, TellsWhyACallCannotBuild) {
+    TempFolder root;
+    auto header = [&](const std::string& name, const std::string& text) {
+        fs::create_directories((root.path() / name).parent_path());
+        writeFile(root.path() / name, text);
+    };
+    header("top.h", "#include <inner/deep.h>\n/* hidden_in_comment */\nint top_call(void);\n");
+    header("inner/deep.h", "#include \"near.h\"\nextern double sinh (double);\n");
+    header("inner/near.h", "#define near_macro(x) (x)\n");
+    header("apart/rpc/rpc.h", "int clnt_call(void);\n");
+    header("sys/syscall.h", "#include <asm/unistd.h>\n#ifdef __NR_other_machine\n#endif\n");
+    header("asm/unistd.h", "#include <asm/unistd_64.h>\n#include <asm/unistd_32.h>\n");
+    header("asm/unistd_64.h", "#define __NR_here_only 1\n");
+    header("asm/unistd_32.h", "#define __NR_other_machine 2\n");
+    BuildCheck check({root.path().string()});
+    struct utsname machine {};
+    bool x86_64 = ::uname(&machine) == 0 && std::string(machine.machine) == "x86_64";
+    struct Case {
+        const char* includes;
+        const char* name;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"<top.h>", "top_call", ""},
+        {"<top.h>", "sinh", ""},
+        {"<top.h>", "sinhf", ""},
+        {"<top.h>", "near_macro", ""},
+        {"<missing.h> <top.h>", "top_call", "<missing.h> is not installed"},
+        {"<rpc/rpc.h>", "clnt_call",
+         "<rpc/rpc.h> is in " + (root.path() / "apart").string() + ": compile with -I" + (root.path() / "apart").string()},
+        {"<top.h>", "hidden_in_comment", "hidden_in_comment is not declared by <top.h> here"},
+        {"", "anything", "the page names no header that declares anything"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.includes) + " " + c.name);
+        EXPECT_EQ(check.problem(c.includes, c.name), c.problem);
+    }
+    if (x86_64) {
+        EXPECT_EQ(check.problem("<sys/syscall.h>", "SYS_here_only"), "");
+        EXPECT_EQ(check.problem("<sys/syscall.h>", "SYS_other_machine"),
+                  "SYS_other_machine is not declared by <sys/syscall.h> here");
     }
 }
 
@@ -523,6 +585,9 @@ struct ProgramRun {
 ProgramRun runProgram(std::vector<std::string> args, const fs::path& errorFile, const char* name = "manimport") {
     ProgramRun result;
     std::string program = std::string(QUILL_BIN_DIR) + "/" + name;
+    // The fixtures' headers are nowhere: their records are compared as the pages give them.
+    if (std::string(name) == "manimport" && (args.empty() || args[0][0] != '-' || args[0] == "-o"))
+        args.insert(args.begin(), "--no-build-check");
     args.insert(args.begin(), program);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -669,8 +734,10 @@ TEST(ManImportProgram, ItsExportBecomesADatabase) {
     std::string key;
     db.rewind();
     while (db.next(key)) keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"bcmp", "frob", "frobv", "memcopy", "memfill", "odd_handler", "odd_none",
-                                              "odd_pairs", "opener", "padcopy", "padcopy_end", "tabulate", "Warp"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"bcmp", "frob", "frobv", "list_close", "list_open", "memcopy", "memfill",
+                                              "odd_handler", "odd_none", "odd_offset", "odd_pairs", "opener", "padcopy",
+                                              "padcopy_end", "rawcall", "rawlater", "rawmax", "rawwrap", "tabulate",
+                                              "Warp"}));
     auto body = db.read("tabulate");
     ASSERT_TRUE(body.has_value());
     EXPECT_EQ(*body, readFile(kFixtures / "table.expected"));

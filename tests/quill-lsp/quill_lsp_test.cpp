@@ -213,10 +213,11 @@ protected:
     void put(const std::string& record) {
         IndexFile writer;
         ASSERT_TRUE(writer.open(path_));
-        ASSERT_EQ(writer.beginUpdate(), IndexFile::OpenStatus::Ok);
+        IndexFile::Update change = writer.update();
+        ASSERT_EQ(change.status(), IndexFile::OpenStatus::Ok);
         const std::string key = record.substr(6, record.find('\n') - 6);
         ASSERT_EQ(writer.put(key, record), IndexFile::PutStatus::Ok);
-        ASSERT_TRUE(writer.endUpdate());
+        ASSERT_TRUE(change.commit());
     }
     void send(const std::string& body) { server_->receive(framed(body)); }
     // The answers given since the last call, bodies only.

@@ -36,6 +36,9 @@ const std::vector<Record> kRecords = {
     {"SetPixel", kSetPixel},
     {"GetDC", "[@Key]GetDC\n[@Includes]<a.h>  <b.h>\n[@Arg]HDC@@the context\n[@Arg]HWND@hwnd@the window\n"},
     {"CWnd::Show", "[@Key]CWnd::Show\n[@Arg]void@@\n"},
+    {"pidfd_open", "[@Key]pidfd_open\n[@Version]Linux\n[@Includes]<sys/syscall.h> <unistd.h>\n"
+                   "[@Errors]does not build here: not in glibc\n[@Arg]int@@\n[@Arg]long@SYS_pidfd_open@number\n"
+                   "[@Arg]pid_t@pid@\n[@Arg]unsigned int@flags@\n"},
 };
 
 void setMethod(QuilldexFixture& f, const char* method) {
@@ -159,6 +162,28 @@ TEST(FunctionWindow, TheBuiltCallReachesTheEditorExactlyAndTheProgramEnds) {
         }
         EXPECT_TRUE(f.boxes.shown.empty()) << method;
     }
+}
+
+// A record that says why its call does not build shows it beside the
+// includes, like the version; a system call without a wrapper is built
+// and sent through syscall().
+TEST(FunctionWindow, TheLineSayingWhyACallDoesNotBuildIsShownAndTheSystemCallIsBuilt) {
+    {
+        QuilldexFixture plain(kRecords);
+        openFromEditor(plain, "SetPixel");
+        ASSERT_TRUE(functionWindow(plain));
+        EXPECT_EQ(functionWindow(plain)->buildNoteBox().left, 32767) << "nothing to say, nothing drawn";
+    }
+    QuilldexFixture f(kRecords);
+    openFromEditor(f, "pidfd_open");
+    FunctionWindow* w = functionWindow(f);
+    ASSERT_TRUE(w);
+    RECT note = w->buildNoteBox();
+    RECT includes = w->includesBox();
+    EXPECT_GT(note.left, includes.right) << "drawn right of the includes";
+    EXPECT_EQ(note.top, w->versionBox().top) << "on the version's line";
+    EXPECT_LT(note.right, w->button(FunctionWindow::Help)->rect().left) << "left of the buttons";
+    EXPECT_EQ(w->line()->line().finalText(), "syscall(SYS_pidfd_open,pid,flags);");
 }
 
 TEST(FunctionWindow, WithoutTheHotKeyOkIsGreyAndEnterSendsNothing) {

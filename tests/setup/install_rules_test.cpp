@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -73,6 +74,26 @@ TEST(CmakeInstall, APrefixHoldsTheFilesTogetherAndItsProgramsFindThem) {
         EXPECT_EQ(output.find("(0 entries)"), std::string::npos) << output;
         EXPECT_NE(output.find("messages " + lib + "/msgs.dat ("), std::string::npos) << output;
         EXPECT_EQ(output.find("(0 modules)"), std::string::npos) << output;
+    }
+
+    // Where the C library's pages are installed, its database lies beside
+    // win31.adb; installing again puts neither over what the user has made
+    // of them.
+    bool libc = false;
+    for (const InstallFile& file : installFiles()) libc = libc || std::string(file.name) == "libc.adb";
+    if (fs::exists("/usr/share/man/man3/printf.3.gz")) {
+        EXPECT_TRUE(libc) << "the file table ships libc.adb";
+    }
+    if (libc) {
+        ASSERT_EQ(runProgram({prefix + "/bin/adbtool", "keys", lib + "/libc.adb"}, output), 0) << output;
+        EXPECT_NE(output.find("\nprintf\n"), std::string::npos);
+    }
+    for (const char* database : {"win31.adb", "libc.adb"}) {
+        if (!fs::exists(lib + "/" + database)) continue;
+        std::ofstream(lib + "/" + database, std::ios::app) << "the user's own records";
+        const auto edited = fs::file_size(lib + "/" + database);
+        ASSERT_EQ(runProgram({QUILL_CMAKE, "--install", QUILL_BUILD_DIR, "--prefix", prefix}, output), 0) << output;
+        EXPECT_EQ(fs::file_size(lib + "/" + database), edited) << database << " was installed over";
     }
 }
 

@@ -148,6 +148,27 @@ TEST(Installation, AnOlderPlatformEndsTheProgramAndAnOlderSystemOnlyWarns) {
     EXPECT_FALSE(fs::exists(home.home() + "/r"));
 }
 
+// Where the C library's database ships, a first installation makes it the
+// default; a rerun keeps what the user's settings name.
+TEST(Installation, AFirstInstallationOpensTheCLibrarysDatabase) {
+    bool shipped = false;
+    for (const InstallFile& file : installFiles()) shipped = shipped || std::string(file.name) == "libc.adb";
+    if (!shipped) GTEST_SKIP() << "this build ships no libc.adb";
+    InstallHome home;
+    home.targets = {"~/q"};
+    ASSERT_EQ(home.install(), Outcome::Installed);
+    const std::string ini = home.home() + "/q/quilldex.ini";
+    char adb[64] = {};
+    GetPrivateProfileString("main", "adb", "", adb, sizeof adb, ini.c_str());
+    EXPECT_STREQ(adb, "libc.adb");
+    EXPECT_TRUE(fs::exists(home.home() + "/q/libc.adb"));
+    ASSERT_TRUE(WritePrivateProfileString("main", "adb", "win31.adb", ini.c_str()));
+    home.targets = {"~/q"};
+    ASSERT_EQ(home.install(), Outcome::Installed);
+    GetPrivateProfileString("main", "adb", "", adb, sizeof adb, ini.c_str());
+    EXPECT_STREQ(adb, "win31.adb");
+}
+
 TEST(Installation, ARerunKeepsTheUsersSettingsAndAsksOnlyAboutTheDatabase) {
     InstallHome home;
     home.targets = {"~/q"};

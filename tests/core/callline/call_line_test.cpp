@@ -346,6 +346,36 @@ TEST(CallLine, FinalTextDropsPadsButKeepsTypedSpaces) {
     EXPECT_TRUE(h.line().modified());
 }
 
+// A system call without a wrapper is looked up under its own name and
+// called through syscall(), its number in the first slot; editing it
+// renames the record, never turns it into "syscall".
+TEST(CallLine, ASystemCallWithoutAWrapperIsCalledThroughSyscall) {
+    const std::string record =
+        "[@Key]pidfd_open\n[@Arg]int@@\n[@Arg]long@SYS_pidfd_open@number\n[@Arg]pid_t@pid@\n[@Arg]unsigned int@flags@\n";
+    struct Case {
+        std::string text;
+        Mode mode;
+        const char* line;
+    };
+    const Case cases[] = {
+        {record, Mode::Build, "syscall(SYS_pidfd_open,pid,flags);"},
+        {record, Mode::Edit, "pidfd_open(SYS_pidfd_open,pid,flags);"},
+        // Another first parameter is no system call number.
+        {"[@Key]pidfd_open\n[@Arg]int@@\n[@Arg]long@SYS_other@\n", Mode::Build, "pidfd_open(SYS_other);"},
+        {"[@Key]SYS_\n[@Arg]int@@\n[@Arg]long@SYS_@\n", Mode::Build, "SYS_(SYS_);"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Harness h({"", c.text, c.mode, 0, {}});
+        h.line().build(h.description(), c.mode);
+        std::string text = h.line().text();
+        std::string shown;
+        for (char ch : text)
+            if (ch != ' ') shown += ch;
+        EXPECT_EQ(shown, c.line);
+    }
+}
+
 TEST(CallLine, FinalTextWithTheFailTestEndsInTwoParentheses) {
     Harness h({"", kSampleWithTest, Mode::Build, 5, {}});
     h.line().build(h.description(), Mode::Build);

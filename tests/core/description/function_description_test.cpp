@@ -150,6 +150,23 @@ TEST(Parse, SeeAlsoAndExampleAreReadAndWrittenInOrder) {
               "[@Key]K\n[@Failtest]t\n[@See Also]s\n[@Notes]n\n[@Includes]i\n[@Example]e\n[@Arg]void@@\n");
 }
 
+// Why a call from the record does not build is an "[@Errors]" line, which
+// every reader accepts; setting it again replaces it, "" removes it, and it
+// stays one line that opens no tag.
+TEST(Parse, TheErrorsLineSaysWhyACallDoesNotBuild) {
+    FunctionDescription d("[@Key]K\n[@Errors]old\n[@Errors]older\n[@Arg]int@@\n");
+    EXPECT_TRUE(d.parseStatus().ok());
+    EXPECT_EQ(d.errors(), "older");
+    d.setErrors("not in glibc");
+    EXPECT_EQ(d.serialise(), "[@Key]K\n[@Errors]not in glibc\n[@Arg]int@@\n");
+    d.setErrors("two\nlines [@Key]x");
+    EXPECT_EQ(d.errors(), "two lines [ @Key]x");
+    EXPECT_EQ(FunctionDescription(d.serialise()).errors(), "two lines [ @Key]x");
+    d.setErrors("");
+    EXPECT_EQ(d.serialise(), "[@Key]K\n[@Arg]int@@\n");
+    EXPECT_EQ(d.errors(), "");
+}
+
 TEST(Parse, ArgumentsBeyondTheTableAreIgnored) {
     std::string text = "[@Key]F\n";
     for (int i = 0; i < 85; ++i) text += "[@Arg]int@p" + std::to_string(i) + "@d\n[@Or]v w\n";

@@ -424,17 +424,19 @@ TEST(IndexFile, ARetakenLockSaysWhetherTheFileChangedMeanwhile) {
         // A writer holding its lock: the reader waits no longer than it is told.
         IndexFile writer;
         ASSERT_TRUE(writer.open(path));
-        ASSERT_EQ(writer.beginUpdate(), IndexFile::OpenStatus::Ok);
+        IndexFile::Update change = writer.update();
+        ASSERT_EQ(change.status(), IndexFile::OpenStatus::Ok);
         EXPECT_EQ(reader.retakeLock(20), IndexFile::Retake::Busy);
-        writer.endUpdate();
+        EXPECT_TRUE(change.commit());
     }
     {
         // A writer is not kept waiting while the reader holds no lock.
         IndexFile writer;
         ASSERT_TRUE(writer.open(path));
-        ASSERT_EQ(writer.beginUpdate(), IndexFile::OpenStatus::Ok);
+        IndexFile::Update change = writer.update();
+        ASSERT_EQ(change.status(), IndexFile::OpenStatus::Ok);
         ASSERT_EQ(writer.put("close", body("close")), IndexFile::PutStatus::Ok);
-        ASSERT_TRUE(writer.endUpdate());
+        ASSERT_TRUE(change.commit());
     }
     EXPECT_EQ(reader.retakeLock(), IndexFile::Retake::Changed) << "the file was written";
     ASSERT_TRUE(reader.open(path, IndexFile::Mode::ReadOnly));

@@ -1,0 +1,4 @@
+#ifndef _A
+#define _A 1
+"unterminated
+/* unterminated comment

@@ -1,0 +1,272 @@
+#include "build_check.h"
+
+#include <sys/stat.h>
+#include <sys/utsname.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <cstdio>
+#include <string_view>
+#include <set>
+#include <sstream>
+#include <unordered_set>
+
+namespace {
+
+bool isIdentStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool isIdentChar(char c) { return isIdentStart(c) || (c >= '0' && c <= '9'); }
+
+bool isFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::vector<std::string> wordsOf(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+}  // namespace
+
+struct BuildCheck::Header {
+    struct Include {
+        std::string name;
+        bool quoted = false;
+        bool next = false;  // #include_next: searched from the root after this file's
+        std::string path;   // where it was found ("" when nowhere), once resolved
+        std::size_t root = 0;
+    };
+    std::string text;                                   // the file, which the identifiers point into
+    std::unordered_set<std::string_view> identifiers;
+    std::vector<Include> includes;
+    std::string folder;
+    bool resolved = false;      // the includes' paths are known
+    bool numberTable = false;   // asm/unistd_*.h: a machine's system call numbers
+    bool machineTable = false;  // ... this machine's
+};
+
+BuildCheck::BuildCheck(std::vector<std::string> roots) : roots_(std::move(roots)) {
+    if (roots_.empty()) roots_ = systemRoots();
+    struct utsname machine {};
+    std::string name = ::uname(&machine) == 0 ? machine.machine : "";
+    if (name == "x86_64") machineTable_ = "unistd_64.h";
+    else if (name.size() == 4 && name[0] == 'i' && name.compare(2, 2, "86") == 0) machineTable_ = "unistd_32.h";
+    else machineTable_ = "unistd_" + name + ".h";
+}
+
+BuildCheck::~BuildCheck() = default;
+
+std::vector<std::string> BuildCheck::systemRoots() {
+    std::vector<std::string> roots = {"/usr/local/include"};
+    std::error_code error;
+    std::vector<std::string> multiarch;
+    for (std::filesystem::directory_iterator it("/usr/include", error), end; !error && it != end; it.increment(error)) {
+        std::string leaf = it->path().filename().string();
+        if (leaf.find("-linux-") != std::string::npos && it->is_directory(error)) multiarch.push_back(it->path().string());
+    }
+    std::sort(multiarch.begin(), multiarch.end());
+    roots.insert(roots.end(), multiarch.begin(), multiarch.end());
+    roots.push_back("/usr/include");
+    // The compiler's own headers (stddef.h, stdarg.h): the newest version's.
+    std::vector<std::string> compiler;
+    for (std::filesystem::directory_iterator target("/usr/lib/gcc", error), end; !error && target != end;
+         target.increment(error))
+        for (std::filesystem::directory_iterator version(target->path(), error); !error && version != end;
+             version.increment(error))
+            if (std::filesystem::is_directory(version->path() / "include", error))
+                compiler.push_back((version->path() / "include").string());
+    // By version number: 9 before 12.
+    auto version = [](const std::string& path) {
+        std::string leaf = std::filesystem::path(path).parent_path().filename().string();
+        return std::atoi(leaf.c_str());
+    };
+    std::sort(compiler.begin(), compiler.end(),
+              [&](const std::string& a, const std::string& b) { return version(a) < version(b); });
+    if (!compiler.empty()) roots.push_back(compiler.back());
+    return roots;
+}
+
+std::string BuildCheck::locate(const std::string& header, std::size_t from, std::size_t* root) {
+    auto known = searched_.find({header, from});
+    if (known == searched_.end()) {
+        std::pair<std::string, std::size_t> found{"", 0};
+        for (std::size_t i = from; i < roots_.size() && found.first.empty(); ++i) {
+            std::string path = roots_[i] + "/" + header;
+            if (isFile(path)) found = {path, i};
+        }
+        known = searched_.emplace(std::make_pair(header, from), std::move(found)).first;
+    }
+    if (root) *root = known->second.second;
+    return known->second.first;
+}
+
+BuildCheck::Header& BuildCheck::read(const std::string& path) {
+    auto found = headers_.find(path);
+    if (found != headers_.end()) return *found->second;
+    auto header = std::make_unique<Header>();
+    std::filesystem::path file(path);
+    header->folder = file.parent_path().string();
+    std::string leaf = file.filename().string();
+    header->numberTable = file.parent_path().filename() == "asm" && leaf.compare(0, 7, "unistd_") == 0;
+    header->machineTable = header->numberTable && leaf == machineTable_;
+    std::string& text = header->text;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        char buffer[65536];
+        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, got);
+        std::fclose(file);
+    }
+    bool lineStart = true;
+    for (std::size_t i = 0; i < text.size();) {
+        char c = text[i];
+        if (c == '\n') {
+            lineStart = true;
+            ++i;
+            continue;
+        }
+        if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+            std::size_t end = text.find("*/", i + 2);
+            i = end == std::string::npos ? text.size() : end + 2;
+            continue;
+        }
+        if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+            i = text.find('\n', i);
+            if (i == std::string::npos) i = text.size();
+            continue;
+        }
+        if (c == '#' && lineStart) {
+            std::size_t j = i + 1;
+            while (j < text.size() && (text[j] == ' ' || text[j] == '\t')) ++j;
+            std::size_t word = j;
+            while (j < text.size() && isIdentChar(text[j])) ++j;
+            std::string directive = text.substr(word, j - word);
+            if (directive == "include" || directive == "include_next") {
+                while (j < text.size() && (text[j] == ' ' || text[j] == '\t')) ++j;
+                if (j < text.size() && (text[j] == '<' || text[j] == '"')) {
+                    char close = text[j] == '<' ? '>' : '"';
+                    std::size_t end = text.find(close, j + 1);
+                    std::size_t eol = text.find('\n', j);
+                    if (end != std::string::npos && end < eol)
+                        header->includes.push_back({text.substr(j + 1, end - j - 1), close == '"',
+                                                    directive == "include_next", "", 0});
+                }
+                i = text.find('\n', j);
+                if (i == std::string::npos) i = text.size();
+                continue;
+            }
+            i = j;
+            lineStart = false;
+            continue;
+        }
+        if (c == '"' || c == '\'') {
+            std::size_t j = i + 1;
+            while (j < text.size() && text[j] != c && text[j] != '\n') j += text[j] == '\\' ? 2 : 1;
+            i = j + 1;
+            lineStart = false;
+            continue;
+        }
+        if (isIdentStart(c)) {
+            std::size_t j = i;
+            while (j < text.size() && isIdentChar(text[j])) ++j;
+            header->identifiers.emplace(std::string_view(text).substr(i, j - i));
+            i = j;
+            lineStart = false;
+            continue;
+        }
+        if (c != ' ' && c != '\t' && c != '\r') lineStart = false;
+        ++i;
+    }
+    return *headers_.emplace(path, std::move(header)).first->second;
+}
+
+const std::vector<const BuildCheck::Header*>& BuildCheck::closure(const std::string& top, std::size_t topRoot) {
+    auto known = closures_.find(top);
+    if (known != closures_.end()) return known->second;
+    std::vector<const Header*> out;
+    std::set<std::string> seen;
+    std::vector<std::pair<std::string, std::size_t>> stack = {{top, topRoot}};
+    while (!stack.empty()) {
+        auto [path, root] = stack.back();
+        stack.pop_back();
+        if (!seen.insert(path).second) continue;
+        Header& h = read(path);
+        // Of the kernel's tables of system call numbers only this machine's counts.
+        if (h.numberTable && !h.machineTable) continue;
+        out.push_back(&h);
+        if (!h.resolved) {
+            for (auto& inc : h.includes) {
+                if (inc.quoted && isFile(h.folder + "/" + inc.name)) {
+                    inc.path = h.folder + "/" + inc.name;
+                    inc.root = root;
+                } else {
+                    inc.path = locate(inc.name, inc.next ? root + 1 : 0, &inc.root);
+                }
+            }
+            h.resolved = true;
+        }
+        for (const auto& inc : h.includes)
+            if (!inc.path.empty() && !seen.count(inc.path)) stack.push_back({inc.path, inc.root});
+    }
+    return closures_.emplace(top, std::move(out)).first->second;
+}
+
+std::string BuildCheck::ownFolderOf(const std::string& header) const {
+    for (const auto& root : roots_) {
+        std::error_code error;
+        for (std::filesystem::directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
+            std::string leaf = it->path().filename().string();
+            // Not the kernel's or the system's own folders, which include lines name.
+            bool system = leaf == "linux" || leaf.compare(0, 3, "asm") == 0 || leaf == "sys" || leaf == "bits" ||
+                          leaf.find("-linux-") != std::string::npos;
+            if (!system && it->is_directory(error) && isFile(it->path().string() + "/" + header))
+                return it->path().string();
+        }
+    }
+    return "";
+}
+
+std::string BuildCheck::problem(const std::string& includes, const std::string& name) {
+    std::vector<std::pair<std::string, std::size_t>> files;
+    for (const auto& word : wordsOf(includes)) {
+        if (word.size() < 3 || (word.front() != '<' && word.front() != '"')) continue;
+        std::string header = word.substr(1, word.size() - 2);
+        auto cached = located_.find(header);
+        if (cached == located_.end()) {
+            std::size_t root = 0;
+            std::string path = locate(header, 0, &root);
+            cached = located_.emplace(header, std::make_pair(path, root)).first;
+        }
+        const auto& [path, root] = cached->second;
+        if (path.empty()) {
+            // Installed under a folder of its own, as a library keeps it apart.
+            auto own = ownFolders_.find(header);
+            if (own == ownFolders_.end()) own = ownFolders_.emplace(header, ownFolderOf(header)).first;
+            const std::string& folder = own->second;
+            if (!folder.empty()) return word + " is in " + folder + ": compile with -I" + folder;
+            return word + " is not installed";
+        }
+        files.emplace_back(path, root);
+    }
+    if (name.empty()) return "";
+    // A system call's number is the kernel's __NR_ name, which the C
+    // library's SYS_ names stand for on every machine alike.
+    std::string wanted = name.compare(0, 4, "SYS_") == 0 ? "__NR_" + name.substr(4) : name;
+    // The float and long double forms of the math functions are made from
+    // the double one's name in the headers (sinf, sinl, lgammaf_r).
+    std::vector<std::string> names = {wanted};
+    std::string stem = wanted;
+    if (stem.size() > 3 && stem.compare(stem.size() - 2, 2, "_r") == 0) names.push_back(stem = stem.substr(0, stem.size() - 2));
+    if (stem.size() > 2 && (stem.back() == 'f' || stem.back() == 'l')) names.push_back(stem.substr(0, stem.size() - 1));
+    // A system call's number counts only in the machine's own table
+    // (bits/syscall.h names every machine's, each under a condition).
+    bool number = wanted.compare(0, 5, "__NR_") == 0;
+    for (const auto& [path, root] : files)
+        for (const Header* h : closure(path, root))
+            if (!number || h->machineTable)
+                for (const auto& n : names)
+                    if (h->identifiers.count(std::string_view(n))) return "";
+    if (files.empty()) return "the page names no header that declares " + name;
+    return name + " is not declared by " + includes + " here";
+}
