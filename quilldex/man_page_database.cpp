@@ -7,7 +7,7 @@
 #include "platform/resources/dialog_template.h"
 #include "platform/resources/resource_set.h"
 #include "ui/centre_window.h"
-#include "ui/pctclock.h"
+#include "ui/progress_clock.h"
 #include "ui/run_dialog.h"
 
 #include <fcntl.h>
