@@ -263,16 +263,25 @@ check(server.process.wait(timeout=10) == 1, "exit without shutdown ends with 1")
 data = os.path.join(SCRATCH, "xdg-data")
 os.makedirs(os.path.join(data, "quillery"), exist_ok=True)
 shutil.copy(db, os.path.join(data, "quillery", "mine.adb"))
+# A name no shipped database holds, so that only the folder's own database can offer it.
+with open(os.path.join(SCRATCH, "probe.txt"), "w") as f:
+    f.write("[@Key]quill_data_home_probe\n[@Arg]int@@\n[@EOF]\n")
+subprocess.run([os.path.join(BIN, "encanter"), os.path.join(SCRATCH, "probe.adb")], check=True, stdout=subprocess.DEVNULL,
+               stderr=subprocess.DEVNULL)
+shutil.copy(os.path.join(SCRATCH, "probe.adb"), os.path.join(data, "quillery", "probe.adb"))
 env = dict(os.environ, XDG_DATA_HOME=data, XDG_CONFIG_HOME=os.path.join(SCRATCH, "xdg-config"))
 server = Server(env=env)
 server.initialize(snippets=False)
-server.notify("textDocument/didOpen", {"textDocument": {"uri": uri, "languageId": "c", "version": 1, "text": "clo"}})
-answer = server.request("textDocument/completion", at(uri, {"line": 0, "character": 3}))
+server.notify("textDocument/didOpen", {"textDocument": {"uri": uri, "languageId": "c", "version": 1, "text": "quill_data"}})
+answer = server.request("textDocument/completion", at(uri, {"line": 0, "character": 10}))
 items = answer["result"]["items"]
-check([i["label"] for i in items][:1] == ["close"], f"a database in $XDG_DATA_HOME/quillery is found ({items[:1]})")
-check(items and items[0]["insertTextFormat"] == 1 and items[0]["textEdit"]["newText"] == "close",
+check([i["label"] for i in items][:1] == ["quill_data_home_probe"], f"a database in $XDG_DATA_HOME/quillery is found ({items[:1]})")
+server.notify("textDocument/didChange", {"textDocument": {"uri": uri, "version": 2}, "contentChanges": [{"text": "clo"}]})
+answer = server.request("textDocument/completion", at(uri, {"line": 0, "character": 3}))
+close = [i for i in answer["result"]["items"] if i["label"] == "close"]
+check(close and close[0]["insertTextFormat"] == 1 and close[0]["textEdit"]["newText"] == "close",
       "without snippet support the name alone is inserted")
-server.notify("textDocument/didChange", {"textDocument": {"uri": uri, "version": 2}, "contentChanges": [{"text": "_lcl"}]})
+server.notify("textDocument/didChange", {"textDocument": {"uri": uri, "version": 3}, "contentChanges": [{"text": "_lcl"}]})
 answer = server.request("textDocument/completion", at(uri, {"line": 0, "character": 4}))
 check([i["label"] for i in answer["result"]["items"]][:1] == ["_lclose"], "the shipped win31.adb beside the programs is found")
 server.finish()
