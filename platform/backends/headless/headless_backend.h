@@ -22,6 +22,7 @@ public:
 
     const char* name() const override { return "headless"; }
     bool seen() const override { return false; }
+    std::vector<std::string> sameDesktopEnvironment() const override { return {}; }
     SIZE screenSize() const override { return screen_; }
     SurfaceId createSurface(const RECT& where, const SurfaceHints& hints) override;
     void configureSurface(SurfaceId id, const RECT& where, bool visible) override;
