@@ -13,6 +13,7 @@ packages=(
   manpages-dev
   python3 groff-base man-db
   mousepad dbus
+  sway foot wtype wl-clipboard xwayland libwayland-dev libxkbcommon-dev wayland-protocols
 )
 missing=()
 for p in "${packages[@]}"; do
