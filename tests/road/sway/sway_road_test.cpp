@@ -117,6 +117,8 @@ protected:
     void walkCall() {
         ASSERT_TRUE(desktop_->key("F12")) << desktop_->why();
         ASSERT_TRUE(desktop_->waitFocused("Quillery", 10000)) << "no lookup list; hook: " << readFile(hookLog_);
+        // Shown is not yet ready for keys: the list is filled and the edit focused just after (as on X).
+        sleepMs(400);
         ASSERT_TRUE(desktop_->type("ShowWindow")) << desktop_->why();
         ASSERT_TRUE(desktop_->key("Return")) << desktop_->why();
         // The function window takes the keyboard from the list.
@@ -127,8 +129,8 @@ protected:
             focused = w["shell"].string() + " \"" + w["name"].string() + "\"";
             opened = w["shell"].string() == "xwayland" && w["name"].string() != "Quillery";
         }
-        ASSERT_TRUE(opened) << "no function window; focused: " << focused << "\nhook: " << readFile(hookLog_)
-                            << "\nkeyboard: " << readFile(scratch_ + "/keyboard.log") << "\nsway: " << readFile(scratch_ + "/sway.log");
+        ASSERT_TRUE(opened) << "no function window; focused: " << focused << "\nhook: " << readFile(hookLog_);
+        sleepMs(400);
         ASSERT_TRUE(desktop_->type("hMain") && desktop_->key("Tab") && desktop_->type("SW_SHOW") &&
                     desktop_->key("Return"))
             << desktop_->why();
@@ -168,6 +170,7 @@ TEST_F(SwayRoad, F12NeverReachesFootWhileHeldAndDoesAfterUnhook) {
     if (HasFatalFailure()) return;
     ASSERT_TRUE(desktop_->key("F12")) << desktop_->why();
     ASSERT_TRUE(desktop_->waitFocused("Quillery", 10000)) << "no lookup list; hook: " << readFile(hookLog_);
+    sleepMs(400);
     ASSERT_TRUE(desktop_->key("Escape")) << desktop_->why();
     ASSERT_TRUE(desktop_->waitFocused("foot", 5000))
         << "the list did not end; focused: " << desktop_->focusedWindow()["name"].string();
