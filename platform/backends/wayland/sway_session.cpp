@@ -35,6 +35,16 @@ std::unique_ptr<SwaySession> SwaySession::open(std::unique_ptr<Backend>& x, std:
 SwaySession::~SwaySession() {
     desktop_->flush();
     grabs_.reset();
+    clipboard_.reset();
+}
+
+BackendClipboard& SwaySession::clipboard() {
+    if (!clipboard_ && !clipboardRefused_) {
+        std::string why;
+        clipboard_ = WaylandClipboard::open(why);
+        clipboardRefused_ = !clipboard_;
+    }
+    return clipboard_ ? static_cast<BackendClipboard&>(*clipboard_) : x_->clipboard();
 }
 
 VirtualKeyboard* SwaySession::keyboard() {
@@ -58,7 +68,15 @@ bool SwaySession::waitEvent(BackendEvent& out, int timeoutMs, const std::vector<
     std::vector<int> fds = wakeFds;
     const int grabFd = grabs_->fd();
     if (grabFd >= 0) fds.push_back(grabFd);
-    if (x_->waitEvent(out, timeoutMs, fds)) return true;
+    const int clipboardFd = clipboard_ ? clipboard_->fd() : -1;
+    if (clipboardFd >= 0) {
+        clipboard_->dispatch();
+        fds.push_back(clipboardFd);
+    }
+    const bool got = x_->waitEvent(out, timeoutMs, fds);
+    // Another program asking for our clipboard's text is answered whatever woke us.
+    if (clipboard_) clipboard_->dispatch();
+    if (got) return true;
     if (grabFd >= 0) {
         pollfd p{grabFd, POLLIN, 0};
         if (::poll(&p, 1, 0) > 0) {

@@ -2,13 +2,14 @@
 // Xwayland by the X11 display this wraps, while the hot key, other
 // programs' windows and the typing into them go through sway: its IPC
 // socket for bindings, the window tree and activation, and a keyboard of our
-// own for typing. The clipboard is the X one, which Xwayland shares with
-// Wayland programs.
+// own for typing; the clipboard through wlroots' data control, which
+// Xwayland shares with X programs.
 #pragma once
 
 #include "../backend.h"
 #include "sway_key_grabs.h"
 #include "virtual_keyboard.h"
+#include "wayland_clipboard.h"
 #include "wayland_desktop.h"
 
 #include <memory>
@@ -46,7 +47,7 @@ public:
     void setUserTime(unsigned long time) override { x_->setUserTime(time); }
     void setCursor(CursorShape shape) override { x_->setCursor(shape); }
     void beep() override { x_->beep(); }
-    BackendClipboard& clipboard() override { return x_->clipboard(); }
+    BackendClipboard& clipboard() override;
     BackendDesktop& desktop() override { return *desktop_; }
     BackendKeyGrabs& keyGrabs() override { return *grabs_; }
     BackendPeers* peers(std::string& why) override { return x_->peers(why); }
@@ -62,6 +63,8 @@ private:
     std::unique_ptr<SwayKeyGrabs> grabs_;
     std::unique_ptr<VirtualKeyboard> keyboard_;
     bool keyboardRefused_ = false;
+    std::unique_ptr<WaylandClipboard> clipboard_;
+    bool clipboardRefused_ = false;
 };
 
 }  // namespace platform::wayland

@@ -2,7 +2,8 @@
 // through sway, F12 pressed in a native Wayland terminal (foot) brings up the
 // lookup list under Xwayland, a name, Enter, the first slot, Tab, the second,
 // Enter, and the call arrives in foot exactly. While the hook holds F12 the
-// key never reaches foot; after unhook it does.
+// key never reaches foot; after unhook it does. The clipboard method pastes
+// and leaves the call on the clipboard, as Wayland programs read it.
 #include "sway_desktop.h"
 
 #include <gtest/gtest.h>
@@ -180,6 +181,18 @@ TEST_F(SwayRoad, F12NeverReachesFootWhileHeldAndDoesAfterUnhook) {
     ASSERT_TRUE(desktop_->waitFocused("foot", 5000));
     ASSERT_TRUE(desktop_->key("F12")) << desktop_->why();
     EXPECT_EQ(desktop_->received(), "\x1b[24~");
+}
+
+TEST_F(SwayRoad, TheClipboardMethodPastesIntoFootAndLeavesTheCallForWaylandPrograms) {
+    writeSettings("CLIP");
+    startHook();
+    if (HasFatalFailure()) return;
+    walkCall();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(desktop_->received(), kCall) << "hook: " << readFile(hookLog_);
+    std::string pasted;
+    EXPECT_EQ(desktop_->run({"/usr/bin/wl-paste", "--no-newline"}, pasted), 0);
+    EXPECT_EQ(pasted, kCall);
 }
 
 }  // namespace
