@@ -8,18 +8,15 @@
 
 namespace platform::wayland {
 
+static_assert(unsigned(KeyStroke::Shift) == unsigned(x11::TypedKeys::Shift) &&
+              unsigned(KeyStroke::Control) == unsigned(x11::TypedKeys::Control) &&
+              unsigned(KeyStroke::Alt) == unsigned(x11::TypedKeys::Alt));
+
 namespace {
 
 // As on X: the window must hold the keyboard within a second.
 constexpr int kFocusWaitMs = 1000;
 constexpr int kFocusPollMs = 20;
-
-unsigned modifierOf(WPARAM vk) {
-    if (vk == VK_SHIFT) return KeyStroke::Shift;
-    if (vk == VK_CONTROL) return KeyStroke::Control;
-    if (vk == VK_MENU) return KeyStroke::Alt;
-    return 0;
-}
 
 std::uint32_t keysymOfVirtualKey(WORD vk) {
     if (vk == VK_SHIFT) return 0xffe1;    // Shift_L
@@ -134,37 +131,12 @@ void WaylandDesktop::deliver(ForeignId window, const DeliveredMessage& m) {
     if (window != pendingWindow_) {
         flush();
         pendingWindow_ = window;
-        heldModifiers_ = 0;
+        keys_.reset();
     }
-    switch (m.message) {
-    case WM_CHAR:
-    case WM_SYSCHAR: {
-        std::uint32_t sym = static_cast<std::uint32_t>(
-            x11::X11Keymap::keysymOfCharacter(static_cast<unsigned char>(m.wParam & 0xFF)));
-        if (sym) pending_.push_back(KeyStroke{sym, m.message == WM_SYSCHAR ? unsigned(KeyStroke::Alt) : 0u});
-        break;
-    }
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN: {
-        WORD vk = static_cast<WORD>(m.wParam);
-        if (unsigned mod = modifierOf(vk)) {
-            heldModifiers_ |= mod;
-            break;
-        }
-        // Keys that type a character come as WM_CHAR too; only the others, or
-        // those held with Ctrl or Alt, are typed from the key message.
-        bool printable = (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9') || vk == VK_SPACE ||
-                         vk == VK_RETURN || vk == VK_TAB || vk == VK_BACK || vk == VK_ESCAPE ||
-                         (vk >= VK_OEM_1 && vk <= VK_OEM_7);
-        unsigned mods = heldModifiers_ | (m.message == WM_SYSKEYDOWN ? unsigned(KeyStroke::Alt) : 0u);
-        if (printable && !(mods & (KeyStroke::Control | KeyStroke::Alt))) break;
-        if (std::uint32_t sym = keysymOfVirtualKey(vk)) pending_.push_back(KeyStroke{sym, mods});
-        break;
-    }
-    case WM_KEYUP:
-    case WM_SYSKEYUP: heldModifiers_ &= ~modifierOf(m.wParam); break;
-    default: break;
-    }
+    std::vector<x11::TypedKeys::Key> typed;
+    keys_.take(m, typed);
+    // The bits are the same: Shift 1, Ctrl 2, Alt 4.
+    for (const x11::TypedKeys::Key& k : typed) pending_.push_back(KeyStroke{static_cast<std::uint32_t>(k.keysym), k.modifiers});
 }
 
 bool WaylandDesktop::flush() {

@@ -11,6 +11,7 @@
 #include "json_value.h"
 #include "sway_ipc.h"
 #include "virtual_keyboard.h"
+#include "../x11/typed_keys.h"
 
 #include <functional>
 #include <memory>
@@ -56,7 +57,7 @@ private:
     std::function<VirtualKeyboard*()> keyboard_;
     ForeignId pendingWindow_ = 0;
     std::vector<KeyStroke> pending_;
-    unsigned heldModifiers_ = 0;
+    x11::TypedKeys keys_;
     std::string why_;
 };
 

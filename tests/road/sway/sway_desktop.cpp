@@ -121,6 +121,11 @@ std::vector<std::string> SwayDesktop::environment(const std::vector<std::string>
 
 pid_t SwayDesktop::spawn(const std::vector<std::string>& argv, const std::string& log,
                          const std::vector<std::string>& extra) {
+    return spawnWith(argv, log, extra, -1, -1);
+}
+
+pid_t SwayDesktop::spawnWith(const std::vector<std::string>& argv, const std::string& log,
+                             const std::vector<std::string>& extra, int input, int output) {
     std::vector<std::string> args;
     if (dropPrivileges_)
         args = {"/usr/bin/setpriv", "--reuid=" + std::to_string(uid_), "--regid=" + std::to_string(uid_),
@@ -134,12 +139,13 @@ pid_t SwayDesktop::spawn(const std::vector<std::string>& argv, const std::string
     e.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    if (input >= 0) posix_spawn_file_actions_adddup2(&actions, input, 0);
+    else posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (output >= 0) posix_spawn_file_actions_adddup2(&actions, output, 1);
+    else posix_spawn_file_actions_adddup2(&actions, 2, 1);
     pid_t pid = -1;
-    const std::string program = args[0].find('/') == std::string::npos ? "/usr/bin/" + args[0] : args[0];
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, a.data(), e.data()) != 0) pid = -1;
+    if (posix_spawn(&pid, args[0].c_str(), &actions, nullptr, a.data(), e.data()) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     if (pid > 0) started_.push_back(pid);
     return pid;
@@ -203,29 +209,13 @@ bool SwayDesktop::start(const std::string& keyboardTool) {
     // The keyboard talks over two pipes; it starts before foot so that foot finds a keyboard on the seat.
     int in[2], out[2];
     if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return fail("no pipes");
-    std::vector<std::string> args;
-    if (dropPrivileges_)
-        args = {"/usr/bin/setpriv", "--reuid=" + std::to_string(uid_), "--regid=" + std::to_string(uid_),
-                "--clear-groups", "--"};
-    args.push_back(keyboardTool);
-    std::vector<std::string> env = environment({});
-    std::vector<char*> a, e;
-    for (std::string& s : args) a.push_back(s.data());
-    a.push_back(nullptr);
-    for (std::string& s : env) e.push_back(s.data());
-    e.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    const std::string log = scratch_ + "/keyboard.log";
-    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    if (posix_spawn(&keyboard_, a[0], &actions, nullptr, a.data(), e.data()) != 0) keyboard_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    keyboard_ = spawnWith({keyboardTool}, scratch_ + "/keyboard.log", {}, in[0], out[1]);
+    std::erase(started_, keyboard_);
     ::close(in[0]);
     ::close(out[1]);
     toKeyboard_ = ::fdopen(in[1], "w");
     fromKeyboard_ = ::fdopen(out[0], "r");
+    const std::string log = scratch_ + "/keyboard.log";
     if (keyboard_ <= 0 || !toKeyboard_ || !fromKeyboard_) return fail("the keyboard could not be started");
     char line[64] = {};
     pollfd p{::fileno(fromKeyboard_), POLLIN, 0};

@@ -48,6 +48,9 @@ public:
 
 private:
     bool fail(const std::string& why);
+    // spawn() with the standard input and output given (-1: none, and the log).
+    pid_t spawnWith(const std::vector<std::string>& argv, const std::string& log,
+                    const std::vector<std::string>& extra, int input, int output);
     bool sayToKeyboard(const std::string& line);
     std::vector<std::string> environment(const std::vector<std::string>& extra) const;
 
