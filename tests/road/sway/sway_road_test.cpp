@@ -44,7 +44,7 @@ std::string readFile(const std::string& path) {
 
 // The ini beside the installed programs, written whole: the hot key, every
 // window, the method, and the tips read (each would stop the road once).
-void writeSettings(const std::string& method) {
+void writeSettings(const std::string& method, const std::string& titles = "") {
     const std::string path = programs() + "/quilldex.ini";
     std::string text = readFile(path), out, line, section;
     std::istringstream in(text);
@@ -55,10 +55,10 @@ void writeSettings(const std::string& method) {
             continue;
         if (section == "[tutor]" && line.rfind("learned=", 0) == 0) continue;
         out += line + "\n";
-        if (line == "[main]") out += "fkey=F12\ntitle=\nxmit=" + method + "\n";
+        if (line == "[main]") out += "fkey=F12\ntitle=" + titles + "\nxmit=" + method + "\n";
         if (line == "[tutor]") out += "learned=YYYYYYYYYYYY\n";
     }
-    if (out.find("[main]") == std::string::npos) out += "[main]\nfkey=F12\ntitle=\nxmit=" + method + "\n";
+    if (out.find("[main]") == std::string::npos) out += "[main]\nfkey=F12\ntitle=" + titles + "\nxmit=" + method + "\n";
     if (out.find("[tutor]") == std::string::npos) out += "[tutor]\nlearned=YYYYYYYYYYYY\n";
     std::ofstream(path, std::ios::binary | std::ios::trunc) << out;
 }
@@ -193,6 +193,20 @@ TEST_F(SwayRoad, TheClipboardMethodPastesIntoFootAndLeavesTheCallForWaylandProgr
     std::string pasted;
     EXPECT_EQ(desktop_->run({"/usr/bin/wl-paste", "--no-newline"}, pasted), 0);
     EXPECT_EQ(pasted, kCall);
+}
+
+
+TEST_F(SwayRoad, F12InAWindowTheCaptionsDoNotNameReachesIt) {
+    // foot's title is "foot": only windows whose title begins with Notepad or Write are editors here.
+    writeSettings("SEND", "Notepad|Write");
+    startHook();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(desktop_->key("F12")) << desktop_->why();
+    EXPECT_EQ(desktop_->received(), "\x1b[24~") << "hook: " << readFile(hookLog_);
+    EXPECT_TRUE(desktop_->waitFocused("foot", 1000)) << "something took the keyboard from foot";
+    // The key is held again for the next press.
+    ASSERT_TRUE(desktop_->key("F12")) << desktop_->why();
+    EXPECT_EQ(desktop_->received(), "\x1b[24~\x1b[24~");
 }
 
 }  // namespace
