@@ -181,9 +181,8 @@ bool SwayDesktop::start(const std::string& keyboardTool) {
     const std::string config = scratch_ + "/sway.config";
     {
         std::ofstream c(config);
-        // The activation our X windows ask for is given, as the hot key's user asked for it.
+        // Sway's own defaults otherwise, as a user has them.
         c << "output HEADLESS-1 resolution 1280x800\n"
-             "focus_on_window_activation focus\n"
              "exec env > " << scratch_ << "/home/env.txt\n";
     }
     giveTo(config, uid_);
