@@ -29,6 +29,8 @@ public:
     bool run(const std::string& commands, std::string& why);
     // The next event already read or readable now; false when none waits.
     bool nextEvent(std::uint32_t& type, std::string& payload);
+    // Events read while waiting for a reply wait here, not on the socket.
+    bool eventsKept() const { return !events_.empty(); }
     // -1 once the connection broke (sway went away), so nobody waits on it.
     int fd() const { return broken_ ? -1 : fd_; }
 

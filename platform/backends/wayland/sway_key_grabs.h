@@ -31,6 +31,8 @@ public:
     unsigned long lastTime() const override { return 0; }  // sway's binding events carry none
 
     int fd() const { return ipc_->fd(); }
+    // Binding events already read (while a command waited for its answer).
+    bool eventsWaiting() const { return ipc_->eventsKept(); }
     // Hands every binding event that has come to the hook.
     void dispatch();
 

@@ -65,6 +65,12 @@ void SwaySession::activateSurface(SurfaceId id, unsigned long time) {
 
 bool SwaySession::waitEvent(BackendEvent& out, int timeoutMs, const std::vector<int>& wakeFds) {
     desktop_->flush();
+    if (grabs_->eventsWaiting()) {
+        // Read off the socket already: no wait would ever wake for them.
+        grabs_->dispatch();
+        desktop_->flush();
+        return false;
+    }
     std::vector<int> fds = wakeFds;
     const int grabFd = grabs_->fd();
     if (grabFd >= 0) fds.push_back(grabFd);
