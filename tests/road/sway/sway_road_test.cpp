@@ -87,18 +87,25 @@ protected:
     }
 
     void TearDown() override {
-        // What the hook started is the hook's child, not ours: each process
-        // running an installed program is ended by its id.
+        // What the hook started is the hook's child, not ours: each is ended by its id.
+        for (pid_t pid : ourProcesses()) ::kill(pid, SIGKILL);
+        desktop_.reset();
+    }
+
+    // The processes running an installed program (all of them for an empty name).
+    static std::vector<pid_t> ourProcesses(const std::string& name = "") {
+        std::vector<pid_t> found;
         std::error_code error;
         const std::string prefix = fs::weakly_canonical(programs(), error).string() + "/";
         for (const auto& entry : fs::directory_iterator("/proc", error)) {
             const std::string pid = entry.path().filename().string();
             if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
             std::error_code linkError;
-            if (fs::read_symlink(entry.path() / "exe", linkError).string().rfind(prefix, 0) == 0 && !linkError)
-                ::kill(static_cast<pid_t>(std::stol(pid)), SIGKILL);
+            const std::string exe = fs::read_symlink(entry.path() / "exe", linkError).string();
+            if (!linkError && exe.rfind(prefix, 0) == 0 && (name.empty() || exe == prefix + name))
+                found.push_back(static_cast<pid_t>(std::stol(pid)));
         }
-        desktop_.reset();
+        return found;
     }
 
     void startHook() {
@@ -159,10 +166,20 @@ TEST_F(SwayRoad, F12InFootBringsTheListAndOkTypesTheCallIntoFoot) {
     writeSettings("SEND");
     startHook();
     if (HasFatalFailure()) return;
-    walkCall();
-    if (HasFatalFailure()) return;
-    EXPECT_EQ(desktop_->received(), kCall) << "hook: " << readFile(hookLog_);
-    EXPECT_TRUE(desktop_->waitFocused("foot", 3000)) << "the keyboard did not go back to foot";
+    std::string expected;
+    // Sent at once and paced by the timer: each arrives whole, once.
+    for (const char* method : {"SEND", "POST"}) {
+        SCOPED_TRACE(method);
+        writeSettings(method);
+        walkCall();
+        if (HasFatalFailure()) return;
+        expected += kCall;
+        EXPECT_EQ(desktop_->received(), expected) << "hook: " << readFile(hookLog_);
+        EXPECT_TRUE(desktop_->waitFocused("foot", 3000)) << "the keyboard did not go back to foot";
+        // The main program has ended before the next hot key starts another.
+        for (long until = nowMs() + 10000; !ourProcesses("quilldex").empty() && nowMs() < until;) sleepMs(20);
+        ASSERT_TRUE(ourProcesses("quilldex").empty()) << "quilldex still runs after the call";
+    }
 }
 
 TEST_F(SwayRoad, F12NeverReachesFootWhileHeldAndDoesAfterUnhook) {
