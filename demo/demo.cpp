@@ -192,10 +192,9 @@ int runHeadless(const std::string& out) {
 
 int runOnDisplay(const std::string& out, int seconds) {
     shotPath = out;
-    platform::Backend& shown = platform::user::display();
-    const std::string& note = platform::context().area<platform::user::BackendState>(platform::Area::Backend).note;
+    const std::string note = platform::displayNote();
     if (!note.empty()) std::fprintf(stderr, "quillery_demo: %s\n", note.c_str());
-    std::printf("quillery_demo: on the %s display%s\n", shown.name(),
+    std::printf("quillery_demo: on the %s display%s\n", platform::displayIsSeen() ? "desktop's" : "unseen",
                 seconds > 0 ? (" for " + std::to_string(seconds) + " s").c_str() : " until its main window is closed");
     std::fflush(stdout);
     DemoWindows d = openWindows();

@@ -1,6 +1,5 @@
 #include "hook_library.h"
 
-#include "foreign_handles.h"
 #include "hotclaw.h"
 #include "play_queue.h"
 
@@ -184,7 +183,7 @@ HWND HookLibrary::focusWindow() {
         SharedState::Lock s(shared_);
         id = s->focusWindow;
     }
-    return windowOfDisplayId(id);
+    return platform::windowOfDesktopId(id);
 }
 
 void HookLibrary::enable() {
@@ -278,7 +277,7 @@ bool HookLibrary::raiseMainProgram() {
 void HookLibrary::startMainProgram(unsigned long keyTime) {
     std::string why;
     if (shared(why)) {
-        const std::uint32_t focus = displayIdOf(GetFocus());
+        const std::uint32_t focus = platform::desktopIdOfWindow(GetFocus());
         SharedState::Lock s(shared_);
         s->focusWindow = focus;
     }

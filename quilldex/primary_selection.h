@@ -1,9 +1,9 @@
-// The word the user has selected in another program (the X PRIMARY
-// selection), read over a connection of its own so the program's display is
-// not disturbed. Empty without an X display, without a selection, or when
-// the owner does not answer within the time allowed.
+// The word the user has selected in another program (the desktop's primary
+// selection). Empty where the display keeps none, without a selection, or
+// when the owner does not answer within the time allowed.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 class PrimarySelection {

@@ -215,9 +215,9 @@ int QuilldexApp::run() {
         const std::string database =
             databasePath_.empty() ? std::string("(none)") : std::filesystem::absolute(databasePath_, unknown).string();
         std::fprintf(stderr,
-                     "quilldex: the %s display is seen by nobody, so the program ends.\n"
+                     "quilldex: the display is seen by nobody%s%s, so the program ends.\n"
                      "quilldex: database %s (%zu entries), messages %s (%zu modules)\n",
-                     platform::displayName(), database.c_str(), keys_.size(),
+                     *platform::displayNote() ? ": " : "", platform::displayNote(), database.c_str(), keys_.size(),
                      messages_->path().c_str(), messages_->modules().size());
         finish();
         return 1;

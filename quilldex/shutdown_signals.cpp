@@ -1,18 +1,13 @@
 #include "shutdown_signals.h"
 
-#include "platform/user/message_box.h"
-#include "platform/user/user_state.h"
-
-#include <X11/Xlib.h>
-
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
-// A signal handler and Xlib's lost-display handler take no argument, so the
-// one live object is reached from here; it is set and cleared by that object.
+// A signal handler takes no argument, so the one live object's pipe is
+// reached from here; it is set and cleared by that object.
 int writeEnd = -1;
 constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
@@ -23,38 +18,24 @@ void onSignal(int) {
     }
 }
 
-std::function<void()>* emergencyAction = nullptr;
-XIOErrorHandler previousHandler = nullptr;
-
-int onLostDisplay(Display*) {
-    // Nothing of the display may be used now: a message about a failed save
-    // goes to the terminal, and a second loss while saving just ends.
-    static bool saving = false;
-    if (!saving) {
-        saving = true;
-        platform::setMessageBoxHandler(nullptr);
-        if (emergencyAction && *emergencyAction) (*emergencyAction)();
-    }
-    ::_exit(0);
-}
-
 }  // namespace
 
 ShutdownSignals::ShutdownSignals(HWND window, std::function<void()> emergency)
     : window_(window), emergency_(std::move(emergency)) {
     if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) pipe_[0] = pipe_[1] = -1;
     writeEnd = pipe_[1];
-    emergencyAction = &emergency_;
     struct sigaction action{};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (int s : kSignals) sigaction(s, &action, nullptr);
-    previousHandler = XSetIOErrorHandler(onLostDisplay);
-    auto& user = platform::user::state();
-    int fd = pipe_[0];
-    user.wakeSources = [fd] { return fd >= 0 ? std::vector<int>{fd} : std::vector<int>{}; };
-    user.onWake = [this] { takeSignal(); };
+    // Nothing of the display may be used then: a message about a failed
+    // save goes to the terminal, and the program ends as a close would.
+    platform::setDisplayLostHandler([this] {
+        if (emergency_) emergency_();
+        ::_exit(0);
+    });
+    platform::setWakeDescriptor(pipe_[0], [this] { takeSignal(); });
 }
 
 ShutdownSignals::~ShutdownSignals() {
@@ -62,13 +43,9 @@ ShutdownSignals::~ShutdownSignals() {
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
     for (int s : kSignals) sigaction(s, &action, nullptr);
-    XSetIOErrorHandler(previousHandler);
-    previousHandler = nullptr;
-    auto& user = platform::user::state();
-    user.wakeSources = nullptr;
-    user.onWake = nullptr;
+    platform::setDisplayLostHandler(nullptr);
+    platform::setWakeDescriptor(-1, nullptr);
     writeEnd = -1;
-    emergencyAction = nullptr;
     for (int fd : pipe_)
         if (fd >= 0) ::close(fd);
 }

@@ -12,9 +12,12 @@ The layers, lowest first (CONTRIBUTING.md explains them):
   programs  every other top folder                       all but the test driver and the
                                                          concrete backends
   tests     tests/, bench/, fuzz/                        anything
-Besides: platform/win16.h pulls in no header marked internal; only the test
-driver itself (platform_testing) and tests include the test driver; and the
-controls sit under the dialog manager, reaching only its public calls.
+Besides: platform/win16.h pulls in no header marked internal, and nothing above
+the window layer includes one; only the test driver itself (platform_testing)
+and tests include the test driver; the controls sit under the dialog manager,
+reaching only its public calls; and a display's own headers (<X11/...>,
+<wayland-...>, <xkbcommon/...>) are
+included by its backend alone, so no program can open a display of its own.
 
 Usage: check-layers.py [source root]; prints each crossing and exits 1 on any.
 """
@@ -24,12 +27,19 @@ import sys
 
 root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s*<([^>]+)>')
+# Code above the backends asks for capabilities, never which backend it has.
+BACKEND_NAME = re.compile(r'display\(\)\s*(\.|->)\s*name\(\)')
+# A display's headers, each with the one backend folder that may include them.
+DISPLAY_HEADERS = (("X11/", "platform/backends/x11/"), ("wayland-", "platform/backends/wayland/"),
+                   ("xkbcommon/", "platform/backends/wayland/"))
 GROUND_FILES = {"platform/win16_types.h", "platform/win16_keys.h", "platform/context.h"}
 WINDOW_FOLDERS = ("user", "controls", "dialogs", "menus", "resources", "ddeml")
 TEST_DRIVER = {"platform/user/test_driver.h", "platform/user/test_driver.cpp"}
 SEAM = {"platform/backends/backend.h", "platform/backends/backend_types.h"}
 TEST_TOPS = {"tests", "bench", "fuzz"}
-# The demo's headless form is driven by the test driver; it is a showcase, never shipped.
+# The demo's headless form is driven by the test driver, and it draws USER's own
+# windows into its screenshot; it is a showcase, never shipped.
 DRIVER_USERS = {"demo"}
 
 
@@ -103,6 +113,9 @@ def allowed(source, source_layer, target):
     if source_layer == "programs":
         if concrete_backend(target):
             return "a program reaches the display through the platform's calls"
+        if target.startswith("platform/") and target.endswith(".h") and internal(target) \
+                and target not in TEST_DRIVER and source.split("/")[0] not in DRIVER_USERS:
+            return "a program uses the platform's public calls, not a header marked internal"
         return None
     return None
 
@@ -133,12 +146,22 @@ def internal(path):
     return _internal[path]
 
 
-def includes(path):
+def includes(path, pattern=INCLUDE):
     with open(os.path.join(root, path), errors="replace") as f:
         for number, line in enumerate(f, 1):
-            m = INCLUDE.match(line)
+            m = pattern.match(line)
             if m:
                 yield number, m.group(1)
+
+
+def display_header_fault(source, source_layer, header):
+    """Why a <header> may not be included here, or None."""
+    if source_layer == "tests":
+        return None
+    for prefix, owner in DISPLAY_HEADERS:
+        if header.startswith(prefix) and not source.startswith(owner):
+            return f"only {owner} includes the display's own headers"
+    return None
 
 
 def closure(start):
@@ -171,6 +194,15 @@ def main():
                 why = allowed(source, source_layer, target)
                 if why:
                     faults.append(f"{source}:{number}: includes {target}: {why}")
+            if source_layer != "tests" and not source.startswith("platform/backends/"):
+                with open(os.path.join(root, source), errors="replace") as f:
+                    for number, line in enumerate(f, 1):
+                        if BACKEND_NAME.search(line):
+                            faults.append(f"{source}:{number}: asks for the backend's name: ask for a capability")
+            for number, header in includes(source, SYSTEM_INCLUDE):
+                why = display_header_fault(source, source_layer, header)
+                if why:
+                    faults.append(f"{source}:{number}: includes <{header}>: {why}")
     if os.path.isfile(os.path.join(root, "platform/win16.h")):
         for target in sorted(closure("platform/win16.h")):
             if target.endswith(".h") and internal(target):
@@ -178,7 +210,7 @@ def main():
     for fault in sorted(faults):
         print(fault)
     if faults:
-        print(f"check-layers: {len(faults)} include(s) cross the layers upward", file=sys.stderr)
+        print(f"check-layers: {len(faults)} fault(s): includes that cross the layers upward, or the display reached past the seam", file=sys.stderr)
         return 1
     return 0
 

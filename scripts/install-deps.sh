@@ -14,6 +14,7 @@ packages=(
   python3 groff-base man-db
   mousepad dbus
   nlohmann-json3-dev neovim
+  sway foot wtype wl-clipboard xwayland libwayland-dev libxkbcommon-dev wayland-protocols
 )
 missing=()
 for p in "${packages[@]}"; do

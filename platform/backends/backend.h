@@ -9,6 +9,7 @@
 
 #include "backend_types.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -72,6 +73,15 @@ public:
         (void)count;
         return false;
     }
+    // The text another program has selected (the desktop's primary selection,
+    // beside the clipboard), at most maxBytes of it; false when none is
+    // offered within timeoutMs or the display keeps no such selection.
+    virtual bool selectedText(std::string& out, int timeoutMs, std::size_t maxBytes) {
+        (void)out;
+        (void)timeoutMs;
+        (void)maxBytes;
+        return false;
+    }
 };
 
 class Backend {
@@ -110,10 +120,18 @@ public:
     virtual BackendKeyGrabs& keyGrabs() = 0;
     // Opened on first use; null, with the reason, when it cannot be had.
     virtual BackendPeers* peers(std::string& why) = 0;
+    // What a program we start needs in its environment ("NAME=value" each)
+    // to show its windows on this same desktop; empty when nobody sees it.
+    virtual std::vector<std::string> sameDesktopEnvironment() const = 0;
+    // Runs once when the connection to the display is lost for good, before
+    // the program ends; nothing of the display may be used from it. A display
+    // in memory is never lost.
+    virtual void setLostHandler(std::function<void()> handler) { (void)handler; }
 };
 
 // Picks the backend once: QUILLERY_DISPLAY=headless|x11, else x11 when
-// $DISPLAY is set, else headless. A display that cannot be had is explained
+// $DISPLAY is set, else headless; x11 on a sway desktop ($WAYLAND_DISPLAY and
+// $SWAYSOCK set) lets sway hold the hot key and other programs' windows. A display that cannot be had is explained
 // in `note` (empty when all went as asked).
 std::unique_ptr<Backend> openBackend(std::string& note);
 

@@ -1,5 +1,6 @@
 #include "backend.h"
 #include "headless/headless_backend.h"
+#include "wayland/sway_session.h"
 #include "x11/x11_backend.h"
 
 #include <cstdlib>
@@ -21,7 +22,14 @@ std::unique_ptr<Backend> openBackend(std::string& note) {
     }
     if (wantX11) {
         std::string why;
-        if (auto x11 = x11::X11Backend::open(why)) return x11;
+        if (std::unique_ptr<Backend> x11 = x11::X11Backend::open(why)) {
+            // On sway our windows stay X ones under Xwayland, and sway holds the rest of the desktop.
+            const char* wayland = std::getenv("WAYLAND_DISPLAY");
+            if (!wayland || !*wayland || wayland::SwayIpc::socketPath().empty()) return x11;
+            if (auto sway = wayland::SwaySession::open(x11, why)) return sway;
+            note = why + "; other programs' windows are reached through Xwayland only";
+            return x11;
+        }
         note = why + "; windows go to the headless display and are not seen";
     }
     return std::make_unique<HeadlessBackend>();

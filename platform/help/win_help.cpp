@@ -40,8 +40,9 @@ std::string absoluteFile(const char* file) {
 }
 
 bool startViewer(const platform::HelpRequest& request) {
-    // A viewer on the headless display could never be seen, nor closed.
-    if (std::strcmp(platform::user::display().name(), "headless") == 0) return false;
+    // A viewer on a display nobody sees could never be seen, nor closed.
+    const std::vector<std::string> sameDesktop = platform::user::display().sameDesktopEnvironment();
+    if (!platform::user::display().seen() || sameDesktop.empty()) return false;
     std::string program = platform::programDirectory() + "/quillhelp";
     if (access(program.c_str(), X_OK) != 0) return false;
     std::vector<std::string> arguments = request.arguments();
@@ -53,14 +54,19 @@ bool startViewer(const platform::HelpRequest& request) {
     std::string startupVariable;
     if (unsigned long time = platform::startupTimeForChildren())
         startupVariable = "DESKTOP_STARTUP_ID=quillery_TIME" + std::to_string(time);
-    // The viewer shows itself on the display its caller uses.
-    std::string displayVariable = std::string("QUILLERY_DISPLAY=") + platform::user::display().name();
+    // The viewer shows itself on the desktop its caller uses.
+    std::vector<std::string> replaced{"QUILLERY_CMDSHOW=", "DESKTOP_STARTUP_ID="};
+    for (const std::string& v : sameDesktop) replaced.push_back(v.substr(0, v.find('=') + 1));
+    auto isReplaced = [&](const char* entry) {
+        for (const std::string& name : replaced)
+            if (std::strncmp(entry, name.c_str(), name.size()) == 0) return true;
+        return false;
+    };
+    std::vector<std::string> desktopVariables = sameDesktop;
     std::vector<char*> envp;
     for (char** e = environ; e && *e; ++e)
-        if (std::strncmp(*e, "QUILLERY_CMDSHOW=", 17) != 0 && std::strncmp(*e, "DESKTOP_STARTUP_ID=", 19) != 0 &&
-            std::strncmp(*e, "QUILLERY_DISPLAY=", 17) != 0)
-            envp.push_back(*e);
-    envp.push_back(displayVariable.data());
+        if (!isReplaced(*e)) envp.push_back(*e);
+    for (std::string& v : desktopVariables) envp.push_back(v.data());
     if (!startupVariable.empty()) envp.push_back(startupVariable.data());
     envp.push_back(nullptr);
 

@@ -128,3 +128,7 @@ BOOL GetClipboardTextRequests(DWORD* count) {
     *count = static_cast<DWORD>(served);
     return TRUE;
 }
+
+BOOL GetSelectionText(std::string& out, int timeoutMs, std::size_t maxBytes) {
+    return display().clipboard().selectedText(out, timeoutMs, maxBytes) ? TRUE : FALSE;
+}

@@ -4,6 +4,9 @@
 
 #include "../win16_types.h"
 
+#include <cstddef>
+#include <string>
+
 BOOL OpenClipboard(HWND owner);
 BOOL CloseClipboard();
 BOOL EmptyClipboard();
@@ -20,3 +23,9 @@ int CountClipboardFormats();
 // paste it can tell when the text was taken. FALSE where the display cannot
 // tell (the count is then left alone).
 BOOL GetClipboardTextRequests(DWORD* count);
+
+// Beyond the Win16 set: the text another program has selected (the desktop's
+// primary selection, beside the clipboard), at most maxBytes of it, CR LF line
+// ends. FALSE when nothing is selected, the owner does not answer within
+// timeoutMs, or the display keeps no such selection.
+BOOL GetSelectionText(std::string& out, int timeoutMs = 300, std::size_t maxBytes = 4096);

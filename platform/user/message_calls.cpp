@@ -333,3 +333,18 @@ BOOL KillTimer(HWND hwnd, UINT id) {
     // A WM_TIMER already taken but not yet handled stays harmless: nothing else is queued.
     return TRUE;
 }
+
+namespace platform {
+
+void setWakeDescriptor(int fd, std::function<void()> onReadable) {
+    user::UserState& s = user::state();
+    if (fd < 0) {
+        s.wakeSources = nullptr;
+        s.onWake = nullptr;
+        return;
+    }
+    s.wakeSources = [fd] { return std::vector<int>{fd}; };
+    s.onWake = std::move(onReadable);
+}
+
+}  // namespace platform

@@ -4,6 +4,8 @@
 #include "../win16_types.h"
 #include "window_calls.h"
 
+#include <functional>
+
 struct MSG {
     HWND hwnd;
     UINT message = 0;
@@ -36,3 +38,12 @@ BOOL WaitMessage();
 // 0 when the timer cannot be made.
 UINT SetTimer(HWND hwnd, UINT id, UINT elapse, TIMERPROC proc);
 BOOL KillTimer(HWND hwnd, UINT id);
+
+namespace platform {
+
+// Beyond the Win16 set: a descriptor (a signal's pipe) that wakes GetMessage
+// when it becomes readable; onReadable runs then, and GetMessage looks again.
+// -1 takes it away.
+void setWakeDescriptor(int fd, std::function<void()> onReadable);
+
+}  // namespace platform

@@ -4,6 +4,7 @@
 #include "../win16_types.h"
 #include "caret_calls.h"
 #include "clipboard_calls.h"
+#include "desktop_ids.h"
 #include "display_info.h"
 #include "hooks.h"
 #include "icon_calls.h"

@@ -22,6 +22,7 @@ public:
 
     const char* name() const override { return "headless"; }
     bool seen() const override { return false; }
+    std::vector<std::string> sameDesktopEnvironment() const override { return {}; }
     SIZE screenSize() const override { return screen_; }
     double desktopDpi() const override { return dpi_; }
     // What the simulated desktop announces; read when the display is installed.

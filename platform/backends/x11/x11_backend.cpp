@@ -116,6 +116,11 @@ X11Backend::~X11Backend() {
 
 double X11Backend::desktopDpi() const { return connection_->desktopDpi(); }
 
+std::vector<std::string> X11Backend::sameDesktopEnvironment() const {
+    // The server we are on by its name, not whatever $DISPLAY said when we began.
+    return {"QUILLERY_DISPLAY=x11", std::string("DISPLAY=") + DisplayString(connection_->display())};
+}
+
 SIZE X11Backend::screenSize() const { return SIZE{connection_->screenWidth(), connection_->screenHeight()}; }
 
 DWORD X11Backend::now() const {

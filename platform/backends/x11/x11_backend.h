@@ -38,6 +38,8 @@ public:
 
     const char* name() const override { return "x11"; }
     bool seen() const override { return true; }
+    std::vector<std::string> sameDesktopEnvironment() const override;
+    void setLostHandler(std::function<void()> handler) override { connection_->setLostHandler(std::move(handler)); }
     bool inputCanCome() const override { return true; }
     ForeignId desktopIdOf(SurfaceId id) const override { return static_cast<ForeignId>(windowOf(id)); }
     BackendKeyGrabs& keyGrabs() override { return *keyGrabber_; }

@@ -146,13 +146,13 @@ bool X11Clipboard::waitFor(int type, XEvent& out, int timeoutMs) {
     }
 }
 
-bool X11Clipboard::readSelection(XId target, std::string& raw, XId& type) {
+bool X11Clipboard::readSelection(XId selection, XId target, std::string& raw, XId& type, int timeoutMs) {
     Display* d = connection_.display();
     Atom prop = connection_.atom("QUILLERY_CLIP");
     XDeleteProperty(d, window_, prop);
-    XConvertSelection(d, connection_.atom("CLIPBOARD"), target, prop, window_, CurrentTime);
+    XConvertSelection(d, selection, target, prop, window_, CurrentTime);
     XEvent e;
-    if (!waitFor(SelectionNotify, e, 1000) || e.xselection.property == None) return false;
+    if (!waitFor(SelectionNotify, e, timeoutMs) || e.xselection.property == None) return false;
     Atom incr = connection_.atom("INCR");
     raw.clear();
     bool incremental = false;
@@ -195,17 +195,31 @@ bool X11Clipboard::text(std::string& out) {
     }
     owned_ = false;
     if (owner == None) return false;
+    return readText(connection_.atom("CLIPBOARD"), out, 1000);
+}
+
+bool X11Clipboard::readText(XId selection, std::string& out, int timeoutMs) {
     std::string raw;
     XId type = 0;
-    if (readSelection(connection_.atom("UTF8_STRING"), raw, type) && type == connection_.atom("UTF8_STRING")) {
+    if (readSelection(selection, connection_.atom("UTF8_STRING"), raw, type, timeoutMs) &&
+        type == connection_.atom("UTF8_STRING")) {
         out = withCarriageReturns(utf8ToLatin1(raw));
         return true;
     }
-    if (readSelection(XA_STRING, raw, type)) {
+    if (readSelection(selection, XA_STRING, raw, type, timeoutMs)) {
         out = withCarriageReturns(raw);
         return true;
     }
     return false;
+}
+
+bool X11Clipboard::selectedText(std::string& out, int timeoutMs, std::size_t maxBytes) {
+    if (XGetSelectionOwner(connection_.display(), XA_PRIMARY) == None) return false;
+    std::string text;
+    if (!readText(XA_PRIMARY, text, timeoutMs)) return false;
+    if (text.size() > maxBytes) text.resize(maxBytes);
+    out = std::move(text);
+    return true;
 }
 
 void X11Clipboard::answer(XEvent& event) {

@@ -31,6 +31,8 @@ public:
         count = served_;
         return true;
     }
+    // PRIMARY, as Latin-1 with CR LF.
+    bool selectedText(std::string& out, int timeoutMs, std::size_t maxBytes) override;
 
     XId window() const { return window_; }
     bool owns() const { return owned_; }
@@ -51,7 +53,8 @@ public:
 private:
     bool take();
     void answer(_XEvent& request);
-    bool readSelection(XId target, std::string& raw, XId& type);
+    bool readSelection(XId selection, XId target, std::string& raw, XId& type, int timeoutMs = 1000);
+    bool readText(XId selection, std::string& out, int timeoutMs);
     bool waitFor(int type, _XEvent& out, int timeoutMs);
     void handOverToKeeper();
     [[noreturn]] void serveUntilTaken(int readyFd);

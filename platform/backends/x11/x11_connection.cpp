@@ -36,9 +36,15 @@ int onError(Display* display, XErrorEvent* event) {
     return 0;
 }
 
-// Xlib ends the program when the server goes; it should at least say so plainly.
+// Xlib ends the program when the server goes; it should at least say so
+// plainly, and the program may save what it holds first.
 int onLostServer(Display* display) {
     std::fprintf(stderr, "quillery: the X display %s closed the connection\n", DisplayString(display));
+    for (const ConnectionIndex& c : index())
+        if (c.display == display) {
+            c.connection->lost();
+            break;
+        }
     return 0;
 }
 
@@ -110,6 +116,13 @@ XId X11Connection::atom(const char* name) {
     Atom a = XInternAtom(display_, name, False);
     atoms_[name] = a;
     return a;
+}
+
+void X11Connection::lost() {
+    // Taken out first: a handler that touches the display again comes back here.
+    std::function<void()> handler = std::move(lost_);
+    lost_ = nullptr;
+    if (handler) handler();
 }
 
 void X11Connection::sync() { XSync(display_, False); }

@@ -7,6 +7,7 @@
 // cannot clash with the platform's names.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -44,6 +45,11 @@ public:
     // Called by the process-wide error handler.
     void recordError(int code, int request, XId resource, const std::string& text);
 
+    // Runs when the server goes, before Xlib ends the program (a message
+    // says so on standard error first).
+    void setLostHandler(std::function<void()> handler) { lost_ = std::move(handler); }
+    void lost();
+
     // Gives up the connection without a word to the server: a forked child
     // shares the socket with its parent and must leave it alone.
     void abandon();
@@ -54,6 +60,7 @@ private:
     std::map<std::string, XId> atoms_;
     unsigned long errors_ = 0;
     std::string lastError_;
+    std::function<void()> lost_;
 };
 
 }  // namespace platform::x11

@@ -16,44 +16,15 @@ void X11Desktop::deliver(ForeignId window, const DeliveredMessage& m) {
     if (window != pendingWindow_) {
         flush();
         pendingWindow_ = window;
-        heldModifiers_ = 0;
+        keys_.reset();
     }
-    // Modifiers sent as key messages are held for the keys that follow.
-    auto modifierOf = [](WPARAM vk) -> unsigned {
-        if (vk == VK_SHIFT) return ShiftMask;
-        if (vk == VK_CONTROL) return ControlMask;
-        if (vk == VK_MENU) return Mod1Mask;
-        return 0;
-    };
-    switch (m.message) {
-    case WM_CHAR:
-    case WM_SYSCHAR: {
-        XId sym = X11Keymap::keysymOfCharacter(static_cast<unsigned char>(m.wParam & 0xFF));
-        if (sym) pending_.push_back(Stroke{sym, m.message == WM_SYSCHAR ? unsigned(Mod1Mask) : 0u});
-        break;
-    }
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN: {
-        WORD vk = static_cast<WORD>(m.wParam);
-        if (unsigned mod = modifierOf(vk)) {
-            heldModifiers_ |= mod;
-            break;
-        }
-        // Keys that type a character come as WM_CHAR; only keys that do not
-        // (arrows, function keys) or that are held with Ctrl or Alt are typed here.
-        bool printable = (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9') || vk == VK_SPACE ||
-                         vk == VK_RETURN || vk == VK_TAB || vk == VK_BACK || vk == VK_ESCAPE ||
-                         (vk >= VK_OEM_1 && vk <= VK_OEM_7);
-        unsigned mods = heldModifiers_ | (m.message == WM_SYSKEYDOWN ? unsigned(Mod1Mask) : 0u);
-        if (printable && !(mods & (ControlMask | Mod1Mask))) break;
-        if (XId sym = X11Keymap::keysymOfVirtualKey(vk)) pending_.push_back(Stroke{sym, mods});
-        break;
-    }
-    case WM_KEYUP:
-    case WM_SYSKEYUP:
-        heldModifiers_ &= ~modifierOf(m.wParam);
-        break;
-    default: break;
+    std::vector<TypedKeys::Key> typed;
+    keys_.take(m, typed);
+    for (const TypedKeys::Key& k : typed) {
+        unsigned mask = ((k.modifiers & TypedKeys::Shift) ? unsigned(ShiftMask) : 0u) |
+                        ((k.modifiers & TypedKeys::Control) ? unsigned(ControlMask) : 0u) |
+                        ((k.modifiers & TypedKeys::Alt) ? unsigned(Mod1Mask) : 0u);
+        pending_.push_back(Stroke{k.keysym, mask});
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "../backend.h"
 #include "x11_connection.h"
+#include "typed_keys.h"
 #include "x11_typist.h"
 
 #include <string>
@@ -57,7 +58,7 @@ private:
     X11Typist typist_;
     ForeignId pendingWindow_ = 0;
     std::vector<Stroke> pending_;
-    unsigned heldModifiers_ = 0;
+    TypedKeys keys_;
     unsigned long userTime_ = 0;
     TypingResult last_;
 };

@@ -51,7 +51,6 @@ namespace {
 TEST(Backend, ProgramsCanAskWhetherTheirWindowsAreSeen) {
     setenv("QUILLERY_DISPLAY", "headless", 1);
     platform::resetContext();
-    EXPECT_STREQ(platform::displayName(), "headless");
     EXPECT_FALSE(platform::displayIsSeen());
     EXPECT_STREQ(platform::displayNote(), "");
     platform::resetContext();

@@ -1,21 +1,19 @@
-#include "foreign_handles.h"
+#include "desktop_ids.h"
 
-#include "platform/user/foreign_window.h"
-#include "platform/user/peer_windows.h"
-#include "platform/user/user_state.h"
+#include "foreign_window.h"
+#include "peer_windows.h"
+#include "user_state.h"
 
-namespace hotclaw {
+namespace platform {
 
-using namespace platform;
-using namespace platform::user;
-
-std::uint32_t displayIdOf(HWND window) {
-    WindowRecord* w = find(window);
-    if (!w || isOwnWindow(*w) || isPeerWindow(*w)) return 0;
+std::uint32_t desktopIdOfWindow(HWND window) {
+    user::WindowRecord* w = user::find(window);
+    if (!w || user::isOwnWindow(*w) || user::isPeerWindow(*w)) return 0;
     return w->foreignId;
 }
 
-HWND windowOfDisplayId(std::uint32_t id) {
+HWND windowOfDesktopId(std::uint32_t id) {
+    using namespace user;
     if (id == 0) return HWND();
     for (HWND h : state().topLevels)
         if (WindowRecord* w = find(h); w && !isOwnWindow(*w) && !isPeerWindow(*w) && w->foreignId == id) return h;
@@ -26,4 +24,4 @@ HWND windowOfDisplayId(std::uint32_t id) {
     return createForeignWindow(id, 2, info.className.c_str(), info.title.c_str(), info.where, info.visible);
 }
 
-}  // namespace hotclaw
+}  // namespace platform

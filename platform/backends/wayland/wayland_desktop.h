@@ -1,0 +1,64 @@
+// Other programs' windows on a sway desktop. Windows of X programs (ours
+// among them, under Xwayland) are the X display's; native Wayland windows
+// are named by sway's container id with the top bit set, an id every one of
+// our programs reads the same from sway's window tree, so the hook can hand
+// the window it saw focused to the program it starts. Native windows are
+// activated through sway and typed into with our own keyboard; the typing
+// is gathered and done once the program waits for input, as on X.
+#pragma once
+
+#include "../backend.h"
+#include "json_value.h"
+#include "sway_ipc.h"
+#include "virtual_keyboard.h"
+#include "../x11/typed_keys.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform::wayland {
+
+class WaylandDesktop : public BackendDesktop {
+public:
+    static constexpr ForeignId kNative = 0x80000000u;
+    // `keyboard` gives our keyboard, opened on first use (null when it cannot be had).
+    WaylandDesktop(BackendDesktop& xwayland, std::unique_ptr<SwayIpc> queries,
+                   std::function<VirtualKeyboard*()> keyboard);
+
+    void deliver(ForeignId window, const DeliveredMessage& message) override;
+    ForeignId focused() override;
+    bool exists(ForeignId window) override;
+    bool describe(ForeignId window, ForeignInfo& out) override;
+    void activate(ForeignId window, unsigned long userTime) override;
+    bool playKey(bool down, WORD virtualKey, bool extended) override;
+    int keyState(WORD virtualKey) override { return xwayland_.keyState(virtualKey); }
+
+    // Types what was gathered for a native window; false when it could not
+    // have the keyboard or the keyboard failed (the reason in lastWhy()).
+    bool flush();
+    const std::string& lastWhy() const { return why_; }
+    // Gives an X window (one of ours) the keyboard through sway, which does not
+    // always follow an X program's own request.
+    void focusXWindow(unsigned long xWindow);
+
+    static bool isNative(ForeignId id) { return (id & kNative) != 0; }
+
+private:
+    bool tree(JsonValue& out);
+    // The node of the container, or null.
+    static const JsonValue* findNode(const JsonValue& node, double id);
+    static const JsonValue* findFocused(const JsonValue& node);
+    bool focusedIs(ForeignId window);
+
+    BackendDesktop& xwayland_;
+    std::unique_ptr<SwayIpc> ipc_;
+    std::function<VirtualKeyboard*()> keyboard_;
+    ForeignId pendingWindow_ = 0;
+    std::vector<KeyStroke> pending_;
+    x11::TypedKeys keys_;
+    std::string why_;
+};
+
+}  // namespace platform::wayland
