@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -38,11 +39,15 @@ const std::string& databasePath() {
         pattern += ".adb";
         IndexFile index;
         if (!index.open(pattern)) std::abort();
-        index.put("open", "[@Key]open\n[@Includes]<fcntl.h> <sys/stat.h>\n[@Failtest]-1 ==\n[@Arg]int@@fd\n"
-                          "[@Arg]const char *@path@the file\n[@Arg]int@flags@how\n[@Xor]O_RDONLY read only\n"
-                          "[@Or]O_CREAT create\n");
-        index.put("printf", "[@Key]printf\n[@Includes]<stdio.h>\n[@Arg]int@@n\n[@Arg]const char *@format@f\n[@Arg]...@@\n");
-        index.put("caf\xE9", "[@Key]caf\xE9\n[@Arg]\xFF@\xFE@\xFD\n");
+        const std::pair<const char*, const char*> records[] = {
+            {"open", "[@Key]open\n[@Includes]<fcntl.h> <sys/stat.h>\n[@Failtest]-1 ==\n[@Arg]int@@fd\n"
+                     "[@Arg]const char *@path@the file\n[@Arg]int@flags@how\n[@Xor]O_RDONLY read only\n"
+                     "[@Or]O_CREAT create\n"},
+            {"printf", "[@Key]printf\n[@Includes]<stdio.h>\n[@Arg]int@@n\n[@Arg]const char *@format@f\n[@Arg]...@@\n"},
+            {"caf\xE9", "[@Key]caf\xE9\n[@Arg]\xFF@\xFE@\xFD\n"},
+        };
+        for (const auto& [key, text] : records)
+            if (index.put(key, text) != IndexFile::PutStatus::Ok) std::abort();
         index.close();
         return pattern;
     }();
