@@ -6,6 +6,7 @@
 #pragma once
 
 #include "database_deletion.h"
+#include "entry_mode.h"
 
 #include "core/call_line.h"
 #include "core/function_description.h"
@@ -17,8 +18,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-
-enum class EntryMode { Build, Edit, EditAtPreviousPosition };
 
 class ExplainWindow;
 class HelpIntegration;

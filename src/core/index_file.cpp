@@ -521,3 +521,14 @@ RecordSpan IndexFile::currentSpan() const {
     if (!isOpen() || cursor_ < 1 || cursor_ >= geometry_.entryCount || !spanOfEntry(cursor_, span)) return {};
     return span;
 }
+
+bool IndexFile::keyAt(std::int32_t row, std::string_view& key) const {
+    if (!isOpen() || damage_ != OpenStatus::Ok || row < 0 || row >= keyCount()) return false;
+    return keyOfEntry(row + 1, key);
+}
+
+std::int32_t IndexFile::rowOf(std::string_view key) const {
+    if (!isOpen() || EntryKey::check(key) != EntryKey::Check::Ok) return -1;
+    const Lookup where = lookup(key);
+    return where.found ? where.position - 1 : -1;
+}

@@ -159,6 +159,14 @@ public:
     // The span of the entry next() gave last.
     RecordSpan currentSpan() const;
 
+    // Reading by row, for a list that shows the keys where they stand: row 0
+    // is the first key in key order. The key's text is checked as next()
+    // checks it; the view lasts until the index next changes (a put, a
+    // remove, beginUpdate, close). False past the end or at damage.
+    bool keyAt(std::int32_t row, std::string_view& key) const;
+    // The row of the entry find() would read for the key, or -1.
+    std::int32_t rowOf(std::string_view key) const;
+
     // Keys held, the reserved entry not counted.
     std::int32_t keyCount() const { return geometry_.entryCount - 1; }
 

@@ -1,0 +1,86 @@
+// The main window "quilldex": a narrow window along the right of the screen
+// whose client is the lookup box, a combo box of every key of the database.
+// Its list holds no rows (CBS_NODATA): each row it draws is read from the
+// database as it is drawn, so the window opens as fast on a million keys as
+// on ten. Typing moves the list to the first key that begins with the text,
+// else to the closest fuzzy match, which on a large database is looked for a
+// slice at a time between the keystrokes; Enter opens what was typed.
+//
+// The object belongs to its window (AppWindow) and goes with it.
+#pragma once
+
+#include "entry_mode.h"
+#include "key_list.h"
+
+#include "ui/app_window.h"
+
+#include <memory>
+#include <string>
+
+class QuilldexApp;
+class WindowSubclass;
+
+class LookupWindow : public AppWindow {
+public:
+    static constexpr const char* kClassName = "quilldex";
+
+    // Makes the window (not yet shown); null when it cannot be made.
+    static LookupWindow* create(QuilldexApp& app);
+    // The object of the main window (or of the lookup box's edit field's
+    // grandparent), or null.
+    static LookupWindow* fromWindow(HWND window);
+
+    QuilldexApp& app() const { return app_; }
+    HWND combo() const { return combo_; }
+    HWND edit() const { return edit_; }
+    HWND list() const { return list_; }
+    const KeyList& keys() const { return keys_; }
+    // The row the list stands on, -1 for none (kept here: the list's own
+    // messages address rows with a 16-bit number).
+    long selectedRow() const { return selectedRow_; }
+
+    // The list shows the app's database as it is now; the selection goes.
+    void fill();
+    void selectRow(long row);
+    // The text typed and Enter.
+    void lookUp();
+    // Opens the list's row as a double click does.
+    void openRow(long row, EntryMode mode = EntryMode::Build);
+    // Type-ahead: the list follows the text being typed.
+    void followTypedText();
+    // Puts the word in the lookup box, all of it selected, and follows it.
+    void prefill(const std::string& word);
+    // Rows a fuzzy match looks at before it lets the next message in.
+    static constexpr std::size_t kFuzzySlice = 65536;
+
+    void paint(HDC dc) override;
+
+protected:
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    explicit LookupWindow(QuilldexApp& app);
+    void createLookupBox();
+    LRESULT editMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK editProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT itemText(ITEMTEXTSTRUCT& request) const;
+    LRESULT findItem(const FINDITEMSTRUCT& request) const;
+    void comboNotification(WORD code);
+    void continueFuzzy();
+    void stopFuzzy();
+    void openEntryWindow(std::string recordText, EntryMode mode);
+    void activated(WPARAM state, HWND other);
+    void raise();
+    void reload();
+    std::string typedText() const;
+
+    QuilldexApp& app_;
+    KeyList keys_;
+    long selectedRow_ = -1;
+    std::string lastOpenedKey_;
+    HWND combo_{};
+    HWND edit_{};
+    HWND list_{};
+    std::unique_ptr<WindowSubclass> editSubclass_;
+    KeyList::FuzzyScan fuzzy_;
+};
