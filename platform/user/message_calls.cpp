@@ -333,3 +333,14 @@ BOOL KillTimer(HWND hwnd, UINT id) {
     // A WM_TIMER already taken but not yet handled stays harmless: nothing else is queued.
     return TRUE;
 }
+
+void platform::watchDescriptor(int fd, std::function<void()> woken) {
+    UserState& s = state();
+    if (fd < 0) {
+        s.wakeSources = nullptr;
+        s.onWake = nullptr;
+        return;
+    }
+    s.wakeSources = [fd] { return std::vector<int>{fd}; };
+    s.onWake = std::move(woken);
+}

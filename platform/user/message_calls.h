@@ -4,6 +4,8 @@
 #include "../win16_types.h"
 #include "window_calls.h"
 
+#include <functional>
+
 struct MSG {
     HWND hwnd;
     UINT message = 0;
@@ -36,3 +38,11 @@ BOOL WaitMessage();
 // 0 when the timer cannot be made.
 UINT SetTimer(HWND hwnd, UINT id, UINT elapse, TIMERPROC proc);
 BOOL KillTimer(HWND hwnd, UINT id);
+
+namespace platform {
+// The message wait watches this descriptor beside the display (a self-pipe
+// its signal handlers write to, say): once it is readable, `woken` runs and
+// GetMessage gives a WM_NULL, so a loop looks at its state without waking on
+// a timer. One descriptor at a time; -1 stops watching.
+void watchDescriptor(int fd, std::function<void()> woken);
+}  // namespace platform
