@@ -13,6 +13,7 @@
 #include "ui/window_helpers.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -247,7 +248,9 @@ void LookupWindow::followTypedText() {
 }
 
 void LookupWindow::continueFuzzy() {
-    keys_.continueFuzzy(fuzzy_, kFuzzySlice);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kFuzzySliceMicroseconds);
+    do keys_.continueFuzzy(fuzzy_, kFuzzyRowsPerLook);
+    while (!fuzzy_.done && std::chrono::steady_clock::now() < until);
     if (!fuzzy_.done) {
         SetTimer(window_, kFuzzyTimer, 1, nullptr);
         return;

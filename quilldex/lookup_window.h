@@ -50,8 +50,12 @@ public:
     void followTypedText();
     // Puts the word in the lookup box, all of it selected, and follows it.
     void prefill(const std::string& word);
-    // Rows a fuzzy match looks at before it lets the next message in.
-    static constexpr std::size_t kFuzzySlice = 65536;
+    // A fuzzy match is still going on between the messages.
+    bool fuzzyRunning() const { return !fuzzy_.done; }
+    // How long a slice of a fuzzy match may keep the next message waiting,
+    // and the rows it looks at between looks at the clock.
+    static constexpr int kFuzzySliceMicroseconds = 2000;
+    static constexpr std::size_t kFuzzyRowsPerLook = 2048;
 
     void paint(HDC dc) override;
 

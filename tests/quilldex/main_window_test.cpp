@@ -2,6 +2,8 @@
 // private messages, a damaged database, a second start and SIGTERM.
 #include "quilldex_fixture.h"
 
+#include "lookup_window.h"
+
 #include "quilldex_messages.h"
 #include "quilldex_resources.h"
 
@@ -140,6 +142,26 @@ TEST(QuilldexLookup, TypingMovesTheListAndADoubleClickOpensTheRowsOwnKey) {
     PostMessage(f.app->mainWindow(), kUmEditEntry, 0, 0);
     f.driver.runUntilIdle();
     EXPECT_EQ(f.entryText(), "[@Key]CWnd::~CWnd\n");
+}
+
+TEST(QuilldexLookup, AFuzzyMatchOverManyKeysGoesOnBetweenMessagesAndLandsWhereTheWholeMatchDoes) {
+    QuilldexFixture f(std::vector<Record>{});
+    ASSERT_TRUE(makeLargeDatabase(f.database, 100000));
+    f.startApp();
+    const long whole = f.app->keys().fuzzyMatch("wmtx");
+    ASSERT_GE(whole, 0);
+    ASSERT_EQ(f.app->keys().prefixMatch("wmtx"), -1);
+    f.type("wmtx");
+    // The match goes on, on the window's timer, between whatever comes.
+    for (int tick = 0; tick < 10000 && f.app->lookupWindow()->fuzzyRunning(); ++tick) f.driver.advanceTime(1);
+    EXPECT_FALSE(f.app->lookupWindow()->fuzzyRunning());
+    EXPECT_EQ(f.app->selectedRow(), whole);
+    EXPECT_EQ(SendMessage(f.app->lookupList(), LB_GETCURSEL, 0, 0), whole);
+    // Enter does not wait for the timer: the question names the same row at once.
+    f.boxes.answers.assign({IDYES});
+    f.enter("wmtx");
+    EXPECT_EQ(f.boxes.seen(), std::vector<std::string>{"QUILLDEX 10"});
+    EXPECT_EQ(f.entryText(), "[@Key]" + f.app->keys().key(static_cast<std::size_t>(whole)) + "\n[@Arg]int@@\n");
 }
 
 TEST(QuilldexLookup, TypingStopsAt299Characters) {
