@@ -11,7 +11,7 @@
 // Every figure is the median of its runs, with the spread (lowest..highest).
 #include "x_server.h"
 
-#include "core/index_builder.h"
+#include "made_up_database.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -67,24 +67,6 @@ void report(const char* what, std::vector<double> ms, double goal) {
     const double median = ms[ms.size() / 2];
     std::printf("%-52s median %7.2f ms  spread %.2f..%.2f ms  goal %6.1f ms  median/goal %.2f  (%zu runs)\n", what,
                 median, ms.front(), ms.back(), goal, median / goal, ms.size());
-}
-
-// A made-up database of n keys, a tenth of them class members.
-bool makeDatabase(const std::string& path, int n) {
-    IndexBuilder builder;
-    if (!builder.create(path)) return false;
-    const char* parts[] = {"Create", "Window", "Get", "Set", "Text", "Draw", "Menu", "Item", "Rect", "Brush",
-                           "Pen", "Font", "Dialog", "Box", "Message", "Send", "Post", "Key", "State", "Focus"};
-    unsigned seed = 11;
-    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
-    for (int i = 0; i < n; ++i) {
-        std::string key;
-        if (i % 10 == 3) key = "C" + std::string(parts[next() % 20]) + "::";
-        for (int p = 0; p < 3; ++p) key += parts[next() % 20];
-        key += std::to_string(i);
-        builder.add(key, "[@Key]" + key + "\n[@Arg]int@@\n");
-    }
-    return builder.finish();
 }
 
 std::string classOf(Display* d, Window w) {
@@ -235,7 +217,7 @@ int main() {
     copyInto(bin, from, {"hook", "quilldex", "libhotclaw.so", "libquillkernel.so", "libquillplatform.so", "msgs.dat"});
     const int sizes[] = {10000, 100000, 1000000};
     for (int n : sizes)
-        if (!makeDatabase(scratch + "/keys" + std::to_string(n) + ".adb", n)) {
+        if (!makeMadeUpDatabase(scratch + "/keys" + std::to_string(n) + ".adb", n)) {
             std::fprintf(stderr, "hotkey_bench: cannot write a database of %d keys\n", n);
             return 1;
         }

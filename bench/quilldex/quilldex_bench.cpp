@@ -10,7 +10,7 @@
 #include "lookup_window.h"
 #include "quilldex_app.h"
 
-#include "core/index_builder.h"
+#include "made_up_database.h"
 #include "core/index_file.h"
 #include "platform/user/test_driver.h"
 #include "ui/ui_context.h"
@@ -21,7 +21,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -49,22 +48,6 @@ struct Figures {
     double high() const { return rounds.empty() ? 0 : *std::max_element(rounds.begin(), rounds.end()); }
 };
 
-bool makeDatabase(const std::string& path, int keys) {
-    IndexBuilder builder;
-    if (!builder.create(path)) return false;
-    std::mt19937 random(11);
-    const char* parts[] = {"Create", "Window", "Get", "Set", "Text", "Draw", "Menu", "Item", "Rect", "Brush",
-                           "Pen", "Font", "Dialog", "Box", "Message", "Send", "Post", "Key", "State", "Focus"};
-    for (int i = 0; i < keys; ++i) {
-        std::string key;
-        if (i % 10 == 3) key = "C" + std::string(parts[random() % 20]) + "::";
-        for (int p = 0; p < 3; ++p) key += parts[random() % 20];
-        key += std::to_string(i);
-        builder.add(key, "[@Key]" + key + "\n[@Arg]int@@\n");
-    }
-    return builder.finish();
-}
-
 void print(const std::string& what, const Figures& f, double goal) {
     std::printf("%-52s median %8.3f ms  spread %.3f..%.3f ms  goal <= %.0f ms: %s\n", what.c_str(), f.median(),
                 f.low(), f.high(), goal, f.median() <= goal ? "met" : "MISSED");
@@ -77,7 +60,7 @@ void typeInto(HWND edit, char c) {
 int measure(const std::filesystem::path& folder, int keys, int rounds) {
     const std::string database = (folder / ("bench" + std::to_string(keys) + ".adb")).string();
     const std::string ini = (folder / "quilldex.ini").string();
-    if (!makeDatabase(database, keys)) return 1;
+    if (!makeMadeUpDatabase(database, keys)) return 1;
     std::ofstream(ini) << "[main]\nadb=" << database << "\n[tutor]\nntopics=12\nlearned=YYYYYYYYYYYY\n";
 
     Figures reference, start, typeAhead, fuzzyKey, fuzzySlice, fuzzyAnswer;
