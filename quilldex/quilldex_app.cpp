@@ -225,11 +225,13 @@ void QuilldexApp::emergencySave() {
     config_.reset();
 }
 
-// ---------------------------------------------------------------- the list
+// ---------------------------------------------------------------- the database
 
 void QuilldexApp::closeDatabase() {
     database_.reset();  // closing flushes the index
     databaseIdentity_ = FileIdentity{};
+    // The list reads its rows from the database: it must not outlive it.
+    if (lookup_) lookup_->fill();
 }
 
 bool QuilldexApp::openDatabase(const std::string& path, bool selectFirst) {
@@ -281,9 +283,9 @@ void QuilldexApp::openRow(long row, EntryMode mode) {
 
 void QuilldexApp::lookupWindowGone(HWND window) {
     if (window != mainWindow_) return;
+    lookup_ = nullptr;
     closeDatabase();
     windowList().remove(mainWindow_);
-    lookup_ = nullptr;
 }
 
 HWND QuilldexApp::lookupCombo() const { return lookup_ ? lookup_->combo() : HWND(); }
@@ -291,12 +293,7 @@ HWND QuilldexApp::lookupEdit() const { return lookup_ ? lookup_->edit() : HWND()
 HWND QuilldexApp::lookupList() const { return lookup_ ? lookup_->list() : HWND(); }
 long QuilldexApp::selectedRow() const { return lookup_ ? lookup_->selectedRow() : -1; }
 
-const KeyList& QuilldexApp::keys() const {
-    static const KeyList none;
-    return lookup_ ? lookup_->keys() : none;
-}
-
-// ---------------------------------------------------------------- the menu
+KeyList QuilldexApp::keys() const { return lookup_ ? lookup_->keys() : KeyList(); }
 
 void QuilldexApp::deleteDatabase(const std::string& picked) {
     std::string chosen = picked;
@@ -350,8 +347,9 @@ void QuilldexApp::convert(bool toDatabase) {
     if (!database_ || !database_->open(path)) {
         show("QUILLDEX", 4);
         closeDatabase();
-        fillList();
         return;
     }
     databaseIdentity_ = identityOf(path);
+    // The same rows again, read from the file as it is now.
+    if (lookupList()) InvalidateRect(lookupList(), nullptr, TRUE);
 }

@@ -59,7 +59,8 @@ public:
     // Help beside the asking window; its position entry is put back at the end.
     HelpIntegration* help() const { return help_.get(); }
     MessageCatalog& messages() { return *messages_; }
-    const KeyList& keys() const;
+    // The lookup list's keys (a view of the database; empty without the window).
+    KeyList keys() const;
     HWND targetWindow() const { return targetWindow_; }
     void setTargetWindow(HWND window) { targetWindow_ = window; }
     bool startedByHotKey() const { return startedByHotKey_; }

@@ -160,9 +160,11 @@ public:
     RecordSpan currentSpan() const;
 
     // Reading by row, for a list that shows the keys where they stand: row 0
-    // is the first key in key order. The key's text is checked as next()
-    // checks it; the view lasts until the index next changes (a put, a
-    // remove, beginUpdate, close). False past the end or at damage.
+    // is the first key in key order. The key's text is checked to lie in the
+    // text area and end in time (its order among the others is checked by
+    // the searches that pass it); the view lasts until the index next
+    // changes (a put, a remove, beginUpdate, close). False past the end, at
+    // a broken text, or after damage.
     bool keyAt(std::int32_t row, std::string_view& key) const;
     // The row of the entry find() would read for the key, or -1.
     std::int32_t rowOf(std::string_view key) const;
