@@ -21,8 +21,6 @@
 namespace {
 
 constexpr std::size_t kMaxTyped = 299;
-// The fuzzy match goes on between messages on this timer of the window's.
-constexpr UINT kFuzzyTimer = 2;
 
 // One of the program's own windows (or a child of one): never a target for the call.
 bool isOurWindow(HWND window) {
@@ -70,6 +68,7 @@ LRESULT LookupWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_DESTROY:
         stopFuzzy();
+        keys_.clear();
         editSubclass_.reset();
         app_.lookupWindowGone(window_);
         PostQuitMessage(0);
@@ -85,7 +84,7 @@ LRESULT LookupWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_FINDITEM:
         return lParam ? findItem(*reinterpret_cast<const FINDITEMSTRUCT*>(lParam)) : LB_ERR;
     case WM_TIMER:
-        if (wParam == kFuzzyTimer) continueFuzzy();
+        if (wParam == kFuzzyTimer && !fuzzy_.done) continueFuzzy();
         return 0;
     case WM_COMMAND:
         if (wParam == kLookupComboId) {
@@ -252,8 +251,10 @@ void LookupWindow::continueFuzzy() {
     do keys_.continueFuzzy(fuzzy_, kFuzzyRowsPerLook);
     while (!fuzzy_.done && std::chrono::steady_clock::now() < until);
     if (!fuzzy_.done) {
-        SetTimer(window_, kFuzzyTimer, 1, nullptr);
-        return;
+        if (!fuzzyTimer_) fuzzyTimer_ = SetTimer(window_, kFuzzyTimer, 1, nullptr) == kFuzzyTimer;
+        if (fuzzyTimer_) return;
+        // Without a timer the match is finished now rather than never.
+        keys_.continueFuzzy(fuzzy_, keys_.size());
     }
     const long best = fuzzy_.best;
     stopFuzzy();
@@ -261,7 +262,8 @@ void LookupWindow::continueFuzzy() {
 }
 
 void LookupWindow::stopFuzzy() {
-    if (!fuzzy_.done && window_) KillTimer(window_, kFuzzyTimer);
+    if (fuzzyTimer_ && window_) KillTimer(window_, kFuzzyTimer);
+    fuzzyTimer_ = false;
     fuzzy_ = KeyList::FuzzyScan{};
 }
 

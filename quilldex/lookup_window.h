@@ -55,6 +55,8 @@ public:
     // How long a slice of a fuzzy match may keep the next message waiting,
     // and the rows it looks at between looks at the clock.
     static constexpr int kFuzzySliceMicroseconds = 2000;
+    // The window's timer the fuzzy match goes on by, set only while it runs.
+    static constexpr UINT kFuzzyTimer = 2;
     static constexpr std::size_t kFuzzyRowsPerLook = 2048;
 
     void paint(HDC dc) override;
@@ -87,4 +89,5 @@ private:
     HWND list_{};
     std::unique_ptr<WindowSubclass> editSubclass_;
     KeyList::FuzzyScan fuzzy_;
+    bool fuzzyTimer_ = false;  // the fuzzy match's timer is set
 };

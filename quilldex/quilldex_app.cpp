@@ -1,38 +1,31 @@
 #include "quilldex_app.h"
 
 #include "lookup_window.h"
-#include "about_box.h"
-#include "lookup_text.h"
 #include "primary_selection.h"
 #include "quilldex_messages.h"
 #include "quilldex_resources.h"
-#include "setup_dialog.h"
 #include "shutdown_signals.h"
 #include "tutor.h"
 
 #include "core/ini_location.h"
 #include "core/path_helpers.h"
-#include "core/string_helpers.h"
-#include "platform/dialogs/file_dialogs.h"
 #include "platform/user/display_info.h"
 #include "ui/push_button_bar.h"
 #include "ui/screen_metrics.h"
 #include "ui/ui_context.h"
 #include "ui/help_integration.h"
-#include "ui/window_helpers.h"
 #include "ui/checked_calls.h"
+#include "ui/window_helpers.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr const char* kMainClass = "quilldex";
+constexpr const char* kMainClass = LookupWindow::kClassName;
 constexpr const char* kShippedDatabase = "win31.adb";
 
 std::string currentDirectory() {

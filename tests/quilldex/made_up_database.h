@@ -1,5 +1,6 @@
-// A database of n made-up keys for the benches: three name parts and the
-// number, a tenth of them class members, each record a key and one argument.
+// A database of n made-up keys for tests and benches: three name parts and
+// the number, a tenth of them class members, each record a key and one
+// argument; the seed picks the parts.
 #pragma once
 
 #include "core/index_builder.h"
@@ -7,10 +8,10 @@
 #include <random>
 #include <string>
 
-inline bool makeMadeUpDatabase(const std::string& path, int keys) {
+inline bool makeMadeUpDatabase(const std::string& path, int keys, unsigned seed = 11) {
     IndexBuilder builder;
     if (!builder.create(path)) return false;
-    std::mt19937 random(11);
+    std::mt19937 random(seed);
     const char* parts[] = {"Create", "Window", "Get", "Set", "Text", "Draw", "Menu", "Item", "Rect", "Brush",
                            "Pen", "Font", "Dialog", "Box", "Message", "Send", "Post", "Key", "State", "Focus"};
     for (int i = 0; i < keys; ++i) {

@@ -155,6 +155,8 @@ TEST(QuilldexLookup, AFuzzyMatchOverManyKeysGoesOnBetweenMessagesAndLandsWhereTh
     // The match goes on, on the window's timer, between whatever comes.
     for (int tick = 0; tick < 10000 && f.app->lookupWindow()->fuzzyRunning(); ++tick) f.driver.advanceTime(1);
     EXPECT_FALSE(f.app->lookupWindow()->fuzzyRunning());
+    // Its timer went with it: an idle window is not woken.
+    EXPECT_FALSE(KillTimer(f.app->mainWindow(), LookupWindow::kFuzzyTimer));
     EXPECT_EQ(f.app->selectedRow(), whole);
     EXPECT_EQ(SendMessage(f.app->lookupList(), LB_GETCURSEL, 0, 0), whole);
     // Enter does not wait for the timer: the question names the same row at once.
