@@ -208,6 +208,7 @@ void LookupWindow::reload() {
 
 void LookupWindow::fill() {
     stopFuzzy();
+    answered_ = KeyList::FuzzyScan{};
     keys_.fill(app_.database());
     selectedRow_ = -1;
     if (!combo_) return;
@@ -256,9 +257,19 @@ void LookupWindow::continueFuzzy() {
         // Without a timer the match is finished now rather than never.
         keys_.continueFuzzy(fuzzy_, keys_.size());
     }
-    const long best = fuzzy_.best;
+    answered_ = fuzzy_;
     stopFuzzy();
-    if (best >= 0) selectRow(best);
+    if (answered_.best >= 0) selectRow(answered_.best);
+}
+
+long LookupWindow::fuzzyAnswer(std::string_view text, KeyList::FuzzyScan running) {
+    KeyList::FuzzyScan wanted = keys_.beginFuzzy(text);
+    // The match of these letters under way, or made already, is not made again.
+    if (!running.done && running.letters == wanted.letters) wanted = std::move(running);
+    else if (answered_.done && !answered_.letters.empty() && answered_.letters == wanted.letters) return answered_.best;
+    keys_.continueFuzzy(wanted, keys_.size());
+    answered_ = wanted;
+    return wanted.best;
 }
 
 void LookupWindow::stopFuzzy() {
@@ -277,6 +288,7 @@ void LookupWindow::prefill(const std::string& word) {
 // ---------------------------------------------------------------- lookup
 
 void LookupWindow::lookUp() {
+    KeyList::FuzzyScan running = fuzzy_;
     stopFuzzy();
     const std::string typed = typedText();
     const std::string key = displayToKey(typed);
@@ -319,7 +331,7 @@ void LookupWindow::lookUp() {
     }
     if (!declined) {
         // Enter wants the answer now: the whole fuzzy match, at once.
-        long close = keys_.fuzzyMatch(trimmed);
+        long close = fuzzyAnswer(trimmed, std::move(running));
         if (close >= 0) {
             selectRow(close);
             if (app_.show("QUILLDEX", 10, keys_.shown(static_cast<std::size_t>(close)))) {

@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 class QuilldexApp;
 class WindowSubclass;
@@ -74,6 +75,9 @@ private:
     void comboNotification(WORD code);
     void continueFuzzy();
     void stopFuzzy();
+    // The row the letters of the text match best, from the match under way
+    // or the last one made when they are the same letters.
+    long fuzzyAnswer(std::string_view text, KeyList::FuzzyScan running);
     void openEntryWindow(std::string recordText, EntryMode mode);
     void activated(WPARAM state, HWND other);
     void raise();
@@ -89,5 +93,6 @@ private:
     HWND list_{};
     std::unique_ptr<WindowSubclass> editSubclass_;
     KeyList::FuzzyScan fuzzy_;
-    bool fuzzyTimer_ = false;  // the fuzzy match's timer is set
+    KeyList::FuzzyScan answered_;  // the last match made to its end
+    bool fuzzyTimer_ = false;      // the fuzzy match's timer is set
 };
