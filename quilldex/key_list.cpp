@@ -136,14 +136,18 @@ long KeyList::prefixMatch(std::string_view text) const {
 long KeyList::prefixMatchAfter(long after, std::string_view text) const {
     const long first = prefixMatch(text);
     if (first < 0 || after < first) return first;
-    // The rows that begin with the text follow the first of them.
-    const long next = after + 1;
+    // The rows that begin with the text lie among those whose sort form
+    // begins with its first word, next to each other when it is one word.
+    const std::string wanted = folded(text);
+    const std::string_view head = std::string_view(wanted).substr(0, wanted.find_first_of(" \t:"));
     char room[kFormRoom];
-    std::string_view key;
-    if (next < static_cast<long>(size()) && database_->keyAt(static_cast<std::int32_t>(next), key)) {
+    for (long row = after + 1; row < static_cast<long>(size()); ++row) {
+        std::string_view key;
+        if (!database_->keyAt(static_cast<std::int32_t>(row), key) || !startsWith(foldedSortForm(key, room), head)) break;
         const std::string_view shownRow = shownForm(key, room);
         foldInPlace(room, shownRow.size());
-        if (startsWith(shownRow, folded(text))) return next;
+        if (startsWith(shownRow, wanted)) return row;
+        if (head.size() == wanted.size()) break;
     }
     return first;
 }

@@ -124,3 +124,22 @@ TEST_F(KeyListTest, ItReadsTheDatabaseAsItIsAndNothingWithoutOne) {
     EXPECT_EQ(keys.size(), 0u);
     EXPECT_EQ(keys.shown(0), "");
 }
+
+TEST(KeyListMembers, TheNextRowOfAShownFormIsFoundAmongTheRowsOfItsName) {
+    Scratch scratch;
+    std::vector<Record> records;
+    for (const char* k : {"CWnd::Show", "ShowA", "CView::Show", "CWx::Show", "Show"}) records.push_back({k, ""});
+    ASSERT_TRUE(makeDatabase(scratch.file("m.adb"), records));
+    IndexFile file;
+    ASSERT_TRUE(file.open(scratch.file("m.adb")));
+    KeyList keys;
+    keys.fill(&file);
+    // In key order: Show, Show CView, Show CWnd, Show CWx, ShowA.
+    const long view = keys.exactMatch("CView::Show"), wnd = keys.exactMatch("CWnd::Show"), wx = keys.exactMatch("CWx::Show");
+    ASSERT_GE(view, 0);
+    EXPECT_EQ(keys.prefixMatch("show cw"), wnd);
+    EXPECT_EQ(keys.prefixMatchAfter(wnd, "show cw"), wx);
+    EXPECT_EQ(keys.prefixMatchAfter(wx, "show cw"), wnd);  // round to the first
+    EXPECT_EQ(keys.prefixMatchAfter(view, "show cw"), wnd);
+    EXPECT_EQ(keys.prefixMatch("show cx"), -1);
+}
