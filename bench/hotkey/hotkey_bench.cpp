@@ -346,7 +346,13 @@ int main() {
     server.waitFor(hook, 3000);
 
     std::printf("Hot key on a private Xvfb under openbox; each figure the median of its runs, spread lowest..highest\n");
-    report("xterm start -> its window viewable (reference)", xtermMs, 150.0);
+    if (!xtermMs.empty()) {
+        std::vector<double> sorted = xtermMs;
+        std::sort(sorted.begin(), sorted.end());
+        std::printf("%-52s median %7.2f ms  spread %.2f..%.2f ms  (reference, %zu runs)\n",
+                    "xterm start -> its window viewable", sorted[sorted.size() / 2], sorted.front(), sorted.back(),
+                    sorted.size());
+    }
     const double xterm = medianOf(xtermMs);
     double at10k = 0;
     for (const Size& size : measured) {
@@ -363,9 +369,9 @@ int main() {
     }
     if (!measured.empty() && at10k > 0 && xterm > 0) {
         const double at1m = medianOf(measured.back().ms);
-        std::printf("quilldex start, 1000000 keys / 10000 keys: ratio %.2fx  goal <= 1.5x: %s\n", at1m / at10k,
+        std::printf("quilldex start, 1000000 keys / 10000 keys: ratio of medians %.2fx  goal <= 1.5x: %s\n", at1m / at10k,
                     at1m / at10k <= 1.5 ? "met" : "MISSED");
-        std::printf("quilldex start, 1000000 keys / xterm start: ratio %.2fx  goal <= 1x: %s\n", at1m / xterm,
+        std::printf("quilldex start, 1000000 keys / xterm start: ratio of medians %.2fx  goal <= 1x: %s\n", at1m / xterm,
                     at1m <= xterm ? "met" : "MISSED");
     }
     report("press -> UM_RAISE in the running program", raiseMs, 16.0);
