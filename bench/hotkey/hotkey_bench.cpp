@@ -103,7 +103,7 @@ Window viewableOfClass(Display* d, Window under, const std::string& wanted) {
 // Waits for a viewable window of the class; the microseconds it took from
 // `since`, or -1. The tree is looked at again after each event from the root.
 long long waitViewable(Display* d, const std::string& wanted, long long since, Window* which = nullptr) {
-    const long long until = since + 10000000;
+    const long long until = since + 5000000;
     while (nowMicroseconds() < until) {
         while (XPending(d)) {
             XEvent e;
@@ -229,6 +229,8 @@ int main() {
     }
     Display* d = XOpenDisplay(server.display().c_str());
     if (!d) return 1;
+    // A window may go between finding it and asking about it: not an end.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     const KeyCode f12 = XKeysymToKeycode(d, XK_F12);
     XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
     pid_t hook = server.spawn({standIn + "/hook"});
@@ -302,21 +304,33 @@ int main() {
 
     // The real program, started by the hot key in a focused xterm.
     hook = server.spawn({bin + "/hook"});
-    const pid_t editor = server.spawn({"xterm", "-title", "editor"});
+    // The editor the call would go to; started again should it have gone.
+    pid_t editor = 0;
     Window editorWindow = 0;
-    waitViewable(d, "XTerm", nowMicroseconds(), &editorWindow);
+    auto startEditor = [&] {
+        editor = server.spawn({"xterm", "-title", "editor"});
+        editorWindow = 0;
+        for (int wait = 0; wait < 100 && !editorWindow; ++wait) {
+            Window w = 0;
+            if (waitViewable(d, "XTerm", nowMicroseconds(), &w) >= 0 && pidOf(d, w) == editor) editorWindow = w;
+            else std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    };
+    startEditor();
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     struct Size {
         int keys;
         std::vector<double> ms;
         std::vector<double> peakMb;
+        int missed = 0;
     };
     std::vector<Size> measured;
     for (int n : sizes) {
         std::ofstream(bin + "/quilldex.ini") << "[main]\nfkey=F12\nadb=" << scratch << "/keys" << n
                                              << ".adb\n[tutor]\nntopics=12\nlearned=YYYYYYYYYYYY\n";
-        Size size{n, {}, {}};
-        for (int run = 0; run < kStarts; ++run) {
+        Size size{n, {}, {}, 0};
+        for (int run = 0; run < kStarts && size.missed < 3; ++run) {
+            if (gone(editor)) startEditor();
             if (editorWindow) {
                 XRaiseWindow(d, editorWindow);
                 XSetInputFocus(d, editorWindow, RevertToParent, CurrentTime);
@@ -327,18 +341,28 @@ int main() {
             const long long pressed = nowMicroseconds();
             tap(d, f12);
             const long long took = waitViewable(d, "Quillery/Quillery", pressed, &shown);
-            if (took < 0) continue;
+            if (took < 0) {
+                // Whatever did start is ended before the next press.
+                ++size.missed;
+                while (Window left = viewableOfClass(d, DefaultRootWindow(d), "Quillery/Quillery")) {
+                    const pid_t program = pidOf(d, left);
+                    if (program <= 0) break;
+                    endProgram(program);
+                }
+                continue;
+            }
             size.ms.push_back(took / 1000.0);
             // Its peak memory once the first page is drawn and it waits for the user.
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             const pid_t program = pidOf(d, shown);
-            if (program > 0) {
+            if (program > 0 && program != editor) {
                 const long kb = statusField(program, "VmHWM");
                 if (kb > 0) size.peakMb.push_back(kb / 1024.0);
                 endProgram(program);
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(150));
         }
+        if (size.missed) std::fprintf(stderr, "hotkey_bench: %d presses at %d keys showed no window\n", size.missed, n);
         measured.push_back(size);
     }
     endProgram(editor);

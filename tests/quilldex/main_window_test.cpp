@@ -166,6 +166,29 @@ TEST(QuilldexLookup, AFuzzyMatchOverManyKeysGoesOnBetweenMessagesAndLandsWhereTh
     EXPECT_EQ(f.entryText(), "[@Key]" + f.app->keys().key(static_cast<std::size_t>(whole)) + "\n[@Arg]int@@\n");
 }
 
+TEST(QuilldexLookup, ARowPast65535IsShownSelectedAndADoubleClickOnItOpensItsKey) {
+    QuilldexFixture f(std::vector<Record>{});
+    ASSERT_TRUE(makeLargeDatabase(f.database, 100000));
+    f.startApp();
+    HWND list = f.app->lookupList();
+    const long row = 70000;
+    const std::string key = f.app->keys().key(static_cast<std::size_t>(row));
+    SendMessage(f.app->lookupCombo(), CB_SETCURSEL, static_cast<WPARAM>(row), 0);
+    f.driver.runUntilIdle();
+    // The box shows the row's text, read from the database for it alone.
+    EXPECT_EQ(f.editText(), f.app->keys().shown(static_cast<std::size_t>(row)));
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), row);
+    RECT r{};
+    ASSERT_EQ(SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r)), 0);
+    POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(list, &at);
+    f.driver.doubleClick(at);
+    f.driver.runUntilIdle();
+    ASSERT_TRUE(f.entryWindow());
+    EXPECT_EQ(f.entryText(), "[@Key]" + key + "\n[@Arg]int@@\n");
+    EXPECT_EQ(f.app->selectedRow(), row);
+}
+
 TEST(QuilldexLookup, TypingStopsAt299Characters) {
     QuilldexFixture f(kRecords);
     f.startApp();
