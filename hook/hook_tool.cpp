@@ -24,8 +24,16 @@ constexpr int kNoFolder = 4;
 constexpr int kNoDesktop = 5;
 
 volatile sig_atomic_t stopRequested = 0;
+// The self-pipe a stop signal writes to, so the message wait wakes for it.
+int stopWriteEnd = -1;
 
-void onStopSignal(int) { stopRequested = 1; }
+void onStopSignal(int) {
+    stopRequested = 1;
+    if (stopWriteEnd >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] ssize_t n = ::write(stopWriteEnd, &byte, 1);
+    }
+}
 
 // What the hidden window's procedure reaches; set while run() runs.
 struct Exports {
@@ -44,11 +52,6 @@ LRESULT toolWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case hotclaw::kHookReleaseMessage:
         PostQuitMessage(0);
         return 1;
-    case WM_TIMER:
-        // Signals and ended children are looked at a few times a second.
-        platform::reapChildren();
-        if (stopRequested) PostQuitMessage(0);
-        return 0;
     default: return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
@@ -97,6 +100,28 @@ int HookTool::run() {
         say(kAlreadyRunning);
         return 0;
     }
+    // The tool sleeps until something happens: a key, a message, a signal
+    // (through this pipe) or a started program's end (the platform's wait).
+    int stopPipe[2] = {-1, -1};
+    if (::pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) == 0) stopWriteEnd = stopPipe[1];
+    struct PipeCloser {
+        int* ends;
+        ~PipeCloser() {
+            platform::watchDescriptor(-1, nullptr);
+            stopWriteEnd = -1;
+            for (int i = 0; i < 2; ++i)
+                if (ends[i] >= 0) ::close(ends[i]);
+        }
+    } closer{stopPipe};
+    if (stopPipe[0] >= 0) {
+        const int readEnd = stopPipe[0];
+        platform::watchDescriptor(readEnd, [readEnd] {
+            char drained[16];
+            while (::read(readEnd, drained, sizeof drained) > 0) {
+            }
+            if (stopRequested) PostQuitMessage(0);
+        });
+    }
     struct sigaction stop {};
     stop.sa_handler = onStopSignal;
     sigaction(SIGTERM, &stop, nullptr);
@@ -130,13 +155,11 @@ int HookTool::run() {
         FreeLibrary(library);
         return 2;
     }
-    SetTimer(window, 1, 200, nullptr);
     MSG m;
     while (!stopRequested && GetMessage(&m, HWND(), 0, 0)) {
         TranslateMessage(&m);
         DispatchMessage(&m);
     }
-    KillTimer(window, 1);
     clearHook(WH_KEYBOARD);
     DestroyWindow(window);
     exports = Exports{};

@@ -2,11 +2,11 @@
 // needing the window itself: the mode it opens in, and the call that opens it.
 #pragma once
 
+#include "entry_mode.h"
+
 #include "platform/win16.h"
 
 #include <string>
-
-enum class EntryMode { Build, Edit, EditAtPreviousPosition };
 
 // Shows the entry's description over the program; the main window has been
 // hidden and hears UM_RELOAD_LIST (or UM_EDIT_ENTRY) when the window closes

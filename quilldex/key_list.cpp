@@ -6,10 +6,12 @@
 #include "lookup_text.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 
 namespace {
+
+// Room for a key's sort form or shown form, folded or not.
+constexpr std::size_t kFormRoom = EntryKey::maxLength + 2;
 
 char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -19,80 +21,165 @@ std::string folded(std::string_view text) {
     return out;
 }
 
+void foldInPlace(char* text, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) text[i] = fold(text[i]);
+}
+
 // The index's order on folded texts: signed bytes, a prefix first.
-bool orderedBefore(const std::string& a, std::string_view b) {
+int compareFolded(std::string_view a, std::string_view b) {
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
         const auto x = static_cast<signed char>(a[i]), y = static_cast<signed char>(b[i]);
-        if (x != y) return x < y;
+        if (x != y) return x < y ? -1 : 1;
     }
-    return a.size() < b.size();
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && std::memcmp(text.data(), prefix.data(), prefix.size()) == 0;
+}
+
+// A key's forms, made in buffers of the caller's: no allocation per row.
+std::string_view foldedSortForm(std::string_view key, char* room) {
+    const std::size_t n = EntryKey::writeSortForm(key, room);
+    foldInPlace(room, n);
+    return {room, n};
+}
+
+std::string_view shownForm(std::string_view key, char* room) { return {room, writeDisplay(key, room)}; }
+
+// Do the folded letters occur in order in the text? One pass, case folded.
+bool holdsInOrder(std::string_view text, std::string_view letters) {
+    std::size_t wanted = 0;
+    for (char c : text)
+        if (fold(c) == letters[wanted] && ++wanted == letters.size()) return true;
+    return false;
 }
 
 }  // namespace
 
-void KeyList::clear() {
-    keys_.clear();
-    shown_.clear();
-    folded_.clear();
-    sortForms_.clear();
+std::size_t KeyList::size() const {
+    if (!database_ || !database_->isOpen()) return 0;
+    return std::min(limit_, static_cast<std::size_t>(std::max<std::int32_t>(0, database_->keyCount())));
 }
 
-void KeyList::fill(IndexFile* database) {
-    clear();
-    if (!database || !database->isOpen()) return;
-    keys_.reserve(static_cast<std::size_t>(database->keyCount()));
-    shown_.reserve(keys_.capacity());
-    folded_.reserve(keys_.capacity());
-    sortForms_.reserve(keys_.capacity());
-    database->rewind();
-    std::string key;
-    while (database->next(key)) {
-        keys_.push_back(key);
-        shown_.push_back(keyToDisplay(key));
-        folded_.push_back(folded(shown_.back()));
-        sortForms_.push_back(folded(EntryKey::sortForm(key)));
+std::string KeyList::key(std::size_t row) const {
+    std::string_view found;
+    if (!database_ || row >= size() || !database_->keyAt(static_cast<std::int32_t>(row), found)) return {};
+    return std::string(found);
+}
+
+std::string KeyList::shown(std::size_t row) const { return keyToDisplay(key(row)); }
+
+long KeyList::lowerBound(std::string_view wanted) const {
+    long lo = 0, hi = static_cast<long>(size());
+    char room[kFormRoom];
+    while (lo < hi) {
+        const long mid = lo + (hi - lo) / 2;
+        std::string_view key;
+        // A damaged entry ends the search: nothing past it is trusted.
+        if (!database_->keyAt(static_cast<std::int32_t>(mid), key)) return static_cast<long>(size());
+        if (compareFolded(foldedSortForm(key, room), wanted) < 0) lo = mid + 1;
+        else hi = mid;
     }
+    return lo;
 }
 
 long KeyList::prefixMatch(std::string_view text) const {
-    if (text.empty()) return -1;
-    std::string wanted = folded(text);
-    // Part of a name alone: the keys that begin with it stand together in key order.
-    if (wanted.find_first_of(" \t:") == std::string::npos) {
-        auto at = std::lower_bound(sortForms_.begin(), sortForms_.end(), wanted,
-                                   [](const std::string& form, const std::string& w) { return orderedBefore(form, w); });
-        if (at == sortForms_.end() || at->compare(0, wanted.size(), wanted) != 0) return -1;
-        return static_cast<long>(at - sortForms_.begin());
+    if (text.empty() || empty()) return -1;
+    const std::string wanted = folded(text);
+    // Whatever begins with the text has a sort form that begins with its
+    // first word (the part before a blank or ':'): those keys stand together.
+    const std::string_view head = std::string_view(wanted).substr(0, wanted.find_first_of(" \t:"));
+    const long count = static_cast<long>(size());
+    char room[kFormRoom];
+    long row = lowerBound(head);
+    if (head.size() == wanted.size()) {
+        std::string_view key;
+        if (row >= count || !database_->keyAt(static_cast<std::int32_t>(row), key)) return -1;
+        return startsWith(foldedSortForm(key, room), wanted) ? row : -1;
     }
-    for (std::size_t row = 0; row < folded_.size(); ++row) {
-        const std::string& candidate = folded_[row];
-        if (candidate.size() >= wanted.size() && std::memcmp(candidate.data(), wanted.data(), wanted.size()) == 0)
-            return static_cast<long>(row);
+    for (; row < count; ++row) {
+        std::string_view key;
+        if (!database_->keyAt(static_cast<std::int32_t>(row), key)) return -1;
+        if (!startsWith(foldedSortForm(key, room), head)) return -1;
+        const std::string_view shownRow = shownForm(key, room);
+        foldInPlace(room, shownRow.size());
+        if (startsWith(shownRow, wanted)) return row;
     }
     return -1;
+}
+
+long KeyList::prefixMatchAfter(long after, std::string_view text) const {
+    const long first = prefixMatch(text);
+    if (first < 0 || after < first) return first;
+    // The rows that begin with the text lie among those whose sort form
+    // begins with its first word, next to each other when it is one word.
+    const std::string wanted = folded(text);
+    const std::string_view head = std::string_view(wanted).substr(0, wanted.find_first_of(" \t:"));
+    char room[kFormRoom];
+    for (long row = after + 1; row < static_cast<long>(size()); ++row) {
+        std::string_view key;
+        if (!database_->keyAt(static_cast<std::int32_t>(row), key) || !startsWith(foldedSortForm(key, room), head)) break;
+        const std::string_view shownRow = shownForm(key, room);
+        foldInPlace(room, shownRow.size());
+        if (startsWith(shownRow, wanted)) return row;
+        if (head.size() == wanted.size()) break;
+    }
+    return first;
 }
 
 long KeyList::exactMatch(std::string_view text) const {
-    for (std::size_t row = 0; row < keys_.size(); ++row)
-        if (keys_[row] == text || shown_[row] == text) return static_cast<long>(row);
+    if (!database_) return -1;
+    for (const std::string& candidate : {std::string(text), displayToKey(text)}) {
+        const std::int32_t row = database_->rowOf(candidate);
+        if (row < 0) continue;
+        const std::string stored = key(static_cast<std::size_t>(row));
+        if (stored == text || keyToDisplay(stored) == text) return row;
+    }
     return -1;
 }
 
-long KeyList::fuzzyMatch(std::string_view text) const {
-    const std::string letters = fuzzyLetters(text);
-    if (letters.empty()) return -1;
-    long best = -1;
-    int bestScore = INT_MAX;
-    for (std::size_t row = 0; row < folded_.size(); ++row) {
-        const std::string& candidate = folded_[row];
-        // Most rows lack the first letter or are too short: skip them cheaply.
-        if (candidate.size() < letters.size() || candidate.find(letters[0]) == std::string::npos) continue;
-        int score = fuzzyScore(candidate, shown_[row], letters);
-        if (score < bestScore) {
-            bestScore = score;
-            best = static_cast<long>(row);
+KeyList::FuzzyScan KeyList::beginFuzzy(std::string_view text) const {
+    FuzzyScan scan;
+    scan.letters = fuzzyLetters(text);
+    scan.done = scan.letters.empty() || empty();
+    return scan;
+}
+
+void KeyList::continueFuzzy(FuzzyScan& scan, std::size_t rows) const {
+    if (scan.done) return;
+    const std::size_t count = size();
+    const std::size_t end = std::min(count, scan.next + rows);
+    char shownRoom[kFormRoom];
+    char foldedRoom[kFormRoom];
+    for (std::size_t row = scan.next; row < end; ++row) {
+        std::string_view key;
+        if (!database_->keyAt(static_cast<std::int32_t>(row), key)) {
+            scan.next = count;
+            break;
+        }
+        // Most rows lack a letter or are too short: they are passed over on
+        // the key itself, whose letters are the shown form's in another order
+        // only when it names a class.
+        if (key.size() < scan.letters.size()) continue;
+        const bool member = std::memchr(key.data(), ':', key.size()) != nullptr;
+        const std::string_view shownRow = member ? shownForm(key, shownRoom) : key;
+        if (!holdsInOrder(shownRow, scan.letters)) continue;
+        shownRow.copy(foldedRoom, shownRow.size());
+        foldInPlace(foldedRoom, shownRow.size());
+        const int score = fuzzyScore({foldedRoom, shownRow.size()}, shownRow, scan.letters);
+        if (score < scan.bestScore) {
+            scan.bestScore = score;
+            scan.best = static_cast<long>(row);
         }
     }
-    return best;
+    scan.next = std::max(scan.next, end);
+    if (scan.next >= count) scan.done = true;
+}
+
+long KeyList::fuzzyMatch(std::string_view text) const {
+    FuzzyScan scan = beginFuzzy(text);
+    continueFuzzy(scan, size());
+    return scan.best;
 }

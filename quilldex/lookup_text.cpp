@@ -42,15 +42,24 @@ std::string trimBlanks(std::string_view text) {
     return std::string(text.substr(begin, end - begin));
 }
 
-std::string keyToDisplay(std::string_view key) {
+std::size_t writeDisplay(std::string_view key, char* out) {
     std::size_t colon = key.rfind(':');
-    if (colon == std::string_view::npos) return std::string(key);
+    if (colon == std::string_view::npos) {
+        key.copy(out, key.size());
+        return key.size();
+    }
     std::string_view name = key.substr(colon + 1);
     // The qualifier ends before the colon that pairs with the last one.
     std::string_view qualifier = colon >= 1 ? key.substr(0, colon - 1) : std::string_view();
-    std::string shown(name);
-    shown += ' ';
-    shown += qualifier;
+    name.copy(out, name.size());
+    out[name.size()] = ' ';
+    qualifier.copy(out + name.size() + 1, qualifier.size());
+    return name.size() + 1 + qualifier.size();
+}
+
+std::string keyToDisplay(std::string_view key) {
+    std::string shown(key.size() + 1, '\0');
+    shown.resize(writeDisplay(key, shown.data()));
     return shown;
 }
 

@@ -9,6 +9,9 @@
 // CWnd::ShowWindow is shown as "ShowWindow CWnd", a::b::f as "f a::b"; a key
 // without ':' is shown unchanged.
 std::string keyToDisplay(std::string_view key);
+// The same into out, which has room for key.size() characters; gives the
+// shown form's length (never more than the key's).
+std::size_t writeDisplay(std::string_view key, char* out);
 // The inverse for the shown form: "ShowWindow CWnd" gives CWnd::ShowWindow.
 // Blanks around the name and the qualifier are dropped; "name " (a name and
 // blanks alone) gives "::name"; text without an inner blank is taken as it is.

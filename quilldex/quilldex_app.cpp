@@ -1,39 +1,32 @@
 #include "quilldex_app.h"
 
-#include "about_box.h"
-#include "lookup_text.h"
+#include "lookup_window.h"
 #include "man_page_database.h"
 #include "primary_selection.h"
 #include "quilldex_messages.h"
 #include "quilldex_resources.h"
-#include "setup_dialog.h"
 #include "shutdown_signals.h"
 #include "tutor.h"
 
 #include "core/ini_location.h"
 #include "core/path_helpers.h"
-#include "core/string_helpers.h"
-#include "platform/dialogs/file_dialogs.h"
 #include "platform/user/display_info.h"
 #include "ui/push_button_bar.h"
 #include "ui/screen_metrics.h"
 #include "ui/ui_context.h"
 #include "ui/help_integration.h"
-#include "ui/window_helpers.h"
 #include "ui/checked_calls.h"
+#include "ui/window_helpers.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr const char* kMainClass = "quilldex";
-constexpr std::size_t kMaxTyped = 299;
+constexpr const char* kMainClass = LookupWindow::kClassName;
 constexpr const char* kShippedDatabase = "win31.adb";
 
 std::string currentDirectory() {
@@ -63,20 +56,6 @@ void seedShippedDatabase(const std::string& iniPath) {
     if (isRegularFile(shipped)) WritePrivateProfileString("main", "adb", shipped.c_str(), iniPath.c_str());
 }
 
-// One of the program's own windows (or a child of one): never a target for the call.
-bool isOurWindow(HWND window) {
-    static const char* const kOurClasses[] = {"quilldex", "mchoice", "dadwinstub", "dadwin", "textlinewin",
-                                              "pushbuttonwin", "explainwin", "lbholderwin", "colorwin", "#32770",
-                                              "#32768"};
-    for (HWND w = window; w; w = GetParent(w)) {
-        char name[32] = {};
-        GetClassName(w, name, sizeof name);
-        for (const char* ours : kOurClasses)
-            if (sameIgnoringCase(name, ours)) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 QuilldexApp::QuilldexApp(std::string commandLine, std::string settingsFile, std::string catalogFile)
@@ -90,11 +69,8 @@ QuilldexApp::QuilldexApp(std::string commandLine, std::string settingsFile, std:
 QuilldexApp::~QuilldexApp() { finish(); }
 
 QuilldexApp* QuilldexApp::fromWindow(HWND mainWindow) {
-    if (!mainWindow || !IsWindow(mainWindow)) return nullptr;
-    char name[16] = {};
-    GetClassName(mainWindow, name, sizeof name);
-    if (!sameIgnoringCase(name, kMainClass)) return nullptr;
-    return reinterpret_cast<QuilldexApp*>(GetWindowLong(mainWindow, 0));
+    LookupWindow* lookup = LookupWindow::fromWindow(mainWindow);
+    return lookup ? &lookup->app() : nullptr;
 }
 
 QuilldexApp::Start QuilldexApp::start() {
@@ -149,11 +125,11 @@ QuilldexApp::Start QuilldexApp::start() {
 
     targetWindow_ = hook_->focusWindow();
 
-    if (!RegisterAppClass(kMainClass, mainProcedure)) return Start::Failed;
-    const int width = ScreenWidth() / 3;
-    HWND window = CreateWindow(kMainClass, "Quillery", WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, ScreenWidth() - width,
-                               0, width, ScreenHeight(), HWND(), HMENU(), instance_, this);
-    if (!window) return Start::Failed;
+    if (!RegisterAppClass(kMainClass, AppWindow::procedure)) return Start::Failed;
+    lookup_ = LookupWindow::create(*this);
+    if (!lookup_) return Start::Failed;
+    HWND window = lookup_->window();
+    mainWindow_ = window;
     windowList().push(window);
     undo_.push_back([this] {
         // The other windows still open go first, newest first; each takes itself off the list.
@@ -165,11 +141,15 @@ QuilldexApp::Start QuilldexApp::start() {
         if (mainWindow_ && IsWindow(mainWindow_)) DestroyWindow(mainWindow_);
         windowList().remove(mainWindow_);
         mainWindow_ = HWND();
+        lookup_ = nullptr;
     });
     messages_->setMainWindow(window);
     SetClassWord(window, GCW_HBRBACKGROUND, HBRUSH(GetStockObject(LTGRAY_BRUSH)).value);
     CheckedSetMenu(window, LoadMenu(instance_, kMainClass));
     ShowWindow(window, SW_SHOWNORMAL);
+    // The window is on its way to the screen before the database is read:
+    // what the first page needs is read as it is drawn.
+    openDatabase(config_ ? config_->databasePath : std::string(), true);
     UpdateWindow(window);
     tutor_->showTip(window, 3);
     accelerators_ = CheckedLoadAccelerators(instance_, "accels");
@@ -217,7 +197,8 @@ int QuilldexApp::run() {
         std::fprintf(stderr,
                      "quilldex: the display is seen by nobody%s%s, so the program ends.\n"
                      "quilldex: database %s (%zu entries), messages %s (%zu modules)\n",
-                     *platform::displayNote() ? ": " : "", platform::displayNote(), database.c_str(), keys_.size(),
+                     *platform::displayNote() ? ": " : "", platform::displayNote(), database.c_str(),
+                     static_cast<std::size_t>(database_ ? std::max(0, database_->keyCount()) : 0),
                      messages_->path().c_str(), messages_->modules().size());
         finish();
         return 1;
@@ -238,143 +219,13 @@ void QuilldexApp::emergencySave() {
     config_.reset();
 }
 
-// ---------------------------------------------------------------- the window
-
-LRESULT CALLBACK QuilldexApp::mainProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_CREATE) {
-        auto* app = static_cast<QuilldexApp*>(reinterpret_cast<CREATESTRUCT*>(lParam)->lpCreateParams);
-        if (!app) return -1;
-        SetWindowLong(hwnd, 0, reinterpret_cast<LONG_PTR>(app));
-        app->mainWindow_ = hwnd;
-    }
-    auto* app = reinterpret_cast<QuilldexApp*>(GetWindowLong(hwnd, 0));
-    if (!app) return DefWindowProc(hwnd, message, wParam, lParam);
-    return app->handle(message, wParam, lParam);
-}
-
-LRESULT QuilldexApp::handle(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_CREATE:
-        createLookupCombo();
-        openDatabase(config_ ? config_->databasePath : std::string(), true);
-        return 0;
-    case WM_SIZE:
-        if (combo_) MoveWindow(combo_, 0, 0, LOWORD(static_cast<DWORD>(lParam)), HIWORD(static_cast<DWORD>(lParam)), TRUE);
-        return 0;
-    case WM_DESTROY:
-        editSubclass_.reset();
-        closeDatabase();
-        SetWindowLong(mainWindow_, 0, 0);
-        windowList().remove(mainWindow_);
-        PostQuitMessage(0);
-        return 0;
-    case WM_ACTIVATE:
-        activated(wParam, HWND(LOWORD(static_cast<DWORD>(lParam))));
-        return 0;
-    case WM_SETFOCUS:
-        if (combo_) SetFocus(combo_);
-        return 0;
-    case WM_COMMAND:
-        if (wParam == kLookupComboId) {
-            WORD code = HIWORD(static_cast<DWORD>(lParam));
-            if (code == CBN_DBLCLK) openRow(static_cast<long>(SendMessage(combo_, CB_GETCURSEL, 0, 0)));
-            if (code == CBN_SELCHANGE) selectedRow_ = static_cast<long>(SendMessage(combo_, CB_GETCURSEL, 0, 0));
-            if (code == CBN_EDITCHANGE) followTypedText();
-            return 0;
-        }
-        command(wParam);
-        return 0;
-    case kUmRaise:
-        // Our programs raise with both values 0; anything else is not theirs.
-        if (wParam == 0 && lParam == 0) raise();
-        return 0;
-    case kUmReloadList: {
-        long keep = selectedRow_;
-        fillList();
-        SetFocus(combo_);
-        selectRow(keep);
-        ShowWindow(mainWindow_, SW_SHOWNORMAL);
-        SetFocus(combo_);
-        return 0;
-    }
-    case kUmEditEntry:
-        // The entry is reopened by its key: the list may have changed under it.
-        if (!lastOpenedKey_.empty() && database_) {
-            if (auto record = database_->read(lastOpenedKey_)) openEntryWindow(*record, EntryMode::EditAtPreviousPosition);
-        }
-        return 0;
-    default:
-        return DefWindowProc(mainWindow_, message, wParam, lParam);
-    }
-}
-
-void QuilldexApp::createLookupCombo() {
-    RECT client;
-    GetClientRect(mainWindow_, &client);
-    combo_ = CheckedCreateWindow("combobox", "",
-                                 WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | CBS_HASSTRINGS | CBS_AUTOHSCROLL |
-                                     CBS_SIMPLE,
-                                 0, 0, client.right, client.bottom - GetSystemMetrics(SM_CYMENU), mainWindow_,
-                                 HMENU(static_cast<WORD>(kLookupComboId)), instance_, nullptr);
-    auto sortChild = [](HWND child, LPARAM self) -> BOOL {
-        auto* app = reinterpret_cast<QuilldexApp*>(self);
-        char name[16] = {};
-        GetClassName(child, name, sizeof name);
-        if (sameIgnoringCase(name, "Edit")) app->lookupEdit_ = child;
-        else app->lookupList_ = child;
-        return TRUE;
-    };
-    CheckedEnumChildWindows(combo_, sortChild, reinterpret_cast<LPARAM>(this));
-    SendMessage(combo_, CB_LIMITTEXT, static_cast<WPARAM>(kMaxTyped), 0);
-    if (lookupEdit_) editSubclass_ = std::make_unique<WindowSubclass>(lookupEditProcedure, lookupEdit_);
-}
-
-LRESULT CALLBACK QuilldexApp::lookupEditProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    QuilldexApp* app = fromWindow(GetParent(GetParent(hwnd)));
-    if (!app || !app->editSubclass_) return DefWindowProc(hwnd, message, wParam, lParam);
-    return app->editMessage(hwnd, message, wParam, lParam);
-}
-
-LRESULT QuilldexApp::editMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_CHAR && wParam == 13) {
-        lookUp();
-        return 0;
-    }
-    if (message == WM_CHAR && wParam == 27) {
-        PostMessage(mainWindow_, WM_CLOSE, 0, 0);
-        return 0;
-    }
-    return editSubclass_->callPrevious(message, wParam, lParam);
-}
-
-void QuilldexApp::activated(WPARAM state, HWND other) {
-    if (state != WA_ACTIVE) return;
-    // The window giving up the activation is the editor, unless it is one of ours (a tip, a box).
-    if (!targetWindow_ && other && IsWindow(other) && !isOurWindow(other)) targetWindow_ = other;
-    if (startedByHotKey_ && !targetWindow_) {
-        show("QUILLDEX", 5);
-        PostMessage(mainWindow_, WM_CLOSE, 0, 0);
-    }
-}
-
-void QuilldexApp::raise() {
-    if (IsWindowVisible(mainWindow_)) {
-        BringWindowToTop(mainWindow_);
-        SetFocus(combo_);
-        prefillFromSelection();
-    }
-    // A raised window may close another: take the list as it is now.
-    std::vector<HWND> others;
-    for (std::size_t i = 1; i < windowList().count(); ++i) others.push_back(windowList().at(i));
-    for (HWND h : others)
-        if (IsWindow(h)) SendMessage(h, kUmRaise, 0, 0);
-}
-
-// ---------------------------------------------------------------- the list
+// ---------------------------------------------------------------- the database
 
 void QuilldexApp::closeDatabase() {
     database_.reset();  // closing flushes the index
     databaseIdentity_ = FileIdentity{};
+    // The list reads its rows from the database: it must not outlive it.
+    if (lookup_) lookup_->fill();
 }
 
 bool QuilldexApp::openDatabase(const std::string& path, bool selectFirst) {
@@ -392,226 +243,59 @@ bool QuilldexApp::openDatabase(const std::string& path, bool selectFirst) {
         return true;
     }
     const bool hadDatabase = database_ != nullptr;
-    const long keep = selectFirst ? 0 : selectedRow_;
+    const long keep = selectFirst ? 0 : selectedRow();
     closeDatabase();
     database_ = std::move(fresh);
     databasePath_ = path;
     databaseIdentity_ = identityOf(path);
     if (config_ && config_->databasePath != path) config_->setDatabase(path);
     fillList();
-    // Damage further in is met only as the list is filled: it holds what came before.
-    if (database_->damage() != IndexFile::OpenStatus::Ok) show("QUILLDEX", 14, path);
-    if (combo_) SetFocus(combo_);
+    if (lookupCombo()) SetFocus(lookupCombo());
     if (hadDatabase) selectRow(keep);
     return true;
 }
 
 void QuilldexApp::fillList() {
-    keys_.fill(database_.get());
-    selectedRow_ = -1;
-    if (!combo_) return;
-    if (lookupList_) SendMessage(lookupList_, WM_SETREDRAW, FALSE, 0);
-    SendMessage(combo_, CB_RESETCONTENT, 0, 0);
-    for (std::size_t row = 0; row < keys_.size(); ++row)
-        SendMessage(combo_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(keys_.shown(row).c_str()));
-    if (lookupList_) {
-        SendMessage(lookupList_, WM_SETREDRAW, TRUE, 0);
-        InvalidateRect(lookupList_, nullptr, TRUE);
-    }
+    if (lookup_) lookup_->fill();
 }
 
 void QuilldexApp::selectRow(long row) {
-    selectedRow_ = row >= 0 && static_cast<std::size_t>(row) < keys_.size() ? row : -1;
-    if (!lookupList_) return;
-    // The list's messages carry the row in WPARAM: a row past what it holds
-    // cannot be shown selected, and no other row is shown in its place.
-    constexpr auto kNone = std::numeric_limits<WPARAM>::max();
-    const bool fits = selectedRow_ >= 0 && static_cast<unsigned long long>(selectedRow_) < kNone;
-    SendMessage(lookupList_, LB_SETCURSEL, fits ? static_cast<WPARAM>(selectedRow_) : kNone, 0);
-}
-
-void QuilldexApp::followTypedText() {
-    char buffer[kMaxTyped + 1] = {};
-    GetWindowText(lookupEdit_, buffer, sizeof buffer);
-    std::string typed = trimBlanks(buffer);
-    if (typed.empty()) return;
-    long row = keys_.prefixMatch(typed);
-    if (row < 0) row = keys_.fuzzyMatch(typed);
-    if (row >= 0) selectRow(row);
+    if (lookup_) lookup_->selectRow(row);
 }
 
 void QuilldexApp::prefillFromSelection() {
     std::string text = selectionReader ? selectionReader() : PrimarySelection::read();
-    std::string word = PrimarySelection::asIdentifier(text);
-    if (word.empty() || !lookupEdit_) return;
-    SetWindowText(lookupEdit_, word.c_str());
-    SendMessage(lookupEdit_, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
-    followTypedText();
+    if (lookup_) lookup_->prefill(PrimarySelection::asIdentifier(text));
 }
 
-// ---------------------------------------------------------------- lookup
-
 void QuilldexApp::lookUp() {
-    char buffer[kMaxTyped + 1] = {};
-    GetWindowText(lookupEdit_, buffer, sizeof buffer);
-    const std::string typed = buffer;
-    const std::string key = displayToKey(typed);
-
-    // The key exactly as typed first: the list's search ignores case, so
-    // "createwindow" beside "CreateWindow" could not be reached otherwise.
-    if (!key.empty() && database_) {
-        if (auto record = database_->read(key)) {
-            selectRow(keys_.exactMatch(key));
-            lastOpenedKey_ = key;
-            openEntryWindow(*record, EntryMode::Build);
-            return;
-        }
-    }
-    const std::string trimmed = trimBlanks(typed);
-    if (trimmed.empty()) return;
-
-    bool declined = false;
-    long row = keys_.prefixMatch(trimmed);
-    if (row >= 0) {
-        selectRow(row);
-        if (sameIgnoringCase(trimmed, keys_.shown(row)) || sameIgnoringCase(key, keys_.key(row))) {
-            openRow(row);
-            return;
-        }
-        // The entry stands in the box while the question is asked.
-        SetWindowText(lookupEdit_, keys_.shown(row).c_str());
-        if (show("QUILLDEX", 7)) {
-            openRow(row);
-            return;
-        }
-        SetWindowText(lookupEdit_, typed.c_str());
-        declined = true;
-    }
-    if (!isValidLookupText(typed)) {
-        show("QUILLDEX", 3);
-        return;
-    }
-    if (!declined) {
-        long close = keys_.fuzzyMatch(trimmed);
-        if (close >= 0) {
-            selectRow(close);
-            if (show("QUILLDEX", 10, keys_.shown(static_cast<std::size_t>(close)))) {
-                openRow(close);
-                return;
-            }
-        }
-    }
-    lastOpenedKey_ = key;
-    openEntryWindow("[@Key]" + key, EntryMode::Edit);
+    if (lookup_) lookup_->lookUp();
 }
 
 void QuilldexApp::openRow(long row, EntryMode mode) {
-    if (row < 0 || static_cast<std::size_t>(row) >= keys_.size()) return;
-    const std::string key = keys_.key(static_cast<std::size_t>(row));
-    std::optional<std::string> record = database_ ? database_->read(key) : std::nullopt;
-    if (!record) {
-        // The list no longer matches the file: show the file as it is now.
-        fillList();
-        show("QUILLDEX", 3);
-        return;
-    }
-    selectedRow_ = row;
-    lastOpenedKey_ = key;
-    openEntryWindow(std::move(*record), mode);
+    if (lookup_) lookup_->openRow(row, mode);
 }
 
-void QuilldexApp::openEntryWindow(std::string recordText, EntryMode mode) {
-    ShowWindow(mainWindow_, SW_HIDE);
-    if (!openFunctionWindow(mainWindow_, std::move(recordText), mode)) ShowWindow(mainWindow_, SW_SHOWNORMAL);
+void QuilldexApp::lookupWindowGone(HWND window) {
+    if (window != mainWindow_) return;
+    lookup_ = nullptr;
+    closeDatabase();
+    windowList().remove(mainWindow_);
 }
 
-// ---------------------------------------------------------------- the menu
+HWND QuilldexApp::lookupCombo() const { return lookup_ ? lookup_->combo() : HWND(); }
+HWND QuilldexApp::lookupEdit() const { return lookup_ ? lookup_->edit() : HWND(); }
+HWND QuilldexApp::lookupList() const { return lookup_ ? lookup_->list() : HWND(); }
+long QuilldexApp::selectedRow() const { return lookup_ ? lookup_->selectedRow() : -1; }
 
-void QuilldexApp::command(WORD id) {
-    if (converting_) return;
-    switch (id) {
-    case kCmdExit:
-        DestroyWindow(mainWindow_);
-        break;
-    case kCmdHelpContents:
-    case kCmdHelpKey:
-        help_->ShowHelpContext(mainWindow_, 10);
-        break;
-    case kCmdHelpOnHelp:
-        help_->ShowHelpOnHelp(mainWindow_, config_->helpOnHelpFile.c_str());
-        break;
-    case kCmdHelpMainWindow:
-        help_->ShowHelpContext(mainWindow_, 12);
-        break;
-    case kCmdSetup: {
-        ConfigServices services{*config_, *messages_, mainWindow_, tutor_.get(),
-                                [this](HWND window, DWORD context) { help_->ShowHelpContext(window, context); }, {}};
-        runSetupDialog(mainWindow_, services);
-        break;
-    }
-    case kCmdAbout:
-        runAboutBox(mainWindow_);
-        break;
-    case kCmdRock:
-        tutor_->reset();
-        tutor_->showTip(mainWindow_, 2);
-        break;
-    case kCmdOpenDatabase: {
-        std::string chosen;
-        if (askFileName("OPEN DATABASE", "Databases|*.adb|", chosen, true) == 1) openDatabase(chosen, true);
-        break;
-    }
-    case kCmdDeleteDatabase: {
-        std::string chosen;
-        if (askFileName("Quillery: Select database to delete", "Databases|*.adb|", chosen, false) == 1)
-            deleteDatabase(chosen);
-        break;
-    }
-    case kCmdNewFromManPages: {
-        // Like a converter's run: no other command until it has ended.
-        converting_ = true;
-        newDatabaseFromManPages({*messages_, mainWindow_, databasePath_, [this] { closeDatabase(); },
-                                 [this](const std::string& path) { openDatabase(path, true); }});
-        converting_ = false;
-        break;
-    }
-    case kCmdAdbToTxt:
-        convert(false);
-        break;
-    case kCmdTxtToAdb:
-        convert(true);
-        break;
-    default:
-        break;
-    }
-}
+KeyList QuilldexApp::keys() const { return lookup_ ? lookup_->keys() : KeyList(); }
 
-int QuilldexApp::askFileName(const char* title, const char* filter, std::string& result, bool open) {
-    result.clear();
-    if (fileChooser) return fileChooser(title, open, result);
-    std::string pairs = filter;
-    for (char& c : pairs)
-        if (c == '|') c = '\0';
-    pairs.push_back('\0');
-    char file[256] = {};
-    char fileTitle[256] = {};
-    OPENFILENAME ofn;
-    ofn.hwndOwner = mainWindow_;
-    ofn.hInstance = instance_;
-    ofn.lpstrFilter = pairs.c_str();
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = sizeof file;
-    ofn.lpstrFileTitle = fileTitle;
-    ofn.nMaxFileTitle = sizeof fileTitle;
-    ofn.lpstrTitle = title;
-    ofn.Flags = OFN_HIDEREADONLY | (open ? (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_CREATEPROMPT) : 0);
-    BOOL chosen = open ? GetOpenFileName(&ofn) : GetSaveFileName(&ofn);
-    if (chosen) {
-        result = file;
-        return 1;
-    }
-    return CommDlgExtendedError() == 0 ? 2 : 0;
+void QuilldexApp::newDatabaseFromManPages() {
+    // Like a converter's run: no other command until it has ended.
+    converting_ = true;
+    ::newDatabaseFromManPages({*messages_, mainWindow_, databasePath_, [this] { closeDatabase(); },
+                               [this](const std::string& path) { openDatabase(path, true); }});
+    converting_ = false;
 }
 
 void QuilldexApp::deleteDatabase(const std::string& picked) {
@@ -669,8 +353,9 @@ void QuilldexApp::convert(bool toDatabase) {
         if (database_ && isDamage(database_->openStatus())) show("QUILLDEX", 13, path);
         else show("QUILLDEX", 4);
         closeDatabase();
-        fillList();
         return;
     }
     databaseIdentity_ = identityOf(path);
+    // The same rows again, read from the file as it is now.
+    if (lookupList()) InvalidateRect(lookupList(), nullptr, TRUE);
 }

@@ -1,6 +1,6 @@
 // The main program: start-up and shut-down, the process-wide state every
-// part of it reads, and the main window, a narrow window along the right of
-// the screen whose client is a combo box of every key of the database.
+// part of it reads, and the database it has open. The main window, the
+// lookup list, is LookupWindow; its menu's commands are main_menu.
 //
 // start() runs the start-up steps up to a shown main window; every step it
 // took is undone by finish() (or the destructor), also when a later step
@@ -9,7 +9,7 @@
 
 #include "converter_run.h"
 #include "database_deletion.h"
-#include "entry_window.h"
+#include "entry_mode.h"
 #include "hook_library.h"
 #include "key_list.h"
 
@@ -25,9 +25,9 @@
 #include <vector>
 
 class HelpIntegration;
+class LookupWindow;
 class ShutdownSignals;
 class Tutor;
-class WindowSubclass;
 
 class QuilldexApp {
 public:
@@ -47,9 +47,11 @@ public:
 
     // State the program's windows read.
     HWND mainWindow() const { return mainWindow_; }
-    HWND lookupCombo() const { return combo_; }
-    HWND lookupEdit() const { return lookupEdit_; }
-    HWND lookupList() const { return lookupList_; }
+    // The main window's object while it lives, else null.
+    LookupWindow* lookupWindow() const { return lookup_; }
+    HWND lookupCombo() const;
+    HWND lookupEdit() const;
+    HWND lookupList() const;
     IndexFile* database() const { return database_.get(); }
     const std::string& databasePath() const { return databasePath_; }
     Config* config() const { return config_.get(); }
@@ -57,8 +59,10 @@ public:
     // Help beside the asking window; its position entry is put back at the end.
     HelpIntegration* help() const { return help_.get(); }
     MessageCatalog& messages() { return *messages_; }
-    const KeyList& keys() const { return keys_; }
+    // The lookup list's keys (a view of the database; empty without the window).
+    KeyList keys() const;
     HWND targetWindow() const { return targetWindow_; }
+    void setTargetWindow(HWND window) { targetWindow_ = window; }
     bool startedByHotKey() const { return startedByHotKey_; }
     HWND modelessDialog() const { return modelessDialog_; }
     HookLibrary* hook() const { return hook_.get(); }
@@ -67,9 +71,8 @@ public:
     int lastFunctionTop = 0;
     std::optional<std::string> copiedIncludes;
     void setModelessDialog(HWND dialog) { modelessDialog_ = dialog; }
-    // The row the list stands on, -1 for none (kept here: the list's own
-    // messages address rows with a 16-bit number).
-    long selectedRow() const { return selectedRow_; }
+    // The row the lookup list stands on, -1 for none.
+    long selectedRow() const;
 
     // Opens the database at path; the previous one stays when it cannot be
     // opened. Always true, as the menu expects.
@@ -78,37 +81,30 @@ public:
     void lookUp();
     // Opens the list's row as a double click does.
     void openRow(long row, EntryMode mode = EntryMode::Build);
-    // Menu commands and what they call.
-    void command(WORD id);
+    // What the menu's commands (main_menu) call.
     void deleteDatabase(const std::string& chosen);
     void convert(bool toDatabase);
     // Fills the lookup box with the identifier selected in another program.
     void prefillFromSelection();
-    // Type-ahead: the list follows the text being typed.
-    void followTypedText();
-    // Asks for a file: 1 chosen, 2 cancelled, 0 the dialog failed.
-    int askFileName(const char* title, const char* filter, std::string& result, bool open);
+    // A message of the catalogue over the main window; the answer.
+    int show(const char* module, int number);
+    int show(const char* module, int number, const std::string& argument);
+    // The main window is being destroyed: the database closes with it.
+    void lookupWindowGone(HWND window);
+    bool converting() const { return converting_; }
+    // Other > New Database from Manual Pages: asks, builds, opens the new database.
+    void newDatabaseFromManPages();
 
     // Tests and the benchmark set these to stand in for the user.
     std::function<int(const char* title, bool open, std::string& result)> fileChooser;
     // A reader of the other program's selection (the X PRIMARY selection by default).
     std::function<std::string()> selectionReader;
 
-    static LRESULT CALLBACK mainProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK lookupEditProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     static QuilldexApp* fromWindow(HWND mainWindow);
 
 private:
-    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT editMessage(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
-    void createLookupCombo();
     void fillList();
     void selectRow(long row);
-    void openEntryWindow(std::string recordText, EntryMode mode);
-    void activated(WPARAM state, HWND other);
-    void raise();
-    int show(const char* module, int number);
-    int show(const char* module, int number, const std::string& argument);
     void closeDatabase();
     // What a lost display leaves time for: flush the database, write the settings.
     void emergencySave();
@@ -126,17 +122,11 @@ private:
     std::unique_ptr<IndexFile> database_;
     std::string databasePath_;
     FileIdentity databaseIdentity_;
-    KeyList keys_;
-    long selectedRow_ = -1;
-    std::string lastOpenedKey_;
     HWND mainWindow_{};
-    HWND combo_{};
-    HWND lookupEdit_{};
-    HWND lookupList_{};
+    LookupWindow* lookup_ = nullptr;
     HWND targetWindow_{};
     HWND modelessDialog_{};
     HACCEL accelerators_{};
-    std::unique_ptr<WindowSubclass> editSubclass_;
     std::unique_ptr<ShutdownSignals> signals_;
     std::string savedDirectory_;
     // The start-up steps taken, each with its undoing, last first.

@@ -35,7 +35,7 @@ ShutdownSignals::ShutdownSignals(HWND window, std::function<void()> emergency)
         if (emergency_) emergency_();
         ::_exit(0);
     });
-    platform::setWakeDescriptor(pipe_[0], [this] { takeSignal(); });
+    platform::watchDescriptor(pipe_[0], [this] { takeSignal(); });
 }
 
 ShutdownSignals::~ShutdownSignals() {
@@ -44,7 +44,7 @@ ShutdownSignals::~ShutdownSignals() {
     sigemptyset(&action.sa_mask);
     for (int s : kSignals) sigaction(s, &action, nullptr);
     platform::setDisplayLostHandler(nullptr);
-    platform::setWakeDescriptor(-1, nullptr);
+    platform::watchDescriptor(-1, nullptr);
     writeEnd = -1;
     for (int fd : pipe_)
         if (fd >= 0) ::close(fd);

@@ -1,13 +1,16 @@
-// The lookup window on a database of 100 000 keys: start to a shown, filled
-// list (goal: at most 150 ms), one type-ahead keystroke (goal: at most 1 ms)
-// and one keystroke matched fuzzily over every key (goal: at most 5 ms).
-// Each prints its best and median round and the ratio of the best against
-// the reference: reading the same keys with IndexFile::next into a
-// std::vector<std::string>.
-#include "key_list.h"
+// The lookup window on databases of 100 000 and 1 000 000 keys, on the
+// headless display inside one process: start to a shown list with its first
+// page drawn (goal: at most 150 ms), one type-ahead keystroke (goal: at most
+// 1 ms), and a keystroke that nothing begins with, matched fuzzily: what the
+// keystroke itself takes (goal: at most 5 ms), the longest any later message
+// waits for a slice of the match (goal: at most 5 ms), and the time to its
+// answer. Each is the median of its rounds with the spread (lowest..highest);
+// the reference is reading the same keys with IndexFile::next into a
+// std::vector<std::string>, what the list did before it read rows in place.
+#include "lookup_window.h"
 #include "quilldex_app.h"
 
-#include "core/index_builder.h"
+#include "made_up_database.h"
 #include "core/index_file.h"
 #include "platform/user/test_driver.h"
 #include "ui/ui_context.h"
@@ -18,15 +21,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-constexpr int kKeys = 100000;
-constexpr int kRounds = 7;
 constexpr double kStartGoalMs = 150.0;
 constexpr double kTypeGoalMs = 1.0;
 constexpr double kFuzzyGoalMs = 5.0;
@@ -39,57 +39,40 @@ double msSince(Clock::time_point start) {
 
 struct Figures {
     std::vector<double> rounds;
-    double best() const { return *std::min_element(rounds.begin(), rounds.end()); }
     double median() const {
         std::vector<double> sorted = rounds;
         std::sort(sorted.begin(), sorted.end());
-        return sorted[sorted.size() / 2];
+        return sorted.empty() ? 0 : sorted[sorted.size() / 2];
     }
+    double low() const { return rounds.empty() ? 0 : *std::min_element(rounds.begin(), rounds.end()); }
+    double high() const { return rounds.empty() ? 0 : *std::max_element(rounds.begin(), rounds.end()); }
 };
 
-bool makeDatabase(const std::string& path) {
-    IndexBuilder builder;
-    if (!builder.create(path)) return false;
-    std::mt19937 random(11);
-    const char* parts[] = {"Create", "Window", "Get", "Set", "Text", "Draw", "Menu", "Item", "Rect", "Brush",
-                           "Pen", "Font", "Dialog", "Box", "Message", "Send", "Post", "Key", "State", "Focus"};
-    for (int i = 0; i < kKeys; ++i) {
-        std::string key;
-        if (i % 10 == 3) key = "C" + std::string(parts[random() % 20]) + "::";
-        for (int p = 0; p < 3; ++p) key += parts[random() % 20];
-        key += std::to_string(i);
-        builder.add(key, "[@Key]" + key + "\n[@Arg]int@@\n");
-    }
-    return builder.finish();
+void print(const std::string& what, const Figures& f, double goal) {
+    std::printf("%-52s median %8.3f ms  spread %.3f..%.3f ms  goal <= %.0f ms: %s\n", what.c_str(), f.median(),
+                f.low(), f.high(), goal, f.median() <= goal ? "met" : "MISSED");
 }
 
-void print(const char* what, const Figures& f, double reference, double goal) {
-    std::printf("%-34s best %8.3f ms  median %8.3f ms  ratio %7.2f  goal <= %.0f ms: %s\n", what, f.best(),
-                f.median(), f.best() / reference, goal, f.best() <= goal ? "met" : "MISSED");
+void typeInto(HWND edit, char c) {
+    SendMessage(edit, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(c)), 0);
 }
 
-}  // namespace
-
-int main() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quilldex-bench-XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (!::mkdtemp(name.data())) return 1;
-    std::filesystem::path folder = name.data();
-    std::string database = (folder / "bench.adb").string(), ini = (folder / "quilldex.ini").string();
-    if (!makeDatabase(database)) return 1;
+int measure(const std::filesystem::path& folder, int keys, int rounds) {
+    const std::string database = (folder / ("bench" + std::to_string(keys) + ".adb")).string();
+    const std::string ini = (folder / "quilldex.ini").string();
+    if (!makeMadeUpDatabase(database, keys)) return 1;
     std::ofstream(ini) << "[main]\nadb=" << database << "\n[tutor]\nntopics=12\nlearned=YYYYYYYYYYYY\n";
 
-    Figures reference, start, typeAhead, fuzzy;
-    for (int round = 0; round < kRounds; ++round) {
+    Figures reference, start, typeAhead, fuzzyKey, fuzzySlice, fuzzyAnswer;
+    for (int round = 0; round < rounds; ++round) {
         auto t = Clock::now();
         {
             IndexFile file;
             file.open(database, IndexFile::Mode::ReadOnly);
-            std::vector<std::string> keys;
+            std::vector<std::string> read;
             std::string key;
             file.rewind();
-            while (file.next(key)) keys.push_back(key);
+            while (file.next(key)) read.push_back(key);
         }
         reference.rounds.push_back(msSince(t));
 
@@ -101,38 +84,69 @@ int main() {
         if (app.start() != QuilldexApp::Start::Running) return 1;
         driver.runUntilIdle();
         start.rounds.push_back(msSince(t));
-        if (!IsWindowVisible(app.mainWindow()) || SendMessage(app.lookupCombo(), CB_GETCOUNT, 0, 0) != kKeys) return 1;
+        if (!IsWindowVisible(app.mainWindow()) || SendMessage(app.lookupCombo(), CB_GETCOUNT, 0, 0) != keys) return 1;
 
         // Type-ahead: each keystroke of a name the list holds further down.
         SetFocus(app.lookupEdit());
         const std::string typed = "SetWindowMessage";
         t = Clock::now();
         for (char c : typed) {
-            SendMessage(app.lookupEdit(), WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(c)), 0);
+            typeInto(app.lookupEdit(), c);
             driver.runUntilIdle();
         }
         typeAhead.rounds.push_back(msSince(t) / static_cast<double>(typed.size()));
 
-        // Nothing begins with these letters: each keystroke is matched fuzzily.
+        // Nothing begins with these letters: each keystroke starts a fuzzy
+        // match, which goes on a slice at a time on the window's timer.
         SetWindowText(app.lookupEdit(), "");
         driver.runUntilIdle();
+        LookupWindow* lookup = app.lookupWindow();
         const std::string scattered = "xwmtxt";
-        t = Clock::now();
+        double keystrokes = 0, longestSlice = 0, answers = 0;
         for (char c : scattered) {
-            SendMessage(app.lookupEdit(), WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(c)), 0);
+            t = Clock::now();
+            typeInto(app.lookupEdit(), c);
             driver.runUntilIdle();
+            keystrokes += msSince(t);
+            while (lookup && lookup->fuzzyRunning()) {
+                auto slice = Clock::now();
+                driver.advanceTime(1);
+                longestSlice = std::max(longestSlice, msSince(slice));
+            }
+            answers += msSince(t);
         }
-        fuzzy.rounds.push_back(msSince(t) / static_cast<double>(scattered.size()));
+        fuzzyKey.rounds.push_back(keystrokes / static_cast<double>(scattered.size()));
+        fuzzySlice.rounds.push_back(longestSlice);
+        fuzzyAnswer.rounds.push_back(answers / static_cast<double>(scattered.size()));
         app.finish();
         resetUiContext();
     }
+    std::filesystem::remove(database);
+
+    const std::string at = ", " + std::to_string(keys) + " keys";
+    std::printf("reading %d keys into a std::vector: median %.3f ms (reference)\n", keys, reference.median());
+    print("start to a shown list, first page drawn" + at, start, kStartGoalMs);
+    std::printf("%-52s ratio %.2fx of the reference read\n", ("  start" + at).c_str(), start.median() / reference.median());
+    print("type-ahead keystroke" + at, typeAhead, kTypeGoalMs);
+    print("fuzzy-match keystroke, typing side" + at, fuzzyKey, kFuzzyGoalMs);
+    print("fuzzy-match slice, longest wait of a message" + at, fuzzySlice, kFuzzyGoalMs);
+    std::printf("%-52s median %8.3f ms  spread %.3f..%.3f ms (not blocking: no goal)\n",
+                ("fuzzy-match keystroke to its answer" + at).c_str(), fuzzyAnswer.median(), fuzzyAnswer.low(),
+                fuzzyAnswer.high());
+    return 0;
+}
+
+}  // namespace
+
+int main() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quilldex-bench-XXXXXX").string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (!::mkdtemp(name.data())) return 1;
+    const std::filesystem::path folder = name.data();
+    int status = measure(folder, 100000, 7);
+    if (status == 0) status = measure(folder, 1000000, 5);
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
-
-    std::printf("reading %d keys into a std::vector: best %.3f ms  median %.3f ms (reference)\n", kKeys,
-                reference.best(), reference.median());
-    print("start to a shown, filled list", start, reference.best(), kStartGoalMs);
-    print("type-ahead keystroke", typeAhead, reference.best(), kTypeGoalMs);
-    print("fuzzy-match keystroke", fuzzy, reference.best(), kFuzzyGoalMs);
-    return 0;
+    return status;
 }

@@ -42,6 +42,7 @@ void ComboBoxControl::create(const CREATESTRUCT& cs) {
         SetWindowLong(hwnd_, GWL_STYLE, static_cast<LONG_PTR>(style & ~(WS_VSCROLL | WS_HSCROLL)));
     DWORD listStyle = WS_CHILD | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
     if (style & CBS_SORT) listStyle |= LBS_SORT;
+    if (style & CBS_NODATA) listStyle = (listStyle & ~LBS_SORT) | LBS_NODATA;
     if (kind() == CBS_SIMPLE) listStyle |= WS_VISIBLE;
     list_ = CreateWindow("LISTBOX", "", listStyle, 0, 0, 1, 1, hwnd_, HMENU(static_cast<WORD>(kComboListId)),
                          cs.hInstance, nullptr);
@@ -217,6 +218,22 @@ LRESULT ComboBoxControl::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
         childCommand(static_cast<WORD>(wParam), HIWORD(static_cast<DWORD>(lParam)));
         return 0;
+    case WM_GETITEMTEXT:
+    case WM_FINDITEM: {
+        // The list's questions are the box's owner's to answer, about the box.
+        HWND parent = GetParent(hwnd_);
+        if (!parent || !lParam) return LB_ERR;
+        if (message == WM_GETITEMTEXT) {
+            auto* request = reinterpret_cast<ITEMTEXTSTRUCT*>(lParam);
+            request->CtlID = static_cast<UINT>(GetDlgCtrlID(hwnd_));
+            request->hwndItem = hwnd_;
+        } else {
+            auto* request = reinterpret_cast<FINDITEMSTRUCT*>(lParam);
+            request->CtlID = static_cast<UINT>(GetDlgCtrlID(hwnd_));
+            request->hwndItem = hwnd_;
+        }
+        return SendMessage(parent, message, wParam, lParam);
+    }
     case WM_CTLCOLOR: {
         // The children are coloured by the box's own parent.
         HWND parent = GetParent(hwnd_);
@@ -274,6 +291,11 @@ LRESULT ComboBoxControl::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return r;
     }
     case CB_GETCOUNT: return forwardToList(LB_GETCOUNT, 0, 0);
+    case CB_SETCOUNT: {
+        LRESULT r = forwardToList(LB_SETCOUNT, wParam, 0);
+        InvalidateRect(hwnd_, nullptr, FALSE);
+        return r;
+    }
     case CB_GETCURSEL: return forwardToList(LB_GETCURSEL, 0, 0);
     case CB_SETCURSEL: {
         LRESULT r = forwardToList(LB_SETCURSEL, wParam, 0);

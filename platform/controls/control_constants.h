@@ -131,6 +131,11 @@ inline constexpr DWORD LBS_MULTICOLUMN = 0x0200;
 inline constexpr DWORD LBS_WANTKEYBOARDINPUT = 0x0400;
 inline constexpr DWORD LBS_EXTENDEDSEL = 0x0800;
 inline constexpr DWORD LBS_DISABLENOSCROLL = 0x1000;
+// A list that holds no rows, only their number (LB_SETCOUNT): it asks its
+// parent for the text of a row it draws or gives out (WM_GETITEMTEXT) and to
+// find a row by its beginning (WM_FINDITEM), so a list of a million rows
+// costs what its window shows. Single selection, never sorted by the list.
+inline constexpr DWORD LBS_NODATA = 0x2000;
 inline constexpr DWORD LBS_STANDARD = LBS_NOTIFY | LBS_SORT | WS_VSCROLL | WS_BORDER;
 inline constexpr UINT LB_ADDSTRING = WM_USER + 1;
 inline constexpr UINT LB_INSERTSTRING = WM_USER + 2;
@@ -157,6 +162,7 @@ inline constexpr UINT LB_SETCARETINDEX = WM_USER + 31;
 inline constexpr UINT LB_GETCARETINDEX = WM_USER + 32;
 inline constexpr UINT LB_GETITEMHEIGHT = WM_USER + 34;
 inline constexpr UINT LB_FINDSTRINGEXACT = WM_USER + 35;
+inline constexpr UINT LB_SETCOUNT = WM_USER + 40;
 inline constexpr LRESULT LB_OKAY = 0;
 inline constexpr LRESULT LB_ERR = -1;
 inline constexpr LRESULT LB_ERRSPACE = -2;
@@ -166,6 +172,28 @@ inline constexpr WORD LBN_DBLCLK = 2;
 inline constexpr WORD LBN_SELCANCEL = 3;
 inline constexpr WORD LBN_SETFOCUS = 4;
 inline constexpr WORD LBN_KILLFOCUS = 5;
+
+// The questions of an LBS_NODATA list to its parent. WM_GETITEMTEXT gives
+// the row's whole length and copies at most textMax - 1 characters and a NUL
+// into text; WM_FINDITEM gives the first row after `after` (from the top for
+// -1, wrapping round) whose text begins with `text` ignoring case (is it,
+// when exact), or LB_ERR.
+inline constexpr UINT WM_GETITEMTEXT = 0x003A;
+inline constexpr UINT WM_FINDITEM = 0x003B;
+struct ITEMTEXTSTRUCT {
+    UINT CtlID = 0;
+    HWND hwndItem;
+    long itemID = 0;
+    char* text = nullptr;
+    int textMax = 0;
+};
+struct FINDITEMSTRUCT {
+    UINT CtlID = 0;
+    HWND hwndItem;
+    long after = -1;
+    const char* text = nullptr;
+    BOOL exact = FALSE;
+};
 
 // Combo boxes.
 inline constexpr DWORD CBS_SIMPLE = 0x0001;
@@ -179,6 +207,8 @@ inline constexpr DWORD CBS_OEMCONVERT = 0x0080;
 inline constexpr DWORD CBS_SORT = 0x0100;
 inline constexpr DWORD CBS_HASSTRINGS = 0x0200;
 inline constexpr DWORD CBS_NOINTEGRALHEIGHT = 0x0400;
+// The box's list is an LBS_NODATA one; its questions go to the box's parent.
+inline constexpr DWORD CBS_NODATA = 0x1000;
 inline constexpr UINT CB_GETEDITSEL = WM_USER + 0;
 inline constexpr UINT CB_LIMITTEXT = WM_USER + 1;
 inline constexpr UINT CB_SETEDITSEL = WM_USER + 2;
@@ -198,6 +228,7 @@ inline constexpr UINT CB_SHOWDROPDOWN = WM_USER + 15;
 inline constexpr UINT CB_GETITEMDATA = WM_USER + 16;
 inline constexpr UINT CB_SETITEMDATA = WM_USER + 17;
 inline constexpr UINT CB_GETDROPPEDSTATE = WM_USER + 23;
+inline constexpr UINT CB_SETCOUNT = WM_USER + 40;
 inline constexpr LRESULT CB_OKAY = 0;
 inline constexpr LRESULT CB_ERR = -1;
 inline constexpr LRESULT CB_ERRSPACE = -2;

@@ -22,8 +22,46 @@ int ListBoxControl::compare(const std::string& a, const char* b) {
     }
 }
 
-ListBoxControl::ListBoxControl(HWND hwnd, const CREATESTRUCT&) : hwnd_(hwnd) {
+ListBoxControl::ListBoxControl(HWND hwnd, const CREATESTRUCT& cs) : hwnd_(hwnd) {
     itemHeight_ = fontLineHeight(font_);
+    noData_ = (static_cast<DWORD>(cs.style) & LBS_NODATA) != 0;
+}
+
+std::string ListBoxControl::textOf(long index) const {
+    if (!noData_) return items_[static_cast<std::size_t>(index)].text;
+    HWND parent = GetParent(hwnd_);
+    if (!parent) return {};
+    // Most texts fit the first buffer; a longer one is asked for again whole.
+    char buffer[320];
+    ITEMTEXTSTRUCT request;
+    request.CtlID = static_cast<UINT>(GetDlgCtrlID(hwnd_));
+    request.hwndItem = hwnd_;
+    request.itemID = index;
+    request.text = buffer;
+    request.textMax = sizeof buffer;
+    buffer[0] = 0;
+    LRESULT length = SendMessage(parent, WM_GETITEMTEXT, 0, reinterpret_cast<LPARAM>(&request));
+    if (length <= 0) return {};
+    if (length < static_cast<LRESULT>(sizeof buffer)) return std::string(buffer, static_cast<std::size_t>(length));
+    std::string whole(static_cast<std::size_t>(length) + 1, '\0');
+    request.text = whole.data();
+    request.textMax = static_cast<int>(whole.size());
+    SendMessage(parent, WM_GETITEMTEXT, 0, reinterpret_cast<LPARAM>(&request));
+    whole.resize(std::strlen(whole.c_str()));
+    return whole;
+}
+
+long ListBoxControl::askParentToFind(long after, const char* text, bool exact) const {
+    HWND parent = GetParent(hwnd_);
+    if (!parent || !text || empty()) return LB_ERR;
+    FINDITEMSTRUCT request;
+    request.CtlID = static_cast<UINT>(GetDlgCtrlID(hwnd_));
+    request.hwndItem = hwnd_;
+    request.after = after;
+    request.text = text;
+    request.exact = exact ? TRUE : FALSE;
+    LRESULT found = SendMessage(parent, WM_FINDITEM, 0, reinterpret_cast<LPARAM>(&request));
+    return found >= 0 && found < count() ? static_cast<long>(found) : LB_ERR;
 }
 
 LRESULT CALLBACK ListBoxControl::procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -74,6 +112,7 @@ void ListBoxControl::fitHeight() {
 }
 
 long ListBoxControl::insert(long at, const char* text) {
+    if (noData_) return LB_ERR;
     Item item;
     item.text = text ? text : "";
     if (at < 0 || at > count()) at = count();
@@ -113,6 +152,7 @@ bool startsWithFolded(const std::string& text, const char* prefix, std::size_t n
 }  // namespace
 
 long ListBoxControl::findPrefix(long after, const char* prefix, bool exact) const {
+    if (noData_) return askParentToFind(after, prefix, exact);
     if (!prefix || items_.empty()) return LB_ERR;
     std::size_t n = std::strlen(prefix);
     long start = (after < 0 || after >= count()) ? 0 : after + 1;
@@ -189,7 +229,7 @@ void ListBoxControl::selChanged() {
 }
 
 void ListBoxControl::typeAhead(char c) {
-    if (items_.empty()) return;
+    if (empty()) return;
     char prefix[2] = {c, 0};
     long from = multiple() ? caret_ : current_;
     long hit = findPrefix(from, prefix, false);
@@ -200,7 +240,7 @@ void ListBoxControl::typeAhead(char c) {
 }
 
 void ListBoxControl::keyDown(WPARAM key) {
-    if (items_.empty()) return;
+    if (empty()) return;
     long from = multiple() ? caret_ : std::max(0L, current_);
     long to = from;
     switch (key) {
@@ -335,7 +375,7 @@ LRESULT ListBoxControl::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         if (!focused_) SetFocus(hwnd_);
-        if (items_.empty()) return 0;
+        if (empty()) return 0;
         int y = static_cast<short>(HIWORD(static_cast<DWORD>(lParam)));
         long row = rowAt(y);
         if (row < 0) return 0;
@@ -358,7 +398,7 @@ LRESULT ListBoxControl::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_MOUSEMOVE:
-        if (tracking_ && !items_.empty()) {
+        if (tracking_ && !empty()) {
             long row = rowAt(static_cast<short>(HIWORD(static_cast<DWORD>(lParam))));
             if (row != current_ && row >= 0) {
                 setCurrent(row, false);
@@ -426,7 +466,8 @@ LRESULT ListBoxControl::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case LB_DELETESTRING: {
         long at = indexArgument(wParam);
         if (at < 0 || at >= count()) return LB_ERR;
-        items_.erase(items_.begin() + at);
+        if (noData_) --rows_;
+        else items_.erase(items_.begin() + at);
         if (current_ == at) current_ = -1;
         else if (current_ > at) --current_;
         if (caret_ >= count()) caret_ = std::max(0L, count() - 1);
@@ -439,6 +480,7 @@ LRESULT ListBoxControl::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case LB_RESETCONTENT:
         items_.clear();
+        rows_ = 0;
         current_ = -1;
         caret_ = 0;
         top_ = 0;
@@ -459,17 +501,29 @@ LRESULT ListBoxControl::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         setCurrent(at, false);
         return at < 0 ? LB_ERR : at;
     }
+    case LB_SETCOUNT:
+        // Only a list without data has a count apart from its rows.
+        if (!noData_) return LB_ERR;
+        rows_ = wParam > static_cast<WPARAM>(LONG_MAX) ? LONG_MAX : static_cast<long>(wParam);
+        if (current_ >= rows_) current_ = -1;
+        if (caret_ >= rows_) caret_ = std::max(0L, rows_ - 1);
+        if (top_ > maxTop()) top_ = maxTop();
+        if (redraw_) {
+            InvalidateRect(hwnd_, nullptr, TRUE);
+            scrollBarChanged();
+        }
+        return 0;
     case LB_GETTEXT: {
-        if (wParam >= items_.size() || !lParam) return LB_ERR;
-        const std::string& t = items_[wParam].text;
+        if (wParam >= static_cast<WPARAM>(count()) || !lParam) return LB_ERR;
+        const std::string t = textOf(static_cast<long>(wParam));
         std::memcpy(reinterpret_cast<char*>(lParam), t.c_str(), t.size() + 1);
         return static_cast<LRESULT>(t.size());
     }
     case LB_GETTEXTLEN:
-        if (wParam >= items_.size()) return LB_ERR;
-        return static_cast<LRESULT>(items_[wParam].text.size());
+        if (wParam >= static_cast<WPARAM>(count())) return LB_ERR;
+        return static_cast<LRESULT>(textOf(static_cast<long>(wParam)).size());
     case LB_GETSEL:
-        if (wParam >= items_.size()) return LB_ERR;
+        if (wParam >= static_cast<WPARAM>(count())) return LB_ERR;
         return multiple() ? items_[wParam].selected : static_cast<long>(wParam) == current_;
     case LB_SETSEL: {
         if (!multiple()) return LB_ERR;
@@ -528,7 +582,7 @@ LRESULT ListBoxControl::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case LB_GETITEMHEIGHT: return itemHeight_;
     case LB_GETITEMRECT:
-        if (wParam >= items_.size() || !lParam) return LB_ERR;
+        if (wParam >= static_cast<WPARAM>(count()) || !lParam) return LB_ERR;
         *reinterpret_cast<RECT*>(lParam) = rowRect(static_cast<long>(wParam));
         return 0;
     default: return DefWindowProc(hwnd_, message, wParam, lParam);
@@ -545,19 +599,19 @@ void ListBoxControl::paint(HDC dc) {
     SetBkMode(dc, TRANSPARENT);
     long last = std::min(count(), top_ + visibleRows() + 1);
     for (long i = top_; i < last; ++i) {
-        const Item& it = items_[static_cast<std::size_t>(i)];
         RECT row = rowRect(i);
-        bool selected = multiple() ? it.selected : i == current_;
+        bool selected = multiple() ? items_[static_cast<std::size_t>(i)].selected : i == current_;
         if (selected) {
             fillColor(dc, row, GetSysColor(COLOR_HIGHLIGHT));
             SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
         } else {
             SetTextColor(dc, text);
         }
-        TextOut(dc, row.left + 2, row.top, it.text.c_str(), static_cast<int>(it.text.size()));
+        const std::string shown = textOf(i);
+        TextOut(dc, row.left + 2, row.top, shown.c_str(), static_cast<int>(shown.size()));
         if (focused_ && i == caret_) drawFocusRect(dc, row);
     }
-    if (focused_ && items_.empty()) drawFocusRect(dc, RECT{client.left, 0, client.right, itemHeight_});
+    if (focused_ && empty()) drawFocusRect(dc, RECT{client.left, 0, client.right, itemHeight_});
     SelectObject(dc, oldFont);
 }
 

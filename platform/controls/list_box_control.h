@@ -2,7 +2,8 @@
 // ignoring ASCII case, type-ahead on the first letter, rows one line of the
 // font high, and a vertical scroll bar whose thumb scales to any count.
 // Only the rows in view are drawn, so a list of 100 000 entries is as quick
-// to paint as one of ten.
+// to paint as one of ten. With LBS_NODATA it holds no rows at all: their
+// texts come from the parent as they are drawn.
 #pragma once
 
 #include "control_support.h"
@@ -33,8 +34,12 @@ private:
         bool selected = false;
     };
     DWORD style() const;
-    bool multiple() const { return (style() & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
-    long count() const { return static_cast<long>(items_.size()); }
+    bool multiple() const { return !noData_ && (style() & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
+    long count() const { return noData_ ? rows_ : static_cast<long>(items_.size()); }
+    bool empty() const { return count() == 0; }
+    // A row's text: its own, or the parent's answer for a list without data.
+    std::string textOf(long index) const;
+    long askParentToFind(long after, const char* text, bool exact) const;
     // An index argument: -1 (none, or the end) as the full-width -1 or as the
     // 16-bit 0xFFFF while the list is too short for that to be an index.
     long indexArgument(std::uintptr_t raw) const;
@@ -62,6 +67,8 @@ private:
     HWND hwnd_;
     HFONT font_;
     std::vector<Item> items_;
+    bool noData_ = false;
+    long rows_ = 0;  // the count of a list without data
     long top_ = 0;
     long current_ = -1;  // the selection of a single-selection list
     long caret_ = 0;     // the row with the focus rectangle

@@ -334,17 +334,13 @@ BOOL KillTimer(HWND hwnd, UINT id) {
     return TRUE;
 }
 
-namespace platform {
-
-void setWakeDescriptor(int fd, std::function<void()> onReadable) {
-    user::UserState& s = user::state();
+void platform::watchDescriptor(int fd, std::function<void()> woken) {
+    UserState& s = state();
     if (fd < 0) {
         s.wakeSources = nullptr;
         s.onWake = nullptr;
         return;
     }
     s.wakeSources = [fd] { return std::vector<int>{fd}; };
-    s.onWake = std::move(onReadable);
+    s.onWake = std::move(woken);
 }
-
-}  // namespace platform

@@ -40,10 +40,9 @@ UINT SetTimer(HWND hwnd, UINT id, UINT elapse, TIMERPROC proc);
 BOOL KillTimer(HWND hwnd, UINT id);
 
 namespace platform {
-
-// Beyond the Win16 set: a descriptor (a signal's pipe) that wakes GetMessage
-// when it becomes readable; onReadable runs then, and GetMessage looks again.
-// -1 takes it away.
-void setWakeDescriptor(int fd, std::function<void()> onReadable);
-
+// The message wait watches this descriptor beside the display (a self-pipe
+// its signal handlers write to, say): once it is readable, `woken` runs and
+// GetMessage gives a WM_NULL, so a loop looks at its state without waking on
+// a timer. One descriptor at a time; -1 stops watching.
+void watchDescriptor(int fd, std::function<void()> woken);
 }  // namespace platform

@@ -724,3 +724,25 @@ RecordSpan IndexFile::currentSpan() const {
     if (!isOpen() || cursor_ < 1 || cursor_ >= geometry_.entryCount || !spanOfEntry(cursor_, span)) return {};
     return span;
 }
+
+bool IndexFile::keyAt(std::int32_t row, std::string_view& key) const {
+    if (!isOpen() || damage_ != OpenStatus::Ok || row < 0 || row >= keyCount()) return false;
+    return keyOfEntry(row + 1, key);
+}
+
+std::int32_t IndexFile::firstRowOutOfOrder(std::int32_t from, std::int32_t count) const {
+    if (!isOpen() || damage_ != OpenStatus::Ok) return -1;
+    const std::int32_t end = std::min(keyCount(), from + std::max(0, count));
+    std::string_view previous, key;
+    for (std::int32_t row = std::max(0, from); row < end; ++row) {
+        if (!keyOfEntry(row + 1, key)) return row;
+        if (row > 0 && (!keyOfEntry(row, previous) || compareKeys(previous, key) >= 0)) return row;
+    }
+    return -1;
+}
+
+std::int32_t IndexFile::rowOf(std::string_view key) const {
+    if (!isOpen() || EntryKey::check(key) != EntryKey::Check::Ok) return -1;
+    const Lookup where = lookup(key);
+    return where.found ? where.position - 1 : -1;
+}

@@ -207,6 +207,21 @@ public:
     void releaseLock();
     Retake retakeLock(int waitMs = FileLock::waitLimitMs);
 
+    // Reading by row, for a list that shows the keys where they stand: row 0
+    // is the first key in key order. The key's text is checked to lie in the
+    // text area and end in time (its order among the others is checked by
+    // the searches that pass it); the view lasts until the index next
+    // changes (a put, a remove, beginUpdate, close). False past the end, at
+    // a broken text, or after damage.
+    bool keyAt(std::int32_t row, std::string_view& key) const;
+    // The row of the entry find() would read for the key, or -1.
+    std::int32_t rowOf(std::string_view key) const;
+    // For such a list, which meets disorder no search passes: the first of
+    // rows [from, from + count) that does not order after the row before it
+    // (or whose text is broken), or -1 when they all do. Marks nothing: the
+    // rows before it stay readable.
+    std::int32_t firstRowOutOfOrder(std::int32_t from, std::int32_t count) const;
+
     // Keys held, the reserved entry not counted.
     std::int32_t keyCount() const { return geometry_.entryCount - 1; }
 

@@ -93,3 +93,53 @@ TEST(KeyListLarge, ThePrefixSearchFindsTheFirstRowALinearScanFinds) {
                               "statekeykey", "_", "Box", "boxboxbox"})
         EXPECT_EQ(keys.prefixMatch(typed), linear(typed)) << typed;
 }
+
+TEST_F(KeyListTest, TheListsOwnSearchGoesOnToTheNextRowThatBeginsSoAndWrapsRound) {
+    const long first = keys.prefixMatch("c");
+    ASSERT_GE(first, 0);
+    struct Case {
+        long after;
+        long expected;
+    };
+    const Case cases[] = {{-1, first}, {first, first + 1}, {first + 1, first + 2}, {first - 1, first}};
+    for (const Case& c : cases) EXPECT_EQ(keys.prefixMatchAfter(c.after, "c"), c.expected) << c.after;
+    // Past the last row that begins so, back to the first.
+    long last = first;
+    while (keys.prefixMatchAfter(last, "c") != first) last = keys.prefixMatchAfter(last, "c");
+    EXPECT_EQ(shownAt(last).substr(0, 1) == "c" || shownAt(last).substr(0, 1) == "C", true);
+    EXPECT_EQ(keys.prefixMatchAfter(0, "zz"), -1);
+}
+
+TEST_F(KeyListTest, ItReadsTheDatabaseAsItIsAndNothingWithoutOne) {
+    ASSERT_EQ(file.put("AbortDoc", std::string("[@Key]AbortDoc\n")), IndexFile::PutStatus::Ok);
+    EXPECT_EQ(keys.size(), 11u);
+    EXPECT_EQ(keys.key(0), "AbortDoc");
+    EXPECT_EQ(keys.key(11), "");
+    KeyList none;
+    EXPECT_EQ(none.size(), 0u);
+    EXPECT_EQ(none.prefixMatch("a"), -1);
+    EXPECT_EQ(none.fuzzyMatch("a"), -1);
+    EXPECT_EQ(none.exactMatch("AbortDoc"), -1);
+    file.close();
+    EXPECT_EQ(keys.size(), 0u);
+    EXPECT_EQ(keys.shown(0), "");
+}
+
+TEST(KeyListMembers, TheNextRowOfAShownFormIsFoundAmongTheRowsOfItsName) {
+    Scratch scratch;
+    std::vector<Record> records;
+    for (const char* k : {"CWnd::Show", "ShowA", "CView::Show", "CWx::Show", "Show"}) records.push_back({k, ""});
+    ASSERT_TRUE(makeDatabase(scratch.file("m.adb"), records));
+    IndexFile file;
+    ASSERT_TRUE(file.open(scratch.file("m.adb")));
+    KeyList keys;
+    keys.fill(&file);
+    // In key order: Show, Show CView, Show CWnd, Show CWx, ShowA.
+    const long view = keys.exactMatch("CView::Show"), wnd = keys.exactMatch("CWnd::Show"), wx = keys.exactMatch("CWx::Show");
+    ASSERT_GE(view, 0);
+    EXPECT_EQ(keys.prefixMatch("show cw"), wnd);
+    EXPECT_EQ(keys.prefixMatchAfter(wnd, "show cw"), wx);
+    EXPECT_EQ(keys.prefixMatchAfter(wx, "show cw"), wnd);  // round to the first
+    EXPECT_EQ(keys.prefixMatchAfter(view, "show cw"), wnd);
+    EXPECT_EQ(keys.prefixMatch("show cx"), -1);
+}

@@ -2,6 +2,8 @@
 // private messages, a damaged database, a second start and SIGTERM.
 #include "quilldex_fixture.h"
 
+#include "lookup_window.h"
+
 #include "quilldex_messages.h"
 #include "quilldex_resources.h"
 
@@ -142,6 +144,51 @@ TEST(QuilldexLookup, TypingMovesTheListAndADoubleClickOpensTheRowsOwnKey) {
     EXPECT_EQ(f.entryText(), "[@Key]CWnd::~CWnd\n");
 }
 
+TEST(QuilldexLookup, AFuzzyMatchOverManyKeysGoesOnBetweenMessagesAndLandsWhereTheWholeMatchDoes) {
+    QuilldexFixture f(std::vector<Record>{});
+    ASSERT_TRUE(makeLargeDatabase(f.database, 100000));
+    f.startApp();
+    const long whole = f.app->keys().fuzzyMatch("wmtx");
+    ASSERT_GE(whole, 0);
+    ASSERT_EQ(f.app->keys().prefixMatch("wmtx"), -1);
+    f.type("wmtx");
+    // The match goes on, on the window's timer, between whatever comes.
+    for (int tick = 0; tick < 10000 && f.app->lookupWindow()->fuzzyRunning(); ++tick) f.driver.advanceTime(1);
+    EXPECT_FALSE(f.app->lookupWindow()->fuzzyRunning());
+    // Its timer went with it: an idle window is not woken.
+    EXPECT_FALSE(KillTimer(f.app->mainWindow(), LookupWindow::kFuzzyTimer));
+    EXPECT_EQ(f.app->selectedRow(), whole);
+    EXPECT_EQ(SendMessage(f.app->lookupList(), LB_GETCURSEL, 0, 0), whole);
+    // Enter does not wait for the timer: the question names the same row at once.
+    f.boxes.answers.assign({IDYES});
+    f.enter("wmtx");
+    EXPECT_EQ(f.boxes.seen(), std::vector<std::string>{"QUILLDEX 10"});
+    EXPECT_EQ(f.entryText(), "[@Key]" + f.app->keys().key(static_cast<std::size_t>(whole)) + "\n[@Arg]int@@\n");
+}
+
+TEST(QuilldexLookup, ARowPast65535IsShownSelectedAndADoubleClickOnItOpensItsKey) {
+    QuilldexFixture f(std::vector<Record>{});
+    ASSERT_TRUE(makeLargeDatabase(f.database, 100000));
+    f.startApp();
+    HWND list = f.app->lookupList();
+    const long row = 70000;
+    const std::string key = f.app->keys().key(static_cast<std::size_t>(row));
+    SendMessage(f.app->lookupCombo(), CB_SETCURSEL, static_cast<WPARAM>(row), 0);
+    f.driver.runUntilIdle();
+    // The box shows the row's text, read from the database for it alone.
+    EXPECT_EQ(f.editText(), f.app->keys().shown(static_cast<std::size_t>(row)));
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), row);
+    RECT r{};
+    ASSERT_EQ(SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r)), 0);
+    POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(list, &at);
+    f.driver.doubleClick(at);
+    f.driver.runUntilIdle();
+    ASSERT_TRUE(f.entryWindow());
+    EXPECT_EQ(f.entryText(), "[@Key]" + key + "\n[@Arg]int@@\n");
+    EXPECT_EQ(f.app->selectedRow(), row);
+}
+
 TEST(QuilldexLookup, TypingStopsAt299Characters) {
     QuilldexFixture f(kRecords);
     f.startApp();
@@ -213,6 +260,34 @@ TEST(QuilldexDatabase, ADamagedDatabaseIsReportedAndTheProgramStays) {
         EXPECT_EQ(SendMessage(f.app->lookupCombo(), CB_GETCOUNT, 0, 0), 21);  // Key100 .. Key119, then Key139
         EXPECT_TRUE(IsWindowVisible(f.app->mainWindow()));
     }
+}
+
+// The list reads rows where they stand: disorder deep in a large index is
+// looked for between messages, said when found, and the list ends before it.
+TEST(QuilldexDatabase, DisorderFarInALargeIndexIsFoundBetweenMessagesAndSaid) {
+    QuilldexFixture f(std::vector<Record>{});
+    ASSERT_TRUE(makeLargeDatabase(f.database, 100000));
+    std::string bytes = readFile(f.database);
+    auto field = [&](std::size_t at) {
+        std::uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+        return v;
+    };
+    const std::size_t block = field(0);
+    // Entry 90 001 takes the key text of the last entry.
+    const std::size_t bad = block + 44 + 12 * 90001, last = block + 44 + 12 * 100000;
+    for (int i = 8; i < 12; ++i) bytes[bad + static_cast<std::size_t>(i)] = bytes[last + static_cast<std::size_t>(i)];
+    writeFile(f.database, bytes);
+    f.startApp();
+    EXPECT_TRUE(f.boxes.seen().empty()) << "the first slice is in order";
+    EXPECT_EQ(SendMessage(f.app->lookupCombo(), CB_GETCOUNT, 0, 0), 100000);
+    for (int i = 0; i < 20 && f.boxes.seen().empty(); ++i) {
+        f.driver.advanceTime(5);
+        f.driver.runUntilIdle();
+    }
+    EXPECT_EQ(f.boxes.seen(), (std::vector<std::string>{"QUILLDEX 14"}));
+    EXPECT_EQ(SendMessage(f.app->lookupCombo(), CB_GETCOUNT, 0, 0), 90001);  // up to the moved key, as read
+    EXPECT_TRUE(IsWindowVisible(f.app->mainWindow()));
 }
 
 TEST(QuilldexDatabase, OpeningAnotherDatabaseRefillsTheListAndRemembersIt) {

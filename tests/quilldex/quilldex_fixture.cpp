@@ -1,5 +1,7 @@
 #include "quilldex_fixture.h"
 
+#include "made_up_database.h"
+
 #include "function_window.h"
 
 #include "core/index_builder.h"
@@ -37,21 +39,7 @@ bool makeDatabase(const std::string& path, const std::vector<Record>& records) {
     return builder.finish();
 }
 
-bool makeLargeDatabase(const std::string& path, int n) {
-    IndexBuilder builder;
-    if (!builder.create(path)) return false;
-    std::mt19937 random(7);
-    const char* parts[] = {"Create", "Window", "Get", "Set", "Text", "Draw", "Menu", "Item", "Rect", "Brush",
-                           "Pen", "Font", "Dialog", "Box", "Message", "Send", "Post", "Key", "State", "Focus"};
-    for (int i = 0; i < n; ++i) {
-        std::string key;
-        if (i % 10 == 3) key = "C" + std::string(parts[random() % 20]) + "::";
-        for (int p = 0; p < 3; ++p) key += parts[random() % 20];
-        key += std::to_string(i);
-        builder.add(key, "[@Key]" + key + "\n[@Arg]int@@\n");
-    }
-    return builder.finish();
-}
+bool makeLargeDatabase(const std::string& path, int n) { return makeMadeUpDatabase(path, n, 7); }
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -237,7 +237,18 @@ TEST(IndexFileDamage, ALookUpChecksOnlyTheKeysItTouchesButNeverAnswersWrongly) {
             EXPECT_EQ(fresh.damage(), Status::KeysOutOfOrder) << key;
             // From then on nothing is found.
             EXPECT_FALSE(fresh.read("key1700").has_value());
+            std::string_view row;
+            EXPECT_FALSE(fresh.keyAt(700, row));
+            EXPECT_EQ(fresh.rowOf("key1700"), -1);
         }
+        // Read by row, a text is shown as it stands; its order is the searches' to check.
+        IndexFile rows;
+        ASSERT_TRUE(rows.open(path, mode));
+        std::string_view key;
+        EXPECT_TRUE(rows.keyAt(3, key));
+        EXPECT_EQ(key, "key1003");
+        EXPECT_TRUE(rows.keyAt(9, key));
+        EXPECT_EQ(key, "zzz1009");
     }
     EXPECT_EQ(readFile(path), file);
 }

@@ -454,3 +454,37 @@ TEST(IndexFile, ARetakenLockSaysWhetherTheFileChangedMeanwhile) {
 }
 
 }  // namespace
+TEST(IndexFile, RowsAreTheKeysInKeyOrderAndAKeyNamesItsRow) {
+    ScratchDir dir;
+    const std::string path = dir.file("rows.adb");
+    {
+        IndexFile index;
+        ASSERT_TRUE(index.open(path));
+        for (const char* key : {"createwindow", "CreateWindow", "CWnd::Create", "Create", "_lopen", "Beep"})
+            ASSERT_EQ(index.put(key, body(key)), IndexFile::PutStatus::Ok);
+    }
+    const std::vector<std::string> order = {"_lopen", "Beep", "Create", "CWnd::Create", "CreateWindow", "createwindow"};
+    for (IndexFile::Mode mode : {IndexFile::Mode::ReadOnly, IndexFile::Mode::ReadWrite}) {
+        IndexFile index;
+        ASSERT_TRUE(index.open(path, mode));
+        // Read out of order, as a list scrolled by the user reads them.
+        for (std::int32_t row : {5, 0, 3, 1, 4, 2}) {
+            std::string_view key;
+            ASSERT_TRUE(index.keyAt(row, key)) << row;
+            EXPECT_EQ(key, order[static_cast<std::size_t>(row)]);
+            EXPECT_EQ(index.rowOf(order[static_cast<std::size_t>(row)]), row);
+        }
+        std::string_view none;
+        EXPECT_FALSE(index.keyAt(6, none));
+        EXPECT_FALSE(index.keyAt(-1, none));
+        // A key equal by its sort form names the same row; others none.
+        EXPECT_EQ(index.rowOf("CWnd:Create"), 3);
+        EXPECT_EQ(index.rowOf("createWindow"), -1);
+        EXPECT_EQ(index.rowOf("Absent"), -1);
+        EXPECT_EQ(index.rowOf(std::string(300, 'a')), -1);
+    }
+    IndexFile closed;
+    std::string_view key;
+    EXPECT_FALSE(closed.keyAt(0, key));
+    EXPECT_EQ(closed.rowOf("Beep"), -1);
+}

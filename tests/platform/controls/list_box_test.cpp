@@ -326,3 +326,73 @@ TEST_F(ListFixture, TheWheelScrollsThreeLinesANotch) {
 }
 
 }  // namespace
+
+namespace {
+
+// The owner of a list without data: row i reads "row i"; a search finds the
+// row whose number the text names, when it follows `after`, else none.
+std::vector<std::string> asked;
+LRESULT CALLBACK rowOwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_GETITEMTEXT) {
+        auto* request = reinterpret_cast<ITEMTEXTSTRUCT*>(lParam);
+        const std::string text = "row " + std::to_string(request->itemID);
+        std::snprintf(request->text, static_cast<std::size_t>(request->textMax), "%s", text.c_str());
+        return static_cast<LRESULT>(text.size());
+    }
+    if (message == WM_FINDITEM) {
+        auto* request = reinterpret_cast<const FINDITEMSTRUCT*>(lParam);
+        asked.push_back(request->text);
+        const std::string text = request->text;
+        if (text.rfind("row ", 0) != 0) return LB_ERR;
+        return std::stol(text.substr(4));
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+TEST(ListWithoutData, AMillionRowsAreAskedForAsTheyAreDrawnAndSelectedPast65535) {
+    TestDriver driver;
+    asked.clear();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = rowOwnerProc;
+    wc.hInstance = GetModuleHandle(nullptr);
+    wc.lpszClassName = "rowowner";
+    ASSERT_TRUE(RegisterClass(&wc));
+    HWND owner = CreateWindow("rowowner", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, HWND(), HMENU(),
+                              GetModuleHandle(nullptr), nullptr);
+    HWND list = CreateWindow("LISTBOX", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_NODATA, 0,
+                             0, 200, 100, owner, HMENU(static_cast<WORD>(9)), GetModuleHandle(nullptr), nullptr);
+    ASSERT_TRUE(list);
+    SetFocus(list);
+    // It holds no rows of its own.
+    EXPECT_EQ(SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("x")), LB_ERR);
+    EXPECT_EQ(SendMessage(list, LB_SETCOUNT, 1000000, 0), 0);
+    EXPECT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), 1000000);
+    char buffer[64] = {};
+    EXPECT_EQ(SendMessage(list, LB_GETTEXT, 700000, reinterpret_cast<LPARAM>(buffer)), 10);
+    EXPECT_STREQ(buffer, "row 700000");
+    EXPECT_EQ(SendMessage(list, LB_GETTEXTLEN, 999999, 0), 10);
+    EXPECT_EQ(SendMessage(list, LB_GETTEXT, 1000000, reinterpret_cast<LPARAM>(buffer)), LB_ERR);
+    // Selection and the keys past what 16 bits hold.
+    EXPECT_EQ(SendMessage(list, LB_SETCURSEL, 70000, 0), 70000);
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 70000);
+    driver.pressKey(VK_DOWN);
+    driver.runUntilIdle();
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 70001);
+    driver.pressKey(VK_END);
+    driver.runUntilIdle();
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 999999);
+    EXPECT_GT(SendMessage(list, LB_GETTOPINDEX, 0, 0), 999900);
+    // The search is the owner's.
+    EXPECT_EQ(SendMessage(list, LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("row 123456")), 123456);
+    EXPECT_EQ(SendMessage(list, LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("row 5")), 5);
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 5);
+    EXPECT_EQ(SendMessage(list, LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("other")), LB_ERR);
+    EXPECT_EQ(asked, (std::vector<std::string>{"row 123456", "row 5", "other"}));
+    // The rows drawn are the owner's texts.
+    UpdateWindow(list);
+    EXPECT_EQ(SendMessage(list, LB_SETCOUNT, 0, 0), 0);
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), LB_ERR);
+    DestroyWindow(owner);
+}
