@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <sys/wait.h>
@@ -401,6 +402,85 @@ TEST_F(X11Display, ALargeTextOfAnotherProgramIsReadWhole) {
     ASSERT_TRUE(b->clipboard().text(theirs));
     EXPECT_EQ(theirs.size(), big.size() + static_cast<std::size_t>(std::count(big.begin(), big.end(), '\n')));
     EXPECT_EQ(platform::x11::X11Clipboard::withoutCarriageReturns(theirs), big);
+}
+
+// Another client owning CLIPBOARD that answers every request with an INCR
+// transfer whose pieces never end.
+pid_t startEndlessOwner(const std::string& display) {
+    int ready[2];
+    if (pipe(ready) != 0) return -1;
+    pid_t pid = fork();
+    if (pid != 0) {
+        close(ready[1]);
+        char c = 0;
+        if (pid < 0 || read(ready[0], &c, 1) != 1) pid = -1;
+        close(ready[0]);
+        return pid;
+    }
+    close(ready[0]);
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) _exit(1);
+    Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    Atom clipboard = XInternAtom(d, "CLIPBOARD", False), incr = XInternAtom(d, "INCR", False);
+    XSetSelectionOwner(d, clipboard, w, CurrentTime);
+    XSync(d, False);
+    if (write(ready[1], "r", 1) != 1) _exit(1);
+    std::string piece(64 * 1024, 'x');
+    Window requestor = None;
+    Atom property = None, target = None;
+    for (;;) {
+        XEvent e;
+        XNextEvent(d, &e);
+        if (e.type == SelectionRequest) {
+            XSelectionRequestEvent& r = e.xselectionrequest;
+            requestor = r.requestor;
+            property = r.property;
+            target = r.target;
+            XSelectInput(d, requestor, PropertyChangeMask);
+            long size = 1 << 20;
+            XChangeProperty(d, requestor, property, incr, 32, PropModeReplace,
+                            reinterpret_cast<unsigned char*>(&size), 1);
+            XEvent reply{};
+            reply.xselection.type = SelectionNotify;
+            reply.xselection.requestor = requestor;
+            reply.xselection.selection = r.selection;
+            reply.xselection.target = target;
+            reply.xselection.property = property;
+            reply.xselection.time = r.time;
+            XSendEvent(d, requestor, False, 0, &reply);
+            XFlush(d);
+        } else if (e.type == PropertyNotify && e.xproperty.window == requestor && e.xproperty.atom == property &&
+                   e.xproperty.state == PropertyDelete) {
+            // Taken: the next piece, never the empty one that would end it.
+            XChangeProperty(d, requestor, property, target, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(piece.data()), static_cast<int>(piece.size()));
+            XFlush(d);
+        }
+    }
+}
+
+TEST_F(X11Display, AnEndlessTransferOfAnotherProgramIsCutOffInSizeAndTime) {
+    pid_t owner = startEndlessOwner(server->display());
+    ASSERT_GT(owner, 0);
+    // In a child, so that a read that never ends fails the test instead of hanging it.
+    pid_t reader = fork();
+    ASSERT_GE(reader, 0);
+    if (reader == 0) {
+        alarm(30);
+        auto b = openBackend();
+        if (!b) _exit(2);
+        std::string theirs;
+        auto start = std::chrono::steady_clock::now();
+        bool got = b->clipboard().text(theirs);
+        auto took = std::chrono::steady_clock::now() - start;
+        _exit(!got && theirs.empty() && took < std::chrono::seconds(20) ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(reader, &status, 0), reader);
+    kill(owner, SIGKILL);
+    waitpid(owner, nullptr, 0);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "the read went on until signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the endless text was taken";
 }
 
 TEST_F(X11Display, WindowsTellTheWindowManagerWhatTheyAre) {
