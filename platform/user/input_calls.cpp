@@ -144,10 +144,11 @@ int characterForKeyMessage(const MSG& m) {
     return characterForKey(static_cast<WORD>(m.wParam));
 }
 
-// Remembers what the layout typed with a press, for TranslateMessage.
+// Remembers what the layout typed with a press (or that it typed nothing),
+// for TranslateMessage.
 static void keepCharacter(const MSG& m, int character) {
     auto& list = state().keyCharacters;
-    if (character < 0) return;
+    if (character == -1) return;
     list.push_back(KeyCharacter{m.wParam, m.lParam, m.time, character});
     while (list.size() > 64) list.pop_front();
 }
@@ -248,7 +249,9 @@ bool translateInput(const BackendEvent& e, MSG& out) {
         UINT message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
         if (!isOwnWindow(*t)) {
             recordForeign(*t, message, e.virtualKey, lp);
-            int c = !down ? -1 : e.character >= 0 ? e.character : charForKey(e.virtualKey, s.keys);
+            int c = !down || e.character == BackendEvent::kTypesNothing ? -1
+                    : e.character >= 0                                  ? e.character
+                                                                        : charForKey(e.virtualKey, s.keys);
             if (c >= 0) recordForeign(*t, sys ? WM_SYSCHAR : WM_CHAR, static_cast<WPARAM>(c), lp);
             return false;
         }

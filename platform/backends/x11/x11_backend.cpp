@@ -95,6 +95,7 @@ X11Backend::X11Backend(std::unique_ptr<X11Connection> connection) : connection_(
     clipboard_ = std::make_unique<X11Clipboard>(*connection_);
     desktop_ = std::make_unique<X11Desktop>(*connection_);
     keyGrabber_ = std::make_unique<X11KeyGrabber>(*connection_);
+    keyTranslator_ = std::make_unique<X11KeyTranslator>(*connection_);
     gc_ = XCreateGC(d, connection_->root(), 0, nullptr);
     // Held keys repeat as presses alone, as on the platform.
     Bool supported = False;
@@ -109,6 +110,7 @@ X11Backend::~X11Backend() {
     for (auto& [shape, cursor] : cursors_) XFreeCursor(d, cursor);
     if (gc_) XFreeGC(d, static_cast<GC>(gc_));
     keyGrabber_.reset();
+    keyTranslator_.reset();
     desktop_.reset();
     clipboard_.reset();  // may hand the text to a keeper
     XSync(d, False);
@@ -345,6 +347,12 @@ bool X11Backend::translate(XEvent& e, BackendEvent& out) {
     case KeyRelease: {
         lastEventTime_ = e.xkey.time;
         KeyMeaning m = X11Keymap::meaning(d, e.xkey.keycode, e.xkey.state);
+        // Every press goes through the layout's translation, also one with
+        // no virtual key (a compose key), so a sequence sees all its steps.
+        if (e.type == KeyPress && keyTranslator_->ready()) {
+            int c = keyTranslator_->press(e.xkey.keycode, e.xkey.state);
+            m.character = c == X11KeyTranslator::kNothing ? BackendEvent::kTypesNothing : c;
+        }
         if (!m.virtualKey) return false;
         out.kind = e.type == KeyPress ? BackendEvent::Kind::KeyDown : BackendEvent::Kind::KeyUp;
         out.surface = surfaceOf(e.xkey.window);
@@ -441,6 +449,7 @@ bool X11Backend::translate(XEvent& e, BackendEvent& out) {
     case MappingNotify:
         if (e.xmapping.request != MappingPointer) {
             XRefreshKeyboardMapping(&e.xmapping);
+            keyTranslator_->refresh();
             keyGrabber_->regrab();
         }
         return false;
@@ -488,6 +497,7 @@ bool X11Backend::placedByDisplay(XEvent& e, BackendEvent& out) {
 
 bool X11Backend::waitEvent(BackendEvent& out, int timeoutMs, const std::vector<int>& wakeFds) {
     desktop_->flush();
+    keyGrabber_->retryNow();
     Display* d = connection_->display();
     XFlush(d);
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);

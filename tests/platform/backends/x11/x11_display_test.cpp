@@ -176,8 +176,8 @@ TEST_F(X11Display, KeysBecomeVirtualKeysAndLatin1CharactersOfTheLayoutInUse) {
         {"us", 30, true, 'A', 'A'},
         {"us", 2, true, '1', '!'},
         {"us", 28, false, VK_RETURN, 13},
-        {"us", 88, false, VK_F12, -1},
-        {"us", 103, false, VK_UP, -1},
+        {"us", 88, false, VK_F12, platform::BackendEvent::kTypesNothing},
+        {"us", 103, false, VK_UP, platform::BackendEvent::kTypesNothing},
         {"de", 21, false, 'Z', 'z'},   // the German Z sits where the US Y is
         {"de", 44, false, 'Y', 'y'},
         {"de", 39, false, VK_OEM_1, 0xF6},  // ö
@@ -226,6 +226,78 @@ TEST_F(X11Display, KeysBecomeVirtualKeysAndLatin1CharactersOfTheLayoutInUse) {
     }
     std::string out;
     server->run({"setxkbmap", "-display", server->display(), "us"}, "", out);
+}
+
+// What a run of presses types, as the server's translation for the layout
+// gives it: AltGr levels, dead keys and compose sequences.
+TEST_F(X11Display, AltGrDeadKeysAndComposeTypeWhatTheLayoutTypes) {
+    enum Mod { Plain = 0, Shift = 1, AltGr = 2 };
+    struct Press {
+        unsigned evdev;
+        int mods;
+    };
+    struct Case {
+        const char* layout;
+        const char* options;
+        std::vector<Press> presses;
+        std::vector<int> typed;  // the characters of the presses that typed one
+    };
+    const Case cases[] = {
+        {"de", "", {{16, AltGr}}, {'@'}},
+        {"de", "", {{86, AltGr}}, {'|'}},
+        {"de", "", {{27, AltGr}}, {'~'}},
+        {"de", "", {{12, AltGr}}, {'\\'}},
+        {"de", "", {{8, AltGr}, {9, AltGr}, {10, AltGr}, {11, AltGr}}, {'{', '[', ']', '}'}},
+        {"de", "", {{41, Plain}, {57, Plain}}, {'^'}},     // dead circumflex, then space
+        {"de", "", {{13, Plain}, {18, Plain}}, {0xE9}},    // dead acute, then e
+        {"de", "", {{41, Plain}, {18, Plain}}, {0xEA}},    // dead circumflex, then e
+        {"de", "", {{16, Plain}, {86, Shift}}, {'q', '>'}},
+        {"us", "compose:ralt", {{100, Plain}, {40, Plain}, {18, Plain}}, {0xE9}},  // compose ' e
+        {"us", "compose:ralt", {{100, Plain}, {41, Plain}, {18, Plain}}, {0xE8}},  // compose ` e
+        {"us", "", {{30, Plain}}, {'a'}},
+    };
+    auto b = openBackend();
+    ASSERT_TRUE(b);
+    Display* d = b->connection().display();
+    platform::SurfaceHints hints;
+    platform::SurfaceId id = b->createSurface(RECT{0, 0, 100, 100}, hints);
+    b->configureSurface(id, RECT{0, 0, 100, 100}, true);
+    XSync(d, False);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.layout) + " " + c.options + " first key " + std::to_string(c.presses[0].evdev));
+        std::string out;
+        std::vector<std::string> args = {"setxkbmap", "-display", server->display(), "-option", ""};
+        if (*c.options) args.insert(args.end(), {"-option", c.options});
+        args.push_back(c.layout);
+        ASSERT_EQ(server->run(args, "", out), 0) << out;
+        sleepMs(100);
+        platform::BackendEvent e;
+        while (b->waitEvent(e, 50, {})) {
+        }
+        XSetInputFocus(d, b->windowOf(id), RevertToParent, CurrentTime);
+        unsigned shiftCode = XKeysymToKeycode(d, XK_Shift_L);
+        const unsigned altGrCode = 100 + 8;  // the right Alt, AltGr in the German layout
+        for (const Press& p : c.presses) {
+            if (p.mods & Shift) XTestFakeKeyEvent(d, shiftCode, True, CurrentTime);
+            if (p.mods & AltGr) XTestFakeKeyEvent(d, altGrCode, True, CurrentTime);
+            XTestFakeKeyEvent(d, p.evdev + 8, True, CurrentTime);
+            XTestFakeKeyEvent(d, p.evdev + 8, False, CurrentTime);
+            if (p.mods & AltGr) XTestFakeKeyEvent(d, altGrCode, False, CurrentTime);
+            if (p.mods & Shift) XTestFakeKeyEvent(d, shiftCode, False, CurrentTime);
+        }
+        XSync(d, False);
+        std::vector<int> typed;
+        bool altSeen = false;
+        while (b->waitEvent(e, 300, {}))
+            if (e.kind == platform::BackendEvent::Kind::KeyDown) {
+                altSeen = altSeen || e.virtualKey == VK_MENU;
+                if (e.character >= 0) typed.push_back(e.character);
+            }
+        EXPECT_EQ(typed, c.typed);
+        EXPECT_FALSE(altSeen) << "AltGr is no Alt";
+    }
+    std::string out;
+    server->run({"setxkbmap", "-display", server->display(), "-option", "", "us"}, "", out);
 }
 
 TEST_F(X11Display, MouseAndCloseRequestsArriveForTheirSurface) {
