@@ -331,6 +331,7 @@ void X11Backend::present(SurfaceId id, const PixelView& frame, const RECT& damag
 bool X11Backend::translate(XEvent& e, BackendEvent& out) {
     Display* d = connection_->display();
     if (clipboard_->handleEvent(e)) return false;
+    if (keyTranslator_->handleEvent(e)) return false;
     if ((e.type == KeyPress || e.type == KeyRelease) && e.xkey.window == connection_->root()) {
         // A hot key: a program its hook procedure starts gets its time, so
         // the window manager lets that program's window take the focus.
@@ -446,6 +447,9 @@ bool X11Backend::translate(XEvent& e, BackendEvent& out) {
         return true;
     }
     case ConfigureNotify: return placedByDisplay(e, out);
+    case DestroyNotify:
+        desktop_->noteDestroyed(e.xdestroywindow.window);
+        return false;
     case MappingNotify:
         if (e.xmapping.request != MappingPointer) {
             XRefreshKeyboardMapping(&e.xmapping);

@@ -1,6 +1,7 @@
 #include "x11_key_translator.h"
 
 #include <X11/Xlib-xcb.h>
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <xkbcommon/xkbcommon-compose.h>
 #include <xkbcommon/xkbcommon-x11.h>
@@ -33,7 +34,29 @@ X11KeyTranslator::X11KeyTranslator(X11Connection& connection) : connection_(conn
     composeTable_ = xkb_compose_table_new_from_locale(context_, composeLocale(), XKB_COMPOSE_COMPILE_NO_FLAGS);
     if (!composeTable_) composeTable_ = xkb_compose_table_new_from_locale(context_, "C", XKB_COMPOSE_COMPILE_NO_FLAGS);
     if (composeTable_) compose_ = xkb_compose_state_new(composeTable_, XKB_COMPOSE_STATE_NO_FLAGS);
+    // The core MappingNotify may come before a layout change is complete;
+    // XKB's own notices come once it is.
+    int opcode = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+    Display* d = connection_.display();
+    if (XkbQueryExtension(d, &opcode, &xkbEventBase_, &error, &major, &minor)) {
+        const unsigned long which = XkbNewKeyboardNotifyMask | XkbMapNotifyMask;
+        XkbSelectEvents(d, XkbUseCoreKbd, which, which);
+    } else {
+        xkbEventBase_ = -1;
+    }
     refresh();
+}
+
+bool X11KeyTranslator::handleEvent(XEvent& event) {
+    if (xkbEventBase_ < 0 || event.type != xkbEventBase_) return false;
+    const auto& any = reinterpret_cast<const XkbAnyEvent&>(event);
+    if (any.xkb_type != XkbNewKeyboardNotify && any.xkb_type != XkbMapNotify) return true;
+    // A change comes as several notices: read the keymap once, after the last.
+    XEvent next;
+    while (XCheckTypedEvent(connection_.display(), xkbEventBase_, &next)) {
+    }
+    refresh();
+    return true;
 }
 
 X11KeyTranslator::~X11KeyTranslator() {

@@ -12,6 +12,7 @@
 
 #include <memory>
 
+union _XEvent;
 struct xkb_context;
 struct xkb_keymap;
 struct xkb_state;
@@ -35,6 +36,9 @@ public:
     bool ready() const { return state_ != nullptr; }
     // After the keyboard mapping changed: the keymap read again.
     void refresh();
+    // An XKB notice of a new keymap (a layout switched, a keymap loaded):
+    // true when it was one, the keymap read again.
+    bool handleEvent(_XEvent& event);
     // The character of a key press (keycode and state as in the X event).
     // A character outside Latin-1 types nothing, as the platform's 8-bit
     // text cannot hold it.
@@ -50,6 +54,7 @@ private:
     xkb_compose_table* composeTable_ = nullptr;
     xkb_compose_state* compose_ = nullptr;
     int device_ = -1;
+    int xkbEventBase_ = -1;
 };
 
 }  // namespace platform::x11
