@@ -1,5 +1,6 @@
 #include "foreign_handles.h"
 
+#include "platform/user/desktop_windows.h"
 #include "platform/user/foreign_window.h"
 #include "platform/user/peer_windows.h"
 #include "platform/user/user_state.h"
@@ -18,7 +19,9 @@ std::uint32_t displayIdOf(HWND window) {
 HWND windowOfDisplayId(std::uint32_t id) {
     if (id == 0) return HWND();
     for (HWND h : state().topLevels)
-        if (WindowRecord* w = find(h); w && !isOwnWindow(*w) && !isPeerWindow(*w) && w->foreignId == id) return h;
+        if (WindowRecord* w = find(h);
+            w && !isOwnWindow(*w) && !isPeerWindow(*w) && w->foreignId == id && isCurrentDesktopWindow(*w))
+            return h;
     // Opened here if no window has opened it yet: a program asks this at its start.
     BackendDesktop& desktop = display().desktop();
     ForeignInfo info;

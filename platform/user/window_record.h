@@ -54,6 +54,7 @@ struct WindowRecord {
     SurfaceId surfaceId = 0;
 
     ForeignId foreignId = 0;  // other programs' windows: the display's name for it
+    std::uint32_t foreignIncarnation = 0;  // which of the windows that have had that name
     // A window of another program of ours: the socket its program listens on
     // and the window as that program names it.
     std::string peerSocket;
