@@ -478,9 +478,23 @@ bool X11Backend::placedByDisplay(XEvent& e, BackendEvent& out) {
     int x = e.xconfigure.x, y = e.xconfigure.y;
     if (!e.xconfigure.send_event) {
         // Under a reparenting manager the window's own place is inside its
-        // frame; the manager's synthetic report carries the screen's.
-        Window child = None;
-        if (!XTranslateCoordinates(d, window, connection_->root(), 0, 0, &x, &y, &child)) return false;
+        // frame; the manager's synthetic report carries the screen's. A real
+        // report of the size we have says nothing of the place: the manager
+        // reports a move itself, and while it is still putting its frame
+        // around a new window the place on the screen read now is the
+        // frame's unfinished one (a dialog seen at 0,0 took no clicks).
+        Window root = None, parent = None;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(d, window, &root, &parent, &children, &count)) return false;
+        if (children) XFree(children);
+        if (parent != connection_->root()) {
+            if (e.xconfigure.width == s.where.right - s.where.left &&
+                e.xconfigure.height == s.where.bottom - s.where.top)
+                return false;
+            Window child = None;
+            if (!XTranslateCoordinates(d, window, connection_->root(), 0, 0, &x, &y, &child)) return false;
+        }
     }
     RECT where{x, y, x + e.xconfigure.width, y + e.xconfigure.height};
     // One of our own moves done: nothing to tell while we have asked for

@@ -1,0 +1,147 @@
+// Message boxes and dialogs over one of our windows on a real X server under
+// a window manager, answered with the mouse as a user answers them; and the
+// keyboard back where it was once they are gone.
+#include "../x11/managed_display_test.h"
+
+#include "platform/backends/x11/x11_backend.h"
+#include "platform/dialogs/dialog_state.h"
+#include "platform/user/user_state.h"
+#include "platform/win16.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+void pump() {
+    MSG msg;
+    while (PeekMessage(&msg, HWND(), 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+}
+
+bool pumpUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 500; ++i) {
+        pump();
+        if (done()) return true;
+        sleepMs(10);
+    }
+    return false;
+}
+
+void pumpFor(int ms) {
+    for (int i = 0; i < ms / 10; ++i) {
+        pump();
+        sleepMs(10);
+    }
+}
+
+std::vector<WPARAM> typed;
+
+LRESULT ownerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CHAR) typed.push_back(wParam);
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+class DialogMouse : public quilltest::ManagedDisplayTest {
+protected:
+    void SetUp() override {
+        quilltest::ManagedDisplayTest::SetUp();
+        if (HasFatalFailure()) return;
+        WNDCLASS wc{};
+        wc.lpfnWndProc = ownerProc;
+        wc.lpszClassName = "glue_owner";
+        ASSERT_TRUE(RegisterClass(&wc));
+        owner_ = CreateWindow("glue_owner", "owner", WS_OVERLAPPEDWINDOW, 300, 40, 300, 400, HWND(), HMENU(),
+                              HINSTANCE(), nullptr);
+        ShowWindow(owner_, SW_SHOWNORMAL);
+        const platform::x11::XId x = backend_->windowOf(platform::user::find(owner_)->surfaceId);
+        int tries = 0;
+        ASSERT_TRUE(pumpUntil([&] {
+            if (tries++ % 50 == 0) SetActiveWindow(owner_);
+            return backend_->x11Desktop().focusedClient() == x;
+        })) << "the owner never had the keyboard";
+        pumpFor(200);
+    }
+    void TearDown() override {
+        platform::dialogs::dialogState().modalIdle = nullptr;
+        quilltest::ManagedDisplayTest::TearDown();
+    }
+
+    // Clicks at a screen point with the real pointer.
+    void click(POINT at) {
+        Display* d = backend_->connection().display();
+        XTestFakeMotionEvent(d, -1, at.x, at.y, CurrentTime);
+        XTestFakeButtonEvent(d, 1, True, CurrentTime);
+        XTestFakeButtonEvent(d, 1, False, CurrentTime);
+        XFlush(d);
+    }
+
+    // While the next modal loop runs: once its dialog has been seen a while,
+    // a click on its item `id`; Escape after 5 s, so a click that does
+    // nothing fails the test instead of hanging it.
+    void clickItemOfNextDialog(int id) {
+        auto started = std::chrono::steady_clock::now();
+        clicked_ = false;
+        platform::dialogs::dialogState().modalIdle = [this, id, started](HWND dialog) {
+            sleepMs(10);
+            auto waited = std::chrono::steady_clock::now() - started;
+            if (!clicked_ && waited > std::chrono::milliseconds(700)) {
+                RECT r{};
+                GetWindowRect(GetDlgItem(dialog, id), &r);
+                click(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+                clicked_ = true;
+            }
+            if (waited > std::chrono::seconds(5)) {
+                gaveUp_ = true;
+                EndDialog(dialog, -5);
+            }
+        };
+    }
+
+    HWND owner_;
+    bool clicked_ = false;
+    bool gaveUp_ = false;
+};
+
+TEST_F(DialogMouse, AClickOnAMessageBoxButtonAnswersIt) {
+    struct Case {
+        UINT type;
+        int button;
+    };
+    const Case cases[] = {{MB_OK | MB_ICONEXCLAMATION, IDOK}, {MB_YESNO | MB_ICONQUESTION, IDNO},
+                          {MB_YESNO | MB_ICONQUESTION, IDYES}, {MB_OKCANCEL, IDCANCEL}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("button " + std::to_string(c.button));
+        gaveUp_ = false;
+        clickItemOfNextDialog(c.button);
+        int answer = MessageBox(owner_, "win31.adb exists already. Replace it?", "Quillery", c.type);
+        platform::dialogs::dialogState().modalIdle = nullptr;
+        EXPECT_FALSE(gaveUp_) << "the click did nothing";
+        EXPECT_EQ(answer, c.button);
+        pumpFor(200);
+    }
+}
+
+TEST_F(DialogMouse, AClickAnswersABoxOfAProgramWithNoWindow) {
+    DestroyWindow(owner_);
+    pumpFor(300);
+    gaveUp_ = false;
+    clickItemOfNextDialog(IDOK);
+    int answer = MessageBox(HWND(), "The hook is removed.", "Quillery: Remove Hook", MB_OK | MB_ICONINFORMATION);
+    EXPECT_FALSE(gaveUp_) << "the click did nothing";
+    EXPECT_EQ(answer, IDOK);
+}
+
+}  // namespace
