@@ -269,6 +269,10 @@ LRESULT QuilldexApp::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_ACTIVATE:
         activated(wParam, HWND(LOWORD(static_cast<DWORD>(lParam))));
+        // Active again (after a dialog or a box over it, or back from
+        // another program): the keyboard goes to the lookup field, through
+        // WM_SETFOCUS, never to nobody (letters would be menu keys then).
+        if (IsWindow(mainWindow_)) return DefWindowProc(mainWindow_, message, wParam, lParam);
         return 0;
     case WM_SETFOCUS:
         if (combo_) SetFocus(combo_);

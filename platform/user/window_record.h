@@ -29,6 +29,7 @@ struct WindowRecord {
     std::string text;
     HWND parent;  // children only
     HWND owner;   // top-level windows only; always a top-level window
+    HWND lastFocus;  // top-level windows: the window in it that had the focus when it was last deactivated
     WORD id = 0;
     HINSTANCE instance;
     HMENU menu;

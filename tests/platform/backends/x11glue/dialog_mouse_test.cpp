@@ -51,6 +51,7 @@ std::vector<WPARAM> typed;
 
 LRESULT ownerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CHAR) typed.push_back(wParam);
+    if (message == WM_ACTIVATE) return 0;  // taken, as the lookup window and the function window take it
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
@@ -142,6 +143,31 @@ TEST_F(DialogMouse, AClickAnswersABoxOfAProgramWithNoWindow) {
     int answer = MessageBox(HWND(), "The hook is removed.", "Quillery: Remove Hook", MB_OK | MB_ICONINFORMATION);
     EXPECT_FALSE(gaveUp_) << "the click did nothing";
     EXPECT_EQ(answer, IDOK);
+}
+
+TEST_F(DialogMouse, TheKeyboardIsBackInTheFieldThatHadItOnceTheBoxIsGone) {
+    // The owner answers WM_ACTIVATE itself, as the lookup window does.
+    HWND field = CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 200, 24, owner_, HMENU(7),
+                              HINSTANCE(), nullptr);
+    SetFocus(field);
+    for (UINT type : {UINT(MB_OK), UINT(MB_YESNO)}) {
+        gaveUp_ = false;
+        clickItemOfNextDialog(type == MB_OK ? IDOK : IDNO);
+        MessageBox(owner_, "A question.", "Quillery", type | MB_ICONQUESTION);
+        platform::dialogs::dialogState().modalIdle = nullptr;
+        ASSERT_FALSE(gaveUp_);
+        pumpFor(400);  // the window manager's focus changes come after the box has gone
+        EXPECT_EQ(GetFocus(), field);
+    }
+    Display* d = backend_->connection().display();
+    for (unsigned evdev : {45u, 35u}) {  // x and h: no menu keys here
+        XTestFakeKeyEvent(d, evdev + 8, True, CurrentTime);
+        XTestFakeKeyEvent(d, evdev + 8, False, CurrentTime);
+    }
+    XFlush(d);
+    char text[32] = {};
+    EXPECT_TRUE(pumpUntil([&] { return GetWindowText(field, text, sizeof text) == 2; }));
+    EXPECT_STREQ(text, "xh");
 }
 
 }  // namespace
