@@ -30,6 +30,9 @@ struct SurfaceHints {
     // A drop-down list: placed and shown by us alone, above everything, and
     // taking the keyboard itself while shown.
     bool dropDown = false;
+    // Shown without taking the keyboard (SW_SHOWNA and the like): the
+    // display does not give it the focus as it appears; a click still does.
+    bool noFocusOnShow = false;
 };
 
 enum class CursorShape { Arrow, IBeam, Wait, Cross, UpArrow, Size, Hidden };

@@ -416,18 +416,19 @@ BOOL ShowWindow(HWND hwnd, int command) {
         MoveWindow(hwnd, -f, -f, screen.cx + 2 * f, screen.cy + 2 * f, TRUE);
         if (!(w = find(hwnd))) return wasVisible;
     }
+    bool activates = command == SW_SHOWNORMAL || command == SW_SHOW || command == SW_RESTORE ||
+                     command == SW_SHOWMAXIMIZED;
     if (!wasVisible || restoring) {
         if (!wasVisible) {
             deliver(*w, WM_SHOWWINDOW, TRUE, 0);
             if (!(w = find(hwnd))) return wasVisible;
         }
         w->style |= WS_VISIBLE;
+        if (!child && !w->surfaceId) w->shownWithoutActivation = !activates;
         if (!child) syncSurface(*w);
         w->ncUpdate = true;
         invalidateClient(*w, nullptr, true, ChildUpdate::All);
     }
-    bool activates = command == SW_SHOWNORMAL || command == SW_SHOW || command == SW_RESTORE ||
-                     command == SW_SHOWMAXIMIZED;
     if (!child && activates && isOwnWindow(*w)) {
         raiseToTop(hwnd);
         activate(hwnd, WA_ACTIVE);

@@ -30,6 +30,7 @@ struct WindowRecord {
     HWND parent;  // children only
     HWND owner;   // top-level windows only; always a top-level window
     HWND lastFocus;  // top-level windows: the window in it that had the focus when it was last deactivated
+    bool shownWithoutActivation = false;  // first shown by SW_SHOWNA or the like: the display must not focus it
     WORD id = 0;
     HINSTANCE instance;
     HMENU menu;

@@ -191,8 +191,9 @@ SurfaceId X11Backend::createSurface(const RECT& where, const SurfaceHints& hints
     XChangeProperty(d, window, connection_->atom("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(&pid), 1);
     if (XId owner = windowOf(hints.owner)) XSetTransientForHint(d, window, owner);
-    if (userTime_) {
-        long t = static_cast<long>(userTime_);
+    if (userTime_ || hints.noFocusOnShow) {
+        // Zero: the window manager is asked not to give it the focus as it appears.
+        long t = hints.noFocusOnShow ? 0L : static_cast<long>(userTime_);
         XChangeProperty(d, window, connection_->atom("_NET_WM_USER_TIME"), XA_CARDINAL, 32, PropModeReplace,
                         reinterpret_cast<unsigned char*>(&t), 1);
     }
