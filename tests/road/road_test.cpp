@@ -113,9 +113,13 @@ TEST_F(RoadTest, EveryMethodAndLayoutTypesTheCallIntoXterm) {
         ASSERT_TRUE(walk_->startXterm("editor " + label)) << walk_->why();
         ASSERT_TRUE(walk_->setClipboard(kUsersClipboard)) << walk_->why();
 
-        const bool walked = walk_->walkCall(RoadCall{}, shotsFor(label));
+        // Under the German layout a character behind AltGr goes into the slot too.
+        RoadCall call;
+        const bool german = std::string(c.layout) == "de";
+        if (german) call.firstSlotKeys = {"ISO_Level3_Shift+less", "1"};
+        const bool walked = walk_->walkCall(call, shotsFor(label));
         ASSERT_TRUE(walked) << walk_->why() << "\nsteps:\n" << stepsOf(*walk_) << "hook says: " << walk_->hookLog();
-        EXPECT_EQ(walk_->received(), kCall);
+        EXPECT_EQ(walk_->received(), german ? "ShowWindow(hMain|1,SW_SHOW);" : kCall);
         // A terminal has no paste key of its own that takes the clipboard, so
         // the shipped paste-key table has every method type into xterm, and
         // the user's clipboard is left alone.

@@ -488,7 +488,13 @@ bool RoadWalk::walkCall(const RoadCall& call, const std::string& shotsDir) {
               key("Return") && waitOurWindow("quilldex", kFunctionWindow, true, 10000)))
         return false;
     sleepMs(400);
-    if (!step("the first slot filled: " + call.firstSlot, type(call.firstSlot) && key("Tab"))) return false;
+    bool filled = type(call.firstSlot);
+    std::string keys;
+    for (const std::string& k : call.firstSlotKeys) {
+        filled = filled && key(k);
+        keys += " " + k;
+    }
+    if (!step("the first slot filled: " + call.firstSlot + keys, filled && key("Tab"))) return false;
     sleepMs(200);
     if (!step("Alt+Down offers the second slot's values", key("alt+Down"))) return false;
     sleepMs(400);

@@ -23,6 +23,9 @@ struct RoadCall {
     std::string hotKey = "F12";
     std::string name = "ShowWindow";
     std::string firstSlot = "hMain";
+    // Keys (as xdotool names them) pressed after the first slot's text: a
+    // character behind AltGr, say.
+    std::vector<std::string> firstSlotKeys;
     int valueDowns = 5;
 };
 
