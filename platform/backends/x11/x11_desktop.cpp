@@ -16,9 +16,11 @@ void X11Desktop::deliver(ForeignId window, const DeliveredMessage& m) {
     if (window != pendingWindow_) {
         flush();
         pendingWindow_ = window;
-        pendingIncarnation_ = incarnation(window);
         heldModifiers_ = 0;
     }
+    // A new gathering is for the window that has the id now (a later one
+    // may have it than the last gathering's).
+    if (pending_.empty()) pendingIncarnation_ = incarnation(window);
     // Modifiers sent as key messages are held for the keys that follow.
     auto modifierOf = [](WPARAM vk) -> unsigned {
         if (vk == VK_SHIFT) return ShiftMask;
