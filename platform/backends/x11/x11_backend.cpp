@@ -480,7 +480,7 @@ bool X11Backend::placedByDisplay(XEvent& e, BackendEvent& out) {
     if (!e.xconfigure.send_event) {
         // Under a reparenting manager the window's own place is inside its
         // frame; the manager's synthetic report carries the screen's. A real
-        // report of the size we have says nothing of the place: the manager
+        // report of a size of ours says nothing of the place: the manager
         // reports a move itself, and while it is still putting its frame
         // around a new window the place on the screen read now is the
         // frame's unfinished one (a dialog seen at 0,0 took no clicks).
@@ -490,9 +490,11 @@ bool X11Backend::placedByDisplay(XEvent& e, BackendEvent& out) {
         if (!XQueryTree(d, window, &root, &parent, &children, &count)) return false;
         if (children) XFree(children);
         if (parent != connection_->root()) {
-            if (e.xconfigure.width == s.where.right - s.where.left &&
-                e.xconfigure.height == s.where.bottom - s.where.top)
-                return false;
+            // Of a size we have or asked for: ours, and it says nothing of the place.
+            auto sameSize = [&](const RECT& r) {
+                return e.xconfigure.width == r.right - r.left && e.xconfigure.height == r.bottom - r.top;
+            };
+            if (sameSize(s.where) || std::any_of(s.asked.begin(), s.asked.end(), sameSize)) return false;
             Window child = None;
             if (!XTranslateCoordinates(d, window, connection_->root(), 0, 0, &x, &y, &child)) return false;
         }
