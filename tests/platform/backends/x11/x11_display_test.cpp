@@ -170,6 +170,14 @@ struct KeyCase {
     int character;
 };
 
+// A surface of ours shown at the top left, for keys to go to.
+platform::SurfaceId shownSurface(X11Backend& b) {
+    platform::SurfaceId id = b.createSurface(RECT{0, 0, 100, 100}, platform::SurfaceHints{});
+    b.configureSurface(id, RECT{0, 0, 100, 100}, true);
+    XSync(b.connection().display(), False);
+    return id;
+}
+
 TEST_F(X11Display, KeysBecomeVirtualKeysAndLatin1CharactersOfTheLayoutInUse) {
     const KeyCase cases[] = {
         {"us", 30, false, 'A', 'a'},
@@ -189,10 +197,7 @@ TEST_F(X11Display, KeysBecomeVirtualKeysAndLatin1CharactersOfTheLayoutInUse) {
     auto b = openBackend();
     ASSERT_TRUE(b);
     Display* d = b->connection().display();
-    platform::SurfaceHints hints;
-    platform::SurfaceId id = b->createSurface(RECT{0, 0, 100, 100}, hints);
-    b->configureSurface(id, RECT{0, 0, 100, 100}, true);
-    XSync(d, False);
+    platform::SurfaceId id = shownSurface(*b);
     const char* layout = "";
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(std::string(c.layout) + " key " + std::to_string(c.evdev) + (c.shift ? " shifted" : ""));
@@ -259,10 +264,7 @@ TEST_F(X11Display, AltGrDeadKeysAndComposeTypeWhatTheLayoutTypes) {
     auto b = openBackend();
     ASSERT_TRUE(b);
     Display* d = b->connection().display();
-    platform::SurfaceHints hints;
-    platform::SurfaceId id = b->createSurface(RECT{0, 0, 100, 100}, hints);
-    b->configureSurface(id, RECT{0, 0, 100, 100}, true);
-    XSync(d, False);
+    platform::SurfaceId id = shownSurface(*b);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.layout) + " " + c.options + " first key " + std::to_string(c.presses[0].evdev));
         std::string out;

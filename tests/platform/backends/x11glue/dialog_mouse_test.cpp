@@ -2,6 +2,7 @@
 // a window manager, answered with the mouse as a user answers them; and the
 // keyboard back where it was once they are gone.
 #include "../x11/managed_display_test.h"
+#include "message_pump.h"
 
 #include "platform/backends/x11/x11_backend.h"
 #include "platform/dialogs/dialog_state.h"
@@ -21,31 +22,10 @@
 
 namespace {
 
-void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-void pump() {
-    MSG msg;
-    while (PeekMessage(&msg, HWND(), 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-    }
-}
-
-bool pumpUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 500; ++i) {
-        pump();
-        if (done()) return true;
-        sleepMs(10);
-    }
-    return false;
-}
-
-void pumpFor(int ms) {
-    for (int i = 0; i < ms / 10; ++i) {
-        pump();
-        sleepMs(10);
-    }
-}
+using quilltest::pump;
+using quilltest::pumpFor;
+using quilltest::pumpUntil;
+using quilltest::sleepMs;
 
 std::vector<WPARAM> typed;
 

@@ -2,6 +2,7 @@
 // it: a hot key that keeps working across keymap changes, and what AltGr,
 // dead keys and compose type in our own text fields under another layout.
 #include "../x11/managed_display_test.h"
+#include "message_pump.h"
 
 #include "platform/backends/x11/x11_backend.h"
 #include "platform/user/user_state.h"
@@ -22,31 +23,10 @@
 
 namespace {
 
-void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-void pump() {
-    MSG msg;
-    while (PeekMessage(&msg, HWND(), 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-    }
-}
-
-bool pumpUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 500; ++i) {
-        pump();
-        if (done()) return true;
-        sleepMs(10);
-    }
-    return false;
-}
-
-void pumpFor(int ms) {
-    for (int i = 0; i < ms / 10; ++i) {
-        pump();
-        sleepMs(10);
-    }
-}
+using quilltest::pump;
+using quilltest::pumpFor;
+using quilltest::pumpUntil;
+using quilltest::sleepMs;
 
 std::vector<WPARAM> hookKeys;
 
