@@ -13,6 +13,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -64,7 +66,7 @@ protected:
         walk_ = std::make_unique<RoadWalk>(server_, installedPrograms(), scratch_.string());
         walk_->useScratchEnvironment();
         ASSERT_TRUE(walk_->setSetting("fkey", "F12") && walk_->setSetting("title", "") &&
-                    walk_->setSetting("xmit", "SEND") &&
+                    walk_->setSetting("xmit", "SEND") && walk_->setSetting("adb", "win31.adb") &&
                     // The tips have been read: each would stop the road once.
                     walk_->setSetting("learned", "YYYYYYYYYYYY", "tutor"))
             << walk_->why();
@@ -247,3 +249,31 @@ TEST_F(RoadTest, EveryMethodTypesTheCallIntoMousepad) {
 }
 
 }  // namespace
+
+// The road by mouse alone once the hot key is pressed: the list entry, the
+// slots, an offered value and OK, each clicked.
+TEST_F(RoadTest, TheWholeRoadByMouseAloneTypesTheCall) {
+    // A database whose first entry is the shipped ShowWindow.
+    const std::string full = (scratch_ / "full.adb").string(), one = (scratch_ / "one.adb").string();
+    fs::create_directories(scratch_);
+    fs::copy_file(installedPrograms() + "/win31.adb", full);
+    std::string out;
+    ASSERT_EQ(server_.run({installedPrograms() + "/decanter", full}, "", out), 0) << out;
+    std::ifstream in((scratch_ / "full.txt").string());
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t from = text.find("[@Key]ShowWindow\n");
+    ASSERT_NE(from, std::string::npos);
+    const std::size_t to = text.find("[@Key]", from + 1);
+    std::ofstream((scratch_ / "one.txt").string()) << text.substr(from, to - from) << "[@EOF]\n";
+    ASSERT_EQ(server_.run({installedPrograms() + "/encanter", (scratch_ / "one.txt").string()}, "", out), 0) << out;
+    ASSERT_TRUE(walk_->setSetting("adb", one)) << walk_->why();
+    ASSERT_TRUE(walk_->startHook()) << walk_->why();
+    ASSERT_TRUE(walk_->startXterm("editor by mouse")) << walk_->why();
+    const bool walked = walk_->walkCallByMouse(RoadCall{}, shotsFor("mouse"));
+    ASSERT_TRUE(walked) << walk_->why() << "\nsteps:\n" << stepsOf(*walk_) << "hook says: " << walk_->hookLog();
+    EXPECT_EQ(walk_->received(), "ShowWindow(hwnd,SW_SHOW);");
+    expectCleanAfterRoad("mouse");
+    std::string said;
+    EXPECT_TRUE(walk_->runUnhook(said)) << walk_->why();
+    EXPECT_TRUE(walk_->setSetting("adb", "win31.adb")) << walk_->why();
+}
