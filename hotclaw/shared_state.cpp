@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <chrono>
@@ -25,15 +26,50 @@ bool sameFile(int fd, const std::string& path) {
     return fstat(fd, &a) == 0 && lstat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// A fresh layout: zeroes, the robust process-shared lock, the marks.
+bool fillIn(SharedLayout& layout) {
+    std::memset(static_cast<void*>(&layout), 0, sizeof(SharedLayout));
+    pthread_mutexattr_t attributes;
+    pthread_mutexattr_init(&attributes);
+    pthread_mutexattr_setpshared(&attributes, PTHREAD_PROCESS_SHARED);
+    pthread_mutexattr_setrobust(&attributes, PTHREAD_MUTEX_ROBUST);
+    const int made = pthread_mutex_init(&layout.mutex, &attributes);
+    pthread_mutexattr_destroy(&attributes);
+    if (made != 0) return false;
+    layout.version = kSharedVersion;
+    layout.size = sizeof(SharedLayout);
+    layout.magic = kSharedMagic;
+    return true;
+}
+
 }  // namespace
 
 SharedState::~SharedState() { close(); }
 
 void SharedState::close() {
-    if (layout_) munmap(layout_, sizeof(SharedLayout));
+    if (layout_ && layout_ != &own_) munmap(layout_, sizeof(SharedLayout));
     layout_ = nullptr;
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+}
+
+void SharedState::keepSound() {
+    struct stat st {};
+    if (fd_ < 0 || (fstat(fd_, &st) == 0 && st.st_size == static_cast<off_t>(sizeof(SharedLayout)))) return;
+    // Cut short or grown by someone: a page past its end would kill us at
+    // the next touch (SIGBUS). Nobody can use that file any more, so it is
+    // taken away (unless another process has made the new one already) and
+    // the state made afresh; what it held is lost, the hook goes on.
+    std::fprintf(stderr, "hotclaw: the shared state %s was cut to %lld bytes; it is made afresh\n", path_.c_str(),
+                 static_cast<long long>(st.st_size));
+    if (sameFile(fd_, path_)) unlink(path_.c_str());
+    const std::string path = path_;
+    std::string why;
+    if (open(path, why)) return;
+    // No file to be had: the state of this process alone, so it still runs.
+    std::fprintf(stderr, "hotclaw: %s\n", why.c_str());
+    fillIn(own_);
+    layout_ = &own_;
 }
 
 std::string SharedState::runtimeFolder(std::string& why) {
@@ -161,22 +197,12 @@ bool SharedState::create(std::string& why) {
     layout_ = static_cast<SharedLayout*>(p);
     // Filled in completely before the file takes its name, so no other
     // process ever sees it half made.
-    std::memset(static_cast<void*>(layout_), 0, sizeof(SharedLayout));
-    pthread_mutexattr_t attributes;
-    pthread_mutexattr_init(&attributes);
-    pthread_mutexattr_setpshared(&attributes, PTHREAD_PROCESS_SHARED);
-    pthread_mutexattr_setrobust(&attributes, PTHREAD_MUTEX_ROBUST);
-    const int made = pthread_mutex_init(&layout_->mutex, &attributes);
-    pthread_mutexattr_destroy(&attributes);
-    if (made != 0) {
+    if (!fillIn(*layout_)) {
         why = "cannot make the shared state's lock";
         unlink(scratch.c_str());
         close();
         return false;
     }
-    layout_->version = kSharedVersion;
-    layout_->size = sizeof(SharedLayout);
-    layout_->magic = kSharedMagic;
     flock(fd, LOCK_SH);
     const bool named = link(scratch.c_str(), path_.c_str()) == 0;
     const int error = errno;
@@ -190,7 +216,7 @@ bool SharedState::create(std::string& why) {
     return false;
 }
 
-SharedState::Lock::Lock(SharedState& state) : layout_(state.layout_) {
+SharedState::Lock::Lock(SharedState& state) : layout_((state.keepSound(), state.layout_)) {
     const int got = pthread_mutex_lock(&layout_->mutex);
     if (got == EOWNERDEAD) {
         // Its holder died in the middle of a change.

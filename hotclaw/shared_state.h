@@ -72,6 +72,7 @@ public:
 
     // Holds the mutex for its life. When the last holder died, the fields it
     // may have left half-changed are made sound before anything reads them.
+    // A file cut short or grown since it was mapped is made afresh first.
     class Lock {
     public:
         explicit Lock(SharedState& state);
@@ -88,11 +89,14 @@ public:
 private:
     enum class Outcome { Opened, Refused, Retry };
     Outcome openExisting(std::string& why);
+    // Checked before every access: the file still has its size.
+    void keepSound();
     bool create(std::string& why);
 
     std::string path_;
     int fd_ = -1;
     SharedLayout* layout_ = nullptr;
+    SharedLayout own_{};  // this process's alone, when no file can be had
 };
 
 // Makes the queue fields sound: indices in range (else the queue is emptied).

@@ -68,6 +68,9 @@ inline constexpr WORD VK_F10 = 0x79;
 inline constexpr WORD VK_F11 = 0x7A;
 inline constexpr WORD VK_F12 = 0x7B;
 inline constexpr WORD VK_NUMLOCK = 0x90;
+// AltGr (the right Alt where the layout makes it the third-level shift): a
+// key of its own, never Alt, so what it types is a character, not a menu key.
+inline constexpr WORD VK_ALTGR = 0xA5;
 inline constexpr WORD VK_SCROLL = 0x91;
 inline constexpr WORD VK_OEM_1 = 0xBA;       // ;:
 inline constexpr WORD VK_OEM_PLUS = 0xBB;    // =+

@@ -75,6 +75,10 @@ LRESULT LookupWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return AppWindow::handle(message, wParam, lParam);  // `this` goes here
     case WM_ACTIVATE:
         activated(wParam, HWND(LOWORD(static_cast<DWORD>(lParam))));
+        // Active again (after a dialog or a box over it, or back from
+        // another program): the keyboard goes to the lookup field, through
+        // WM_SETFOCUS, never to nobody (letters would be menu keys then).
+        if (IsWindow(window_)) return AppWindow::handle(message, wParam, lParam);
         return 0;
     case WM_SETFOCUS:
         if (combo_) SetFocus(combo_);

@@ -53,7 +53,10 @@ void Tutor::showTip(HWND window, int topic) {
     else text = "(no tip text: msgs.dat is not there)";
     ChoiceBoxTitle() = DupString("Quillery: Your instructor says ...");
     returnFocus_ = window;
-    tipBox_ = ShowChoiceBox(window, text.c_str(), picture_.c_str(), "OK|&Go Away", kTipWidthMils, this, answered);
+    // Shown without taking the keyboard: a name typed as the window opens
+    // goes on into the lookup field, and a leading "g" is no Go Away.
+    tipBox_ = ShowChoiceBox(window, text.c_str(), picture_.c_str(), "OK|&Go Away", kTipWidthMils, this, answered,
+                            false);
     ChoiceBoxTitle().reset();
     // Listed so the hot key raises it with the program's other windows.
     if (tipBox_) windowList().push(tipBox_);

@@ -31,8 +31,9 @@ SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s*<([^>]+)>')
 # Code above the backends asks for capabilities, never which backend it has.
 BACKEND_NAME = re.compile(r'display\(\)\s*(\.|->)\s*name\(\)')
 # A display's headers, each with the one backend folder that may include them.
-DISPLAY_HEADERS = (("X11/", "platform/backends/x11/"), ("wayland-", "platform/backends/wayland/"),
-                   ("xkbcommon/", "platform/backends/wayland/"))
+# The keyboard library translates keys for both desktop backends.
+DISPLAY_HEADERS = (("X11/", ("platform/backends/x11/",)), ("wayland-", ("platform/backends/wayland/",)),
+                   ("xkbcommon/", ("platform/backends/wayland/", "platform/backends/x11/")))
 GROUND_FILES = {"platform/win16_types.h", "platform/win16_keys.h", "platform/context.h"}
 WINDOW_FOLDERS = ("user", "controls", "dialogs", "menus", "resources", "ddeml")
 TEST_DRIVER = {"platform/user/test_driver.h", "platform/user/test_driver.cpp"}
@@ -158,9 +159,9 @@ def display_header_fault(source, source_layer, header):
     """Why a <header> may not be included here, or None."""
     if source_layer == "tests":
         return None
-    for prefix, owner in DISPLAY_HEADERS:
-        if header.startswith(prefix) and not source.startswith(owner):
-            return f"only {owner} includes the display's own headers"
+    for prefix, owners in DISPLAY_HEADERS:
+        if header.startswith(prefix) and not source.startswith(owners):
+            return f"only {' and '.join(owners)} include the display's own headers"
     return None
 
 

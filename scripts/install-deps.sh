@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build gcc g++ clang libclang-rt-14-dev pkg-config python3
   libgtest-dev libgmock-dev
   libfreetype-dev libfontconfig-dev libpng-dev zlib1g-dev fonts-dejavu-core
-  libx11-dev libxtst-dev xvfb xterm xclip x11-utils x11-xserver-utils openbox xdotool
+  libx11-dev libxtst-dev libx11-xcb-dev libxkbcommon-x11-dev xvfb xterm xclip x11-utils x11-xserver-utils openbox xdotool
   desktop-file-utils
   lintian
   tinycdb sqlite3

@@ -25,6 +25,12 @@ public:
     virtual void deliver(ForeignId window, const DeliveredMessage& message) = 0;
     virtual ForeignId focused() = 0;  // the window with the keyboard, 0 for none (or one of ours)
     virtual bool exists(ForeignId window) = 0;
+    // Display ids are reused: this counts the windows that have had the id
+    // and gone, so a handle made for one of them never names a later one.
+    virtual std::uint32_t incarnation(ForeignId window) {
+        (void)window;
+        return 0;
+    }
     virtual bool describe(ForeignId window, ForeignInfo& out) = 0;
     // Gives it the keyboard; userTime is that of the user's request (0: none known).
     virtual void activate(ForeignId window, unsigned long userTime) = 0;

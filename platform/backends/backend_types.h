@@ -30,6 +30,9 @@ struct SurfaceHints {
     // A drop-down list: placed and shown by us alone, above everything, and
     // taking the keyboard itself while shown.
     bool dropDown = false;
+    // Shown without taking the keyboard (SW_SHOWNA and the like): the
+    // display does not give it the focus as it appears; a click still does.
+    bool noFocusOnShow = false;
 };
 
 enum class CursorShape { Arrow, IBeam, Wait, Cross, UpArrow, Size, Hidden };
@@ -37,6 +40,9 @@ enum class CursorShape { Arrow, IBeam, Wait, Cross, UpArrow, Size, Hidden };
 // Raw input from the display. Positions are screen pixels; keys are virtual
 // key codes with their PC scan code.
 struct BackendEvent {
+    // A key press that types nothing by the layout: a dead key, a modifier,
+    // a step of a compose sequence, a character outside Latin-1.
+    static constexpr int kTypesNothing = -2;
     // Activated: the display gave one of our surfaces the keyboard (the user
     // chose it there); Deactivated: another program's window has it now.
     // Wheel: the mouse wheel turned with the pointer at `at`. Placed: the
@@ -63,7 +69,8 @@ struct BackendEvent {
     BYTE scanCode = 0;
     bool extended = false;
     RECT area{};            // Expose: surface pixels to draw again
-    int character = -1;     // KeyDown on a real keyboard: the Latin-1 character its layout gives, -1 for none or unknown
+    int character = -1;     // KeyDown on a real keyboard: the Latin-1 character its layout gives; -1 unknown
+                            // (the key table decides), kTypesNothing when the press types none
     int wheel = 0;          // Wheel: how far, 120 a notch, positive away from the user
     RECT where{};           // Placed: the surface's place on the screen now
 };

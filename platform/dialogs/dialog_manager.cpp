@@ -6,6 +6,7 @@
 #include "../gdi/display_dc.h"
 #include "../gdi/gdi.h"
 #include "../resources/resource_set.h"
+#include "../user/input_calls.h"
 #include "../user/user.h"
 #include "../user/user_state.h"
 #include "dialog_state.h"
@@ -224,6 +225,9 @@ void controlFocused(HWND control) {
 }
 
 int runModal(HWND dialog, HWND owner) {
+    // Whatever held the mouse (a press whose release never came, a window
+    // hidden while it held it) lets it go: the dialog's buttons take clicks.
+    platform::cancelMouseMode();
     HWND ownerTop = topLevelOf(owner);
     bool reenable = ownerTop && IsWindowEnabled(ownerTop);
     if (ownerTop) EnableWindow(ownerTop, FALSE);

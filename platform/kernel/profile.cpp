@@ -50,9 +50,11 @@ std::optional<std::string> readAll(int fd) {
     return text;
 }
 
-// A missing or unreadable file reads as an empty one.
+// A missing or unreadable file reads as an empty one. Opened without
+// waiting: a FIFO or a device put in a profile's place must not hang the
+// program before readAll refuses what is not a regular file.
 ProfileFile load(const std::string& path) {
-    UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!fd) return ProfileFile{};
     std::optional<std::string> text = readAll(fd.get());
     return text ? ProfileFile::parse(*text) : ProfileFile{};
@@ -118,12 +120,14 @@ enum class Change { Write, Delete };
 bool editProfile(const std::string& requested, Change change, const std::function<bool(ProfileFile&)>& edit) {
     std::string path = followLinks(requested);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        UniqueFd fd(open(path.c_str(), O_RDWR | O_CLOEXEC));
+        UniqueFd fd(open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
         if (!fd && errno == ENOENT) {
             if (change == Change::Delete) return true;  // nothing there to delete
-            fd = UniqueFd(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+            fd = UniqueFd(open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666));
         }
         if (!fd) return false;
+        struct stat kind{};
+        if (fstat(fd.get(), &kind) != 0 || !S_ISREG(kind.st_mode)) return false;  // nothing to lock or replace
         while (flock(fd.get(), LOCK_EX) != 0)
             if (errno != EINTR) return false;
         struct stat held{}, now{};

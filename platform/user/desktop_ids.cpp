@@ -1,5 +1,6 @@
 #include "desktop_ids.h"
 
+#include "desktop_windows.h"
 #include "foreign_window.h"
 #include "peer_windows.h"
 #include "user_state.h"
@@ -16,7 +17,9 @@ HWND windowOfDesktopId(std::uint32_t id) {
     using namespace user;
     if (id == 0) return HWND();
     for (HWND h : state().topLevels)
-        if (WindowRecord* w = find(h); w && !isOwnWindow(*w) && !isPeerWindow(*w) && w->foreignId == id) return h;
+        if (WindowRecord* w = find(h);
+            w && !isOwnWindow(*w) && !isPeerWindow(*w) && w->foreignId == id && isCurrentDesktopWindow(*w))
+            return h;
     // Opened here if no window has opened it yet: a program asks this at its start.
     BackendDesktop& desktop = display().desktop();
     ForeignInfo info;

@@ -26,7 +26,8 @@ HWND focusedDesktopWindow() {
     ForeignInfo info;
     if (!desktop.describe(client, info)) return HWND();
     for (HWND h : state().topLevels)
-        if (WindowRecord* w = find(h); w && !isOwnWindow(*w) && !isPeerWindow(*w) && w->foreignId == client) {
+        if (WindowRecord* w = find(h); w && !isOwnWindow(*w) && !isPeerWindow(*w) && w->foreignId == client &&
+                                       isCurrentDesktopWindow(*w)) {
             // Titles change (an editor names the file it shows): read afresh.
             w->text = info.title;
             w->rect = info.where;
@@ -36,13 +37,18 @@ HWND focusedDesktopWindow() {
     return createForeignWindow(client, 2, info.className.c_str(), info.title.c_str(), info.where, info.visible);
 }
 
+bool isCurrentDesktopWindow(const WindowRecord& w) {
+    if (!hasDisplay() || isOwnWindow(w) || isPeerWindow(w) || !w.foreignId) return true;
+    return display().desktop().incarnation(w.foreignId) == w.foreignIncarnation;
+}
+
 bool desktopWindowExists(const WindowRecord& w) {
     if (!hasDisplay() || isOwnWindow(w) || isPeerWindow(w) || !w.foreignId) return true;
-    return display().desktop().exists(w.foreignId);
+    return isCurrentDesktopWindow(w) && display().desktop().exists(w.foreignId);
 }
 
 void activateDesktopWindow(const WindowRecord& w) {
-    if (!hasDisplay() || isOwnWindow(w) || isPeerWindow(w) || !w.foreignId) return;
+    if (!hasDisplay() || isOwnWindow(w) || isPeerWindow(w) || !w.foreignId || !isCurrentDesktopWindow(w)) return;
     // The hot key's time lets the window manager give the other program the keyboard.
     display().desktop().activate(w.foreignId, display().keyGrabs().lastTime());
 }

@@ -13,6 +13,9 @@ namespace platform::user {
 HWND focusedDesktopWindow();
 // False once the display's window has gone.
 bool desktopWindowExists(const WindowRecord& w);
+// False once the window the handle was made for has gone, also while a later
+// window of another program has been given its display id.
+bool isCurrentDesktopWindow(const WindowRecord& w);
 // Gives the window the keyboard through the window manager, with the time of
 // the hot key that asked for it where we saw one.
 void activateDesktopWindow(const WindowRecord& w);

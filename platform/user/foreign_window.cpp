@@ -1,5 +1,6 @@
 #include "foreign_window.h"
 
+#include "desktop_windows.h"
 #include "input_calls.h"
 #include "peer_windows.h"
 #include "user_state.h"
@@ -31,6 +32,8 @@ void deliverForeign(const WindowRecord& w, UINT message, WPARAM wParam, LPARAM l
         if (!sent) postToPeer(w, message, wParam, lParam);
         return;
     }
+    // The window the handle was made for, not a later one given its id.
+    if (!isCurrentDesktopWindow(w)) return;
     display().desktop().deliver(w.foreignId, DeliveredMessage{message, wParam, lParam, sent});
 }
 
@@ -47,6 +50,7 @@ HWND createForeignWindow(ForeignId id, int task, const char* className, const ch
     ++cls->windows;
     record->proc = foreignWindowProc;
     record->foreignId = id;
+    if (id && hasDisplay()) record->foreignIncarnation = display().desktop().incarnation(id);
     record->task = task > 0 ? task : 1;
     record->style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | (visible ? WS_VISIBLE : 0);
     record->text = caption ? caption : "";

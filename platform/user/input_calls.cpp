@@ -27,6 +27,25 @@ void changeFocus(HWND hwnd) {
         if (WindowRecord* n = find(hwnd)) deliver(*n, WM_SETFOCUS, old.value, 0);
 }
 
+// A top-level window losing the activation keeps where its focus was.
+static void noteFocusOf(WindowRecord& top) {
+    HWND focus = state().focus;
+    if (focus && topLevelOf(focus) == top.handle) top.lastFocus = focus;
+}
+
+// A window activated again whose WM_ACTIVATE gave the focus to no one (the
+// program answers it itself) gets it back where it was, so the keyboard is
+// never left to nobody, where letters become menu keys.
+static void restoreFocusOf(HWND top) {
+    UserState& s = state();
+    WindowRecord* w = find(top);
+    if (!w || s.active != top || s.focus) return;
+    HWND last = w->lastFocus;
+    WindowRecord* l = find(last);
+    if (!l || l->destroying || topLevelOf(last) != top || !IsWindowVisible(last) || !IsWindowEnabled(last)) return;
+    changeFocus(last);
+}
+
 void activate(HWND hwnd, WPARAM how) {
     UserState& s = state();
     WindowRecord* w = find(hwnd);
@@ -34,6 +53,7 @@ void activate(HWND hwnd, WPARAM how) {
     HWND old = s.active;
     if (old == hwnd) return;
     if (WindowRecord* o = find(old)) {
+        noteFocusOf(*o);
         deliver(*o, WM_NCACTIVATE, FALSE, 0);
         if ((o = find(old))) {
             WORD minimized = (o->style & WS_MINIMIZE) ? 1 : 0;
@@ -50,6 +70,7 @@ void activate(HWND hwnd, WPARAM how) {
     // A window that took the activation without taking the focus leaves none
     // behind in the window it came from.
     if (s.active == hwnd && s.focus && topLevelOf(s.focus) != hwnd) changeFocus(HWND());
+    restoreFocusOf(hwnd);
 }
 
 void activateAnotherThan(HWND goingAway) {
@@ -144,10 +165,11 @@ int characterForKeyMessage(const MSG& m) {
     return characterForKey(static_cast<WORD>(m.wParam));
 }
 
-// Remembers what the layout typed with a press, for TranslateMessage.
+// Remembers what the layout typed with a press (or that it typed nothing),
+// for TranslateMessage.
 static void keepCharacter(const MSG& m, int character) {
     auto& list = state().keyCharacters;
-    if (character < 0) return;
+    if (character == -1) return;
     list.push_back(KeyCharacter{m.wParam, m.lParam, m.time, character});
     while (list.size() > 64) list.pop_front();
 }
@@ -248,7 +270,9 @@ bool translateInput(const BackendEvent& e, MSG& out) {
         UINT message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
         if (!isOwnWindow(*t)) {
             recordForeign(*t, message, e.virtualKey, lp);
-            int c = !down ? -1 : e.character >= 0 ? e.character : charForKey(e.virtualKey, s.keys);
+            int c = !down || e.character == BackendEvent::kTypesNothing ? -1
+                    : e.character >= 0                                  ? e.character
+                                                                        : charForKey(e.virtualKey, s.keys);
             if (c >= 0) recordForeign(*t, sys ? WM_SYSCHAR : WM_CHAR, static_cast<WPARAM>(c), lp);
             return false;
         }
@@ -375,6 +399,7 @@ bool translateInput(const BackendEvent& e, MSG& out) {
         HWND old = s.active;
         WindowRecord* o = find(old);
         if (!o || !isOwnWindow(*o)) return false;
+        noteFocusOf(*o);
         s.active = HWND();
         deliver(*o, WM_NCACTIVATE, FALSE, 0);
         if ((o = find(old))) deliver(*o, WM_ACTIVATE, WA_INACTIVE, 0);

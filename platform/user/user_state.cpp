@@ -156,6 +156,7 @@ void syncSurface(WindowRecord& top) {
         // An open menu is placed by us and holds the keyboard, as a drop-down list does.
         hints.dropDown = top.windowClass && top.windowClass->name == menus::kPopupMenuClass;
         if (WindowRecord* owner = find(top.owner)) hints.owner = owner->surfaceId;
+        hints.noFocusOnShow = top.shownWithoutActivation;
         top.surfaceId = b.createSurface(top.rect, hints);
         restackDisplay();
     }

@@ -386,6 +386,11 @@ BOOL ShowWindow(HWND hwnd, int command) {
         if (!wasVisible) return FALSE;
         deliver(*w, WM_SHOWWINDOW, FALSE, 0);
         if (!(w = find(hwnd))) return wasVisible;
+        // A hidden window cannot be where the mouse is: its capture ends.
+        if (s.capture && (s.capture == hwnd || IsChild(hwnd, s.capture))) {
+            platform::cancelMouseMode();
+            if (!(w = find(hwnd))) return wasVisible;
+        }
         hideSilently(*w);
         if (!child && (s.active == hwnd)) activateAnotherThan(hwnd);
         else if (s.focus && (s.focus == hwnd || IsChild(hwnd, s.focus)) && child)
@@ -416,18 +421,19 @@ BOOL ShowWindow(HWND hwnd, int command) {
         MoveWindow(hwnd, -f, -f, screen.cx + 2 * f, screen.cy + 2 * f, TRUE);
         if (!(w = find(hwnd))) return wasVisible;
     }
+    bool activates = command == SW_SHOWNORMAL || command == SW_SHOW || command == SW_RESTORE ||
+                     command == SW_SHOWMAXIMIZED;
     if (!wasVisible || restoring) {
         if (!wasVisible) {
             deliver(*w, WM_SHOWWINDOW, TRUE, 0);
             if (!(w = find(hwnd))) return wasVisible;
         }
         w->style |= WS_VISIBLE;
+        if (!child && !w->surfaceId) w->shownWithoutActivation = !activates;
         if (!child) syncSurface(*w);
         w->ncUpdate = true;
         invalidateClient(*w, nullptr, true, ChildUpdate::All);
     }
-    bool activates = command == SW_SHOWNORMAL || command == SW_SHOW || command == SW_RESTORE ||
-                     command == SW_SHOWMAXIMIZED;
     if (!child && activates && isOwnWindow(*w)) {
         raiseToTop(hwnd);
         activate(hwnd, WA_ACTIVE);
@@ -446,8 +452,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
         deliver(*w, WM_ENABLE, TRUE, 0);
     } else if (!enable && !wasDisabled) {
         UserState& s = state();
-        if (s.capture && (s.capture == hwnd || IsChild(hwnd, s.capture)))
-            if (WindowRecord* c = find(s.capture)) deliver(*c, WM_CANCELMODE, 0, 0);
+        if (s.capture && (s.capture == hwnd || IsChild(hwnd, s.capture))) platform::cancelMouseMode();
         if (!(w = find(hwnd))) return wasDisabled;
         w->style |= WS_DISABLED;
         if (s.focus && (s.focus == hwnd || IsChild(hwnd, s.focus))) changeFocus(HWND());

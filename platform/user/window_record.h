@@ -29,6 +29,8 @@ struct WindowRecord {
     std::string text;
     HWND parent;  // children only
     HWND owner;   // top-level windows only; always a top-level window
+    HWND lastFocus;  // top-level windows: the window in it that had the focus when it was last deactivated
+    bool shownWithoutActivation = false;  // first shown by SW_SHOWNA or the like: the display must not focus it
     WORD id = 0;
     HINSTANCE instance;
     HMENU menu;
@@ -54,6 +56,7 @@ struct WindowRecord {
     SurfaceId surfaceId = 0;
 
     ForeignId foreignId = 0;  // other programs' windows: the display's name for it
+    std::uint32_t foreignIncarnation = 0;  // which of the windows that have had that name
     // A window of another program of ours: the socket its program listens on
     // and the window as that program names it.
     std::string peerSocket;

@@ -18,8 +18,10 @@ bool exists(const std::string& path) {
 }
 
 bool readWhole(const std::string& path, std::string& out) {
-    platform::UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd) return false;
+    // Not waiting on a FIFO in the file's place; only a regular file is read.
+    platform::UniqueFd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (!fd || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     char buffer[4096];
     for (;;) {
         const ssize_t n = read(fd.get(), buffer, sizeof buffer);

@@ -189,11 +189,11 @@ void ChoiceBox::layoutAndPaint(HDC paintDC) {
     height_ = static_cast<std::int16_t>(textAreaHeight_ + buttonHeight_ + frameHeight_ + ScaleY(2));
 }
 
-void ChoiceBox::show() {
+void ChoiceBox::show(bool takeKeyboard) {
     layoutAndPaint(HDC());
     y_ = static_cast<std::int16_t>((ScreenHeight() - height_) / 2);
     MoveWindow(window_, x_, y_, width_, height_, FALSE);
-    ShowWindow(window_, SW_SHOWNORMAL);
+    ShowWindow(window_, takeKeyboard ? SW_SHOWNORMAL : SW_SHOWNA);
     UpdateWindow(window_);
     int buttonY = height_ - buttonHeight_ - frameHeight_ - ScaleY(2);
     for (int id = 1; id <= count_; ++id) {
@@ -273,7 +273,7 @@ LRESULT ChoiceBox::handle(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 HWND ShowChoiceBox(HWND parent, const char* text, const char* bitmapName, const char* buttons, int widthMils,
-                   void* callbackArgument, ChoiceCallback callback) {
+                   void* callbackArgument, ChoiceCallback callback, bool takeKeyboard) {
     HBITMAP bitmap = LoadBitmap(GetModuleHandle(nullptr), bitmapName);
     if (!bitmap) reportInternalError(kWinerrSource, kLoadBitmapLine);
     HeapString copy = DupString(text ? text : "");
@@ -282,6 +282,6 @@ HWND ShowChoiceBox(HWND parent, const char* text, const char* bitmapName, const 
                                            MilsToPixelsY(1000));
     box->setCallback(callbackArgument, callback);
     ChoiceBox* shown = box.release();  // owned by its window from here; deleted at WM_DESTROY
-    shown->show();
+    shown->show(takeKeyboard);
     return shown->window();
 }

@@ -23,9 +23,11 @@ using ChoiceCallback = void (*)(void* argument, int code);
 // A caller sets it just before showing a box and clears it just after.
 HeapString& ChoiceBoxTitle();
 
-// Returns the box's window at once. Width in thousandths of an inch.
+// Returns the box's window at once. Width in thousandths of an inch. A box
+// shown without the keyboard (a tip) leaves the keys where they go; a click
+// gives it them.
 HWND ShowChoiceBox(HWND parent, const char* text, const char* bitmapName, const char* buttons, int widthMils,
-                   void* callbackArgument, ChoiceCallback callback);
+                   void* callbackArgument, ChoiceCallback callback, bool takeKeyboard = true);
 
 class ChoiceBox : public WindowObject {
 public:
@@ -36,7 +38,7 @@ public:
 
     // Measures the text, sets the height, centres the box vertically, shows
     // it and puts the buttons under the text.
-    void show();
+    void show(bool takeKeyboard = true);
     void setCallback(void* argument, ChoiceCallback callback) {
         callbackArgument_ = argument;
         callback_ = callback;

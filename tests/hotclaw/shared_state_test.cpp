@@ -193,3 +193,36 @@ TEST_F(SharedStateTest, RuntimeFolderMustBeTheUsersAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SharedStateTest, AFileCutShortWhileInUseIsMadeAfreshNotAFault) {
+    // In a child: a fault (SIGBUS on the cut page) fails the test instead of ending it.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SharedState hook, program;
+        std::string why;
+        if (!hook.open(path(), why) || !program.open(path(), why)) _exit(2);
+        {
+            SharedState::Lock s(hook);
+            s->hotKey = 0x7B;
+        }
+        if (truncate(path().c_str(), 0) != 0) _exit(3);
+        {
+            SharedState::Lock s(hook);  // touched before anything else: no fault
+            s->focusWindow = 0x400007;
+        }
+        struct stat st {};
+        if (stat(path().c_str(), &st) != 0 || st.st_size != static_cast<off_t>(sizeof(SharedLayout))) _exit(4);
+        // Another process mapping the cut file finds the new one.
+        SharedState::Lock s(program);
+        _exit(s->focusWindow == 0x400007u && s->magic == hotclaw::kSharedMagic ? 0 : 5);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace

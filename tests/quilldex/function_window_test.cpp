@@ -732,3 +732,29 @@ TEST(FunctionWindow, DetailWithoutAMappedHelpFileSaysSo) {
     ASSERT_TRUE(functionWindow(f));
     EXPECT_EQ(GetFocus(), functionWindow(f)->line()->window());
 }
+
+// A one-line text dialog closed with Alt+F4 or Escape gives the keyboard back
+// to the call line, as OK and Cancel do.
+TEST(FunctionWindow, ATextDialogClosedFromItsFrameGivesTheKeyboardBackToTheLine) {
+    struct Case {
+        const char* what;
+        WORD key;
+        unsigned modifiers;
+    };
+    const Case cases[] = {{"Alt+F4", VK_F4, platform::TestDriver::Alt}, {"Escape", VK_ESCAPE, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QuilldexFixture f(kRecords);
+        FunctionWindow* w = openForEditing(f, "SetPixel");
+        ASSERT_TRUE(w);
+        POINT at = middle(w->versionBox());
+        ClientToScreen(w->window(), &at);
+        ModalScript script(f.driver, {[&](HWND) { f.driver.pressKey(c.key, c.modifiers); }});
+        f.driver.click(at);
+        f.driver.runUntilIdle();
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(GetFocus(), w->line()->window());
+        typeInLine(f, "x");
+        EXPECT_NE(w->line()->line().text().find('x'), std::string::npos) << "the line took the key";
+    }
+}

@@ -506,3 +506,30 @@ TEST(QuilldexMenu, HelpPlacesTheViewerAndThePlatformProfileIsAsBeforeAtTheEnd) {
     EXPECT_STREQ(value, "absent");
     if (old) setenv("XDG_CONFIG_HOME", saved.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
 }
+
+TEST(QuilldexFocus, TheKeyboardIsBackInTheLookupFieldAfterEveryDialog) {
+    struct Case {
+        const char* what;
+        WPARAM command;
+        int answer;
+    };
+    const Case cases[] = {{"About", kCmdAbout, IDOK}, {"Setup cancelled", kCmdSetup, IDCANCEL}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QuilldexFixture f(kRecords);
+        f.startApp();
+        f.driver.runUntilIdle();
+        ASSERT_EQ(GetFocus(), f.app->lookupEdit());
+        platform::dialogs::setModalIdleHandler([&](HWND dialog) { PostMessage(dialog, WM_COMMAND, c.answer, 0); });
+        PostMessage(f.app->mainWindow(), WM_COMMAND, c.command, 0);
+        f.driver.runUntilIdle();
+        platform::dialogs::setModalIdleHandler(nullptr);
+        EXPECT_EQ(GetFocus(), f.app->lookupEdit());
+        // Typed as a user types, without putting the focus anywhere first: a
+        // letter is no menu key ("x" would end the program).
+        f.driver.typeText("xh");
+        f.driver.runUntilIdle();
+        ASSERT_TRUE(IsWindow(f.app->mainWindow()));
+        EXPECT_EQ(f.editText(), "xh");
+    }
+}

@@ -57,7 +57,13 @@ TEST(QuilldexTutor, GoAwaySilencesAllUntilRockShowsTheTipsAgain) {
     f.driver.runUntilIdle();
     HWND box = tipBox(f);
     ASSERT_TRUE(box);
-    // Closed without an answer: learned like OK.
+    // Closed without an answer: learned like OK. The tip takes no keys
+    // until it is clicked.
+    RECT r;
+    GetWindowRect(box, &r);
+    f.driver.click(POINT{r.left + 12, r.top + (r.bottom - r.top) / 3});
+    f.driver.runUntilIdle();
+    ASSERT_EQ(GetActiveWindow(), box);
     f.driver.pressKey(VK_ESCAPE);
     f.driver.runUntilIdle();
     EXPECT_FALSE(IsWindow(box));
@@ -118,9 +124,31 @@ TEST(QuilldexTutor, AnUnwritableFileKeepsTheLettersForTheRun) {
     tutor.showTip(owner, 3);
     f.driver.runUntilIdle();
     ASSERT_TRUE(tutor.tipBox());
+    SetActiveWindow(tutor.tipBox());  // a tip takes no keys until the user turns to it
     f.driver.pressKey(VK_RETURN);
     f.driver.runUntilIdle();
     EXPECT_EQ(tutor.learned()[3], 'Y');
     tutor.showTip(owner, 3);
     EXPECT_FALSE(tutor.tipBox());
+}
+
+TEST(QuilldexTutor, TheFirstTipLeavesTheKeyboardToTheLookupField) {
+    QuilldexFixture f(std::vector<Record>{{"GetDC", ""}}, false);
+    f.startApp();
+    f.driver.runUntilIdle();
+    HWND box = tipBox(f);
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(IsWindowVisible(box));
+    EXPECT_EQ(GetFocus(), f.app->lookupEdit());
+    // Typed right after the window opened, without a click anywhere: the
+    // leading "g" is no Go Away.
+    f.driver.typeText("GetDC");
+    f.driver.runUntilIdle();
+    EXPECT_EQ(f.editText(), "GetDC");
+    EXPECT_TRUE(IsWindow(box)) << "the tip is still there to be read";
+    EXPECT_EQ(learnedIn(f.ini).find('Y'), std::string::npos) << "nothing was answered";
+    // A click on it still answers it.
+    clickButton(f, box, 1);
+    EXPECT_FALSE(IsWindow(box));
+    EXPECT_EQ(learnedIn(f.ini), "NNNYNNNNNNNN");
 }

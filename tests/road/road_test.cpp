@@ -13,6 +13,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -69,7 +71,7 @@ protected:
         walk_ = std::make_unique<RoadWalk>(server_, installedPrograms(), scratch_.string());
         walk_->useScratchEnvironment();
         ASSERT_TRUE(walk_->setSetting("fkey", "F12") && walk_->setSetting("title", "") &&
-                    walk_->setSetting("xmit", "SEND") &&
+                    walk_->setSetting("xmit", "SEND") && walk_->setSetting("adb", "win31.adb") &&
                     // The tips have been read: each would stop the road once.
                     walk_->setSetting("learned", "YYYYYYYYYYYY", "tutor"))
             << walk_->why();
@@ -121,9 +123,13 @@ TEST_F(RoadTest, EveryMethodAndLayoutTypesTheCallIntoXterm) {
         ASSERT_TRUE(walk_->startXterm("editor " + label)) << walk_->why();
         ASSERT_TRUE(walk_->setClipboard(kUsersClipboard)) << walk_->why();
 
-        const bool walked = walk_->walkCall(RoadCall{}, shotsFor(label));
+        // Under the German layout a character behind AltGr goes into the slot too.
+        RoadCall call;
+        const bool german = std::string(c.layout) == "de";
+        if (german) call.firstSlotKeys = {"ISO_Level3_Shift+less", "1"};
+        const bool walked = walk_->walkCall(call, shotsFor(label));
         ASSERT_TRUE(walked) << walk_->why() << "\nsteps:\n" << stepsOf(*walk_) << "hook says: " << walk_->hookLog();
-        EXPECT_EQ(walk_->received(), kCall);
+        EXPECT_EQ(walk_->received(), german ? "ShowWindow(hMain|1,SW_SHOW);" : kCall);
         // A terminal has no paste key of its own that takes the clipboard, so
         // the shipped paste-key table has every method type into xterm, and
         // the user's clipboard is left alone.
@@ -267,3 +273,31 @@ TEST_F(RoadTest, EveryMethodTypesTheCallIntoMousepad) {
 }
 
 }  // namespace
+
+// The road by mouse alone once the hot key is pressed: the list entry, the
+// slots, an offered value and OK, each clicked.
+TEST_F(RoadTest, TheWholeRoadByMouseAloneTypesTheCall) {
+    // A database whose first entry is the shipped ShowWindow.
+    const std::string full = (scratch_ / "full.adb").string(), one = (scratch_ / "one.adb").string();
+    fs::create_directories(scratch_);
+    fs::copy_file(installedPrograms() + "/win31.adb", full);
+    std::string out;
+    ASSERT_EQ(server_.run({installedPrograms() + "/decanter", full}, "", out), 0) << out;
+    std::ifstream in((scratch_ / "full.txt").string());
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t from = text.find("[@Key]ShowWindow\n");
+    ASSERT_NE(from, std::string::npos);
+    const std::size_t to = text.find("[@Key]", from + 1);
+    std::ofstream((scratch_ / "one.txt").string()) << text.substr(from, to - from) << "[@EOF]\n";
+    ASSERT_EQ(server_.run({installedPrograms() + "/encanter", (scratch_ / "one.txt").string()}, "", out), 0) << out;
+    ASSERT_TRUE(walk_->setSetting("adb", one)) << walk_->why();
+    ASSERT_TRUE(walk_->startHook()) << walk_->why();
+    ASSERT_TRUE(walk_->startXterm("editor by mouse")) << walk_->why();
+    const bool walked = walk_->walkCallByMouse(RoadCall{}, shotsFor("mouse"));
+    ASSERT_TRUE(walked) << walk_->why() << "\nsteps:\n" << stepsOf(*walk_) << "hook says: " << walk_->hookLog();
+    EXPECT_EQ(walk_->received(), "ShowWindow(hwnd,SW_SHOW);");
+    expectCleanAfterRoad("mouse");
+    std::string said;
+    EXPECT_TRUE(walk_->runUnhook(said)) << walk_->why();
+    EXPECT_TRUE(walk_->setSetting("adb", "win31.adb")) << walk_->why();
+}

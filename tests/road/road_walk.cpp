@@ -300,7 +300,7 @@ bool RoadWalk::ourWindowShown(const std::string& program, const std::string& nam
     return false;
 }
 
-bool RoadWalk::clickInOurWindow(const std::string& program, const std::string& name, int x, int y) {
+bool RoadWalk::clickInOurWindow(const std::string& program, const std::string& name, int x, int y, int clicks) {
     for (pid_t pid : ourProcesses(program)) {
         std::string ids;
         if (!xdotool({"search", "--onlyvisible", "--pid", std::to_string(pid)}, &ids)) continue;
@@ -310,11 +310,18 @@ bool RoadWalk::clickInOurWindow(const std::string& program, const std::string& n
             if (!xdotool({"getwindowname", id}, &shown)) continue;
             while (!shown.empty() && shown.back() == '\n') shown.pop_back();
             if (shown != name) continue;
-            if (xdotool({"mousemove", "--window", id, std::to_string(x), std::to_string(y), "click", "1"})) return true;
+            if (xdotool({"mousemove", "--window", id, std::to_string(x), std::to_string(y), "click", "--repeat",
+                         std::to_string(clicks), "--delay", "120", "1"}))
+                return true;
             return fail("xdotool could not click in " + program + "'s window");
         }
     }
     return fail(program + "'s window \"" + name + "\" is not shown, so it cannot be clicked");
+}
+
+bool RoadWalk::clickAt(int x, int y) {
+    return xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"}) ||
+           fail("xdotool could not click at " + std::to_string(x) + "," + std::to_string(y));
 }
 
 bool RoadWalk::waitOurWindow(const std::string& program, const std::string& name, bool shown, int timeoutMs) {
@@ -488,7 +495,13 @@ bool RoadWalk::walkCall(const RoadCall& call, const std::string& shotsDir) {
               key("Return") && waitOurWindow("quilldex", kFunctionWindow, true, 10000)))
         return false;
     sleepMs(400);
-    if (!step("the first slot filled: " + call.firstSlot, type(call.firstSlot) && key("Tab"))) return false;
+    bool filled = type(call.firstSlot);
+    std::string keys;
+    for (const std::string& k : call.firstSlotKeys) {
+        filled = filled && key(k);
+        keys += " " + k;
+    }
+    if (!step("the first slot filled: " + call.firstSlot + keys, filled && key("Tab"))) return false;
     sleepMs(200);
     if (!step("Alt+Down offers the second slot's values", key("alt+Down"))) return false;
     sleepMs(400);
@@ -501,6 +514,40 @@ bool RoadWalk::walkCall(const RoadCall& call, const std::string& shotsDir) {
     // The main program ends; a clipboard keeper it leaves is another process.
     if (!step("OK sends the call", key("Return") && waitOurWindow("quilldex", kFunctionWindow, false, 10000) &&
                                            waitProcessGone(mainProgram, 15000)))
+        return false;
+    return true;
+}
+
+bool RoadWalk::walkCallByMouse(const RoadCall& call, const std::string& shotsDir) {
+    shots_ = shotsDir;
+    steps_.clear();
+    if (!shots_.empty()) fs::create_directories(shots_);
+    if (!step("the editor has the keyboard", focusEditor())) return false;
+    if (!step("hot key " + call.hotKey + " pressed in the editor", key(call.hotKey) && waitWindow("^Quillery$", 20000)))
+        return false;
+    const std::vector<pid_t> started = ourProcesses("quilldex");
+    if (started.size() != 1)
+        return step("one main program runs", fail(std::to_string(started.size()) + " quilldex processes run"));
+    const pid_t mainProgram = started.front();
+    sleepMs(400);
+    // The list's first row lies under the lookup field, 16 pixels a row.
+    if (!step("a double click on the list's first entry opens the function window",
+              clickInOurWindow("quilldex", "Quillery", 50, 73, 2) &&
+                  waitOurWindow("quilldex", kFunctionWindow, true, 10000)))
+        return false;
+    sleepMs(400);
+    // The call line along y 127: the first slot from x 134, the second slot's button at x 281.
+    if (!step("a click into the first slot", clickAt(156, 127))) return false;
+    sleepMs(300);
+    if (!step("a click on the second slot's button offers its values", clickAt(281, 127))) return false;
+    sleepMs(400);
+    if (!step("a click on an offered value", clickAt(100, 143 + 16 * call.valueDowns))) return false;
+    sleepMs(300);
+    if (!step("a click on the button closes the list", clickAt(281, 127))) return false;
+    sleepMs(300);
+    if (!step("a click on OK sends the call", clickAt(540, 185) &&
+                                                  waitOurWindow("quilldex", kFunctionWindow, false, 10000) &&
+                                                  waitProcessGone(mainProgram, 15000)))
         return false;
     return true;
 }

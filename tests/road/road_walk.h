@@ -23,6 +23,9 @@ struct RoadCall {
     std::string hotKey = "F12";
     std::string name = "ShowWindow";
     std::string firstSlot = "hMain";
+    // Keys (as xdotool names them) pressed after the first slot's text: a
+    // character behind AltGr, say.
+    std::vector<std::string> firstSlotKeys;
     int valueDowns = 5;
 };
 
@@ -71,8 +74,10 @@ public:
     static constexpr const char* kFunctionWindow = "";
     bool ourWindowShown(const std::string& program, const std::string& name);
     bool waitOurWindow(const std::string& program, const std::string& name, bool shown, int timeoutMs);
-    // Clicks at (x, y) of that window.
-    bool clickInOurWindow(const std::string& program, const std::string& name, int x, int y);
+    // Clicks at (x, y) of that window (twice for a double click).
+    bool clickInOurWindow(const std::string& program, const std::string& name, int x, int y, int clicks = 1);
+    // Clicks at a place of the screen.
+    bool clickAt(int x, int y);
     // Waits until no visible window matches.
     bool waitNoWindow(const std::string& nameRegex, int timeoutMs);
     // The name of the window that has the keyboard.
@@ -109,6 +114,13 @@ public:
     // list, the name and Enter, the first slot typed, the second slot's
     // offered values, one picked, OK, the main program gone.
     bool walkCall(const RoadCall& call, const std::string& shotsDir = "");
+    // The same road with the mouse alone once the hot key has been pressed,
+    // on a database whose first entry is ShowWindow, at the places our
+    // windows have on the tests' 640 x 480 screen: a double click on the
+    // list's first entry, a click into the first slot, a click on the second
+    // slot's button, one on the value `call.valueDowns` rows down, one on the
+    // button again to close the list, one on OK.
+    bool walkCallByMouse(const RoadCall& call, const std::string& shotsDir = "");
     const std::vector<RoadStep>& steps() const { return steps_; }
 
     const std::string& why() const { return why_; }

@@ -95,6 +95,7 @@ X11Backend::X11Backend(std::unique_ptr<X11Connection> connection) : connection_(
     clipboard_ = std::make_unique<X11Clipboard>(*connection_);
     desktop_ = std::make_unique<X11Desktop>(*connection_);
     keyGrabber_ = std::make_unique<X11KeyGrabber>(*connection_);
+    keyTranslator_ = std::make_unique<X11KeyTranslator>(*connection_);
     gc_ = XCreateGC(d, connection_->root(), 0, nullptr);
     // Held keys repeat as presses alone, as on the platform.
     Bool supported = False;
@@ -109,6 +110,7 @@ X11Backend::~X11Backend() {
     for (auto& [shape, cursor] : cursors_) XFreeCursor(d, cursor);
     if (gc_) XFreeGC(d, static_cast<GC>(gc_));
     keyGrabber_.reset();
+    keyTranslator_.reset();
     desktop_.reset();
     clipboard_.reset();  // may hand the text to a keeper
     XSync(d, False);
@@ -196,8 +198,9 @@ SurfaceId X11Backend::createSurface(const RECT& where, const SurfaceHints& hints
     XChangeProperty(d, window, connection_->atom("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(&pid), 1);
     if (XId owner = windowOf(hints.owner)) XSetTransientForHint(d, window, owner);
-    if (userTime_) {
-        long t = static_cast<long>(userTime_);
+    if (userTime_ || hints.noFocusOnShow) {
+        // Zero: the window manager is asked not to give it the focus as it appears.
+        long t = hints.noFocusOnShow ? 0L : static_cast<long>(userTime_);
         XChangeProperty(d, window, connection_->atom("_NET_WM_USER_TIME"), XA_CARDINAL, 32, PropModeReplace,
                         reinterpret_cast<unsigned char*>(&t), 1);
     }
@@ -336,6 +339,7 @@ void X11Backend::present(SurfaceId id, const PixelView& frame, const RECT& damag
 bool X11Backend::translate(XEvent& e, BackendEvent& out) {
     Display* d = connection_->display();
     if (clipboard_->handleEvent(e)) return false;
+    if (keyTranslator_->handleEvent(e)) return false;
     if ((e.type == KeyPress || e.type == KeyRelease) && e.xkey.window == connection_->root()) {
         // A hot key: a program its hook procedure starts gets its time, so
         // the window manager lets that program's window take the focus.
@@ -352,6 +356,12 @@ bool X11Backend::translate(XEvent& e, BackendEvent& out) {
     case KeyRelease: {
         lastEventTime_ = e.xkey.time;
         KeyMeaning m = X11Keymap::meaning(d, e.xkey.keycode, e.xkey.state);
+        // Every press goes through the layout's translation, also one with
+        // no virtual key (a compose key), so a sequence sees all its steps.
+        if (e.type == KeyPress && keyTranslator_->ready()) {
+            int c = keyTranslator_->press(e.xkey.keycode, e.xkey.state);
+            m.character = c == X11KeyTranslator::kNothing ? BackendEvent::kTypesNothing : c;
+        }
         if (!m.virtualKey) return false;
         out.kind = e.type == KeyPress ? BackendEvent::Kind::KeyDown : BackendEvent::Kind::KeyUp;
         out.surface = surfaceOf(e.xkey.window);
@@ -445,9 +455,13 @@ bool X11Backend::translate(XEvent& e, BackendEvent& out) {
         return true;
     }
     case ConfigureNotify: return placedByDisplay(e, out);
+    case DestroyNotify:
+        desktop_->noteDestroyed(e.xdestroywindow.window);
+        return false;
     case MappingNotify:
         if (e.xmapping.request != MappingPointer) {
             XRefreshKeyboardMapping(&e.xmapping);
+            keyTranslator_->refresh();
             keyGrabber_->regrab();
         }
         return false;
@@ -472,9 +486,25 @@ bool X11Backend::placedByDisplay(XEvent& e, BackendEvent& out) {
     int x = e.xconfigure.x, y = e.xconfigure.y;
     if (!e.xconfigure.send_event) {
         // Under a reparenting manager the window's own place is inside its
-        // frame; the manager's synthetic report carries the screen's.
-        Window child = None;
-        if (!XTranslateCoordinates(d, window, connection_->root(), 0, 0, &x, &y, &child)) return false;
+        // frame; the manager's synthetic report carries the screen's. A real
+        // report of a size of ours says nothing of the place: the manager
+        // reports a move itself, and while it is still putting its frame
+        // around a new window the place on the screen read now is the
+        // frame's unfinished one (a dialog seen at 0,0 took no clicks).
+        Window root = None, parent = None;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(d, window, &root, &parent, &children, &count)) return false;
+        if (children) XFree(children);
+        if (parent != connection_->root()) {
+            // Of a size we have or asked for: ours, and it says nothing of the place.
+            auto sameSize = [&](const RECT& r) {
+                return e.xconfigure.width == r.right - r.left && e.xconfigure.height == r.bottom - r.top;
+            };
+            if (sameSize(s.where) || std::any_of(s.asked.begin(), s.asked.end(), sameSize)) return false;
+            Window child = None;
+            if (!XTranslateCoordinates(d, window, connection_->root(), 0, 0, &x, &y, &child)) return false;
+        }
     }
     RECT where{x, y, x + e.xconfigure.width, y + e.xconfigure.height};
     // One of our own moves done: nothing to tell while we have asked for
@@ -495,6 +525,7 @@ bool X11Backend::placedByDisplay(XEvent& e, BackendEvent& out) {
 
 bool X11Backend::waitEvent(BackendEvent& out, int timeoutMs, const std::vector<int>& wakeFds) {
     desktop_->flush();
+    keyGrabber_->retryNow();
     Display* d = connection_->display();
     XFlush(d);
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);

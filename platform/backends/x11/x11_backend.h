@@ -11,6 +11,7 @@
 #include "x11_connection.h"
 #include "x11_desktop.h"
 #include "x11_key_grabber.h"
+#include "x11_key_translator.h"
 #include "peer_channel.h"
 
 #include <chrono>
@@ -65,7 +66,7 @@ public:
     X11KeyGrabber& keyGrabber() { return *keyGrabber_; }
     // The X window showing a surface (0 for none).
     XId windowOf(SurfaceId id) const;
-    // The Latin-1 character of the last key press, -1 when it typed none.
+    // The Latin-1 character of the last key press, below 0 when it typed none.
     int lastCharacter() const { return lastCharacter_; }
     // Brings our surface to the front with the keyboard focus, through the
     // window manager where one runs; `time` is that of the user's request
@@ -112,6 +113,7 @@ private:
     std::unique_ptr<X11Clipboard> clipboard_;
     std::unique_ptr<X11Desktop> desktop_;
     std::unique_ptr<X11KeyGrabber> keyGrabber_;
+    std::unique_ptr<X11KeyTranslator> keyTranslator_;
     std::map<SurfaceId, Shown> surfaces_;
     SurfaceId next_ = 0;
     void* gc_ = nullptr;  // GC

@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <vector>
@@ -20,6 +21,12 @@ long nowMs() {
     using namespace std::chrono;
     return static_cast<long>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
+
+// A read of another program's text ends here: the largest block the
+// platform's memory gives, and a few seconds in all, however the owner
+// sends it (an INCR transfer that never ends must not hold the program).
+constexpr std::size_t kMaxReadBytes = 16 * 1024 * 1024 - 64 * 1024;
+constexpr long kMaxReadMs = 5000;
 
 // The keeper has nobody to tell when the server goes: it just ends.
 int keeperLostServer(Display*) { _exit(0); }
@@ -153,6 +160,7 @@ bool X11Clipboard::readSelection(XId selection, XId target, std::string& raw, XI
     XConvertSelection(d, selection, target, prop, window_, CurrentTime);
     XEvent e;
     if (!waitFor(SelectionNotify, e, timeoutMs) || e.xselection.property == None) return false;
+    const long until = nowMs() + kMaxReadMs;
     Atom incr = connection_.atom("INCR");
     raw.clear();
     bool incremental = false;
@@ -173,6 +181,10 @@ bool X11Clipboard::readSelection(XId selection, XId target, std::string& raw, XI
         }
         if (actual != None && !incremental) type = actual;
         if (data) {
+            if (raw.size() + bytes > kMaxReadBytes) {
+                XFree(data);
+                return false;  // more than any text the program takes; the rest is not asked for
+            }
             raw.append(reinterpret_cast<const char*>(data), bytes);
             XFree(data);
         }
@@ -181,7 +193,8 @@ bool X11Clipboard::readSelection(XId selection, XId target, std::string& raw, XI
         if (actual != None) type = actual;
         XEvent p;
         do {
-            if (!waitFor(PropertyNotify, p, 1000)) return false;
+            const long left = std::min(1000L, until - nowMs());
+            if (left <= 0 || !waitFor(PropertyNotify, p, static_cast<int>(left))) return false;
         } while (p.xproperty.atom != prop || p.xproperty.state != PropertyNewValue);
     }
 }

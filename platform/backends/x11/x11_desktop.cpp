@@ -18,6 +18,9 @@ void X11Desktop::deliver(ForeignId window, const DeliveredMessage& m) {
         pendingWindow_ = window;
         keys_.reset();
     }
+    // A new gathering is for the window that has the id now (a later one
+    // may have it than the last gathering's).
+    if (pending_.empty()) pendingIncarnation_ = incarnation(window);
     std::vector<TypedKeys::Key> typed;
     keys_.take(m, typed);
     for (const TypedKeys::Key& k : typed) {
@@ -32,7 +35,44 @@ void X11Desktop::flush() {
     if (pending_.empty() || !pendingWindow_) return;
     std::vector<Stroke> strokes;
     strokes.swap(pending_);
+    if (incarnation(pendingWindow_) != pendingIncarnation_) {
+        last_ = TypingResult{};
+        last_.why = "the window was closed; its id may name another program's window now";
+        return;
+    }
     last_ = typist_.type(pendingWindow_, strokes, userTime_);
+}
+
+void X11Desktop::watch(ForeignId window) {
+    if (!window || watched_.count(window)) return;
+    // Our own selection on another client's window: it changes nothing there.
+    XSelectInput(connection_.display(), window, StructureNotifyMask);
+    watched_.insert(window);
+}
+
+void X11Desktop::noteDestroyed(XId window) {
+    auto id = static_cast<ForeignId>(window);
+    if (!watched_.erase(id)) return;
+    ++ended_[id];
+}
+
+void X11Desktop::takeDestroyNotices(ForeignId window) {
+    if (!watched_.count(window)) return;
+    Display* d = connection_.display();
+    XSync(d, False);  // every notice the server has sent so far is in the queue
+    XEvent e;
+    while (XCheckTypedWindowEvent(d, window, DestroyNotify, &e)) noteDestroyed(window);
+}
+
+std::uint32_t X11Desktop::incarnation(ForeignId window) {
+    if (!window) return 0;
+    takeDestroyNotices(window);
+    auto it = ended_.find(window);
+    std::uint32_t now = it == ended_.end() ? 0 : it->second;
+    // Watched from the first question on; once ended, whatever window has the id next.
+    XWindowAttributes a{};
+    if (!watched_.count(window) && XGetWindowAttributes(connection_.display(), window, &a)) watch(window);
+    return now;
 }
 
 std::string X11Desktop::property(XId window, const char* name, XId& type) {

@@ -5,6 +5,12 @@
 // key events. They are gathered and typed together, once the program goes
 // back to waiting for input or turns to another window, so that one text is
 // one typing: one focus check, one key map change.
+//
+// X ids are reused: once the program that owned a window has gone, a
+// program started next may get the same id. Every window a handle is made
+// for is watched for its DestroyNotify, which ends that incarnation of the
+// id: handles of an earlier incarnation name no window, and what was given
+// to them to type is not typed.
 #pragma once
 
 #include "../backend.h"
@@ -12,6 +18,9 @@
 #include "typed_keys.h"
 #include "x11_typist.h"
 
+#include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,6 +55,9 @@ public:
     // The client window at or inside an X window (0 when none).
     ForeignId clientOf(XId window);
     void activate(ForeignId window);
+    std::uint32_t incarnation(ForeignId window) override;
+    // A DestroyNotify read from the queue by the display.
+    void noteDestroyed(XId window);
 
     X11Typist& typist() { return typist_; }
 
@@ -53,6 +65,8 @@ private:
     bool hasWmState(XId window);
     XId findClientBelow(XId window, int depth);
     std::string property(XId window, const char* name, XId& type);
+    void watch(ForeignId window);
+    void takeDestroyNotices(ForeignId window);
 
     X11Connection& connection_;
     X11Typist typist_;
@@ -61,6 +75,9 @@ private:
     TypedKeys keys_;
     unsigned long userTime_ = 0;
     TypingResult last_;
+    ForeignId pendingIncarnation_ = 0;
+    std::set<ForeignId> watched_;
+    std::map<ForeignId, std::uint32_t> ended_;  // incarnations gone, by id
 };
 
 }  // namespace platform::x11

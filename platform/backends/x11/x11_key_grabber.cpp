@@ -78,8 +78,13 @@ void X11KeyGrabber::ungrabOne(const Registered& r) {
 
 bool X11KeyGrabber::grab(WORD virtualKey, unsigned modifiers, std::string& why) {
     why.clear();
-    for (const Registered& r : keys_)
-        if (r.virtualKey == virtualKey && r.modifiers == modifiers) return true;
+    for (Registered& r : keys_)
+        if (r.virtualKey == virtualKey && r.modifiers == modifiers) {
+            if (r.keycode) return true;
+            if (grabOne(r, why)) return true;
+            r.keycode = 0;  // registered still, tried again later
+            return false;
+        }
     Registered r{virtualKey, modifiers};
     if (!grabOne(r, why)) return false;
     keys_.push_back(r);
@@ -97,22 +102,38 @@ void X11KeyGrabber::ungrab(WORD virtualKey, unsigned modifiers) {
 }
 
 void X11KeyGrabber::regrab() {
-    // The old grabs went with the old key codes; what cannot be had again is dropped.
-    for (Registered& r : keys_) ungrabOne(r);
-    std::vector<Registered> kept;
-    for (Registered r : keys_) {
-        std::string why;
-        if (grabOne(r, why)) kept.push_back(r);
+    // The old grabs went with the old key codes. A key that cannot be had
+    // now (gone from the keyboard while a layout changes, held by another
+    // program for a moment) stays registered and is tried again at the next
+    // change and from time to time, never dropped.
+    for (Registered& r : keys_) {
+        ungrabOne(r);
+        r.keycode = 0;
     }
-    keys_ = kept;
+    retryMissing();
+}
+
+void X11KeyGrabber::retryMissing() {
+    lastRetry_ = std::chrono::steady_clock::now();
+    for (Registered& r : keys_) {
+        if (r.keycode) continue;
+        std::string why;
+        if (!grabOne(r, why)) r.keycode = 0;
+    }
+}
+
+void X11KeyGrabber::retryNow() {
+    bool missing = std::any_of(keys_.begin(), keys_.end(), [](const Registered& r) { return r.keycode == 0; });
+    if (missing && std::chrono::steady_clock::now() - lastRetry_ >= std::chrono::seconds(1)) retryMissing();
 }
 
 bool X11KeyGrabber::handleEvent(XEvent& e) {
     if (e.type != KeyPress && e.type != KeyRelease) return false;
     if (e.xkey.window != connection_.root()) return false;
     unsigned state = e.xkey.state & (ShiftMask | ControlMask | Mod1Mask);
-    auto it = std::find_if(keys_.begin(), keys_.end(),
-                           [&](const Registered& r) { return r.keycode == e.xkey.keycode && r.xModifiers == state; });
+    auto it = std::find_if(keys_.begin(), keys_.end(), [&](const Registered& r) {
+        return r.keycode && r.keycode == e.xkey.keycode && r.xModifiers == state;
+    });
     Display* d = connection_.display();
     if (it == keys_.end()) {
         if (e.type == KeyPress) XAllowEvents(d, ReplayKeyboard, e.xkey.time);

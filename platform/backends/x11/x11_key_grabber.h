@@ -14,6 +14,7 @@
 
 #include "../../win16_types.h"
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -39,7 +40,10 @@ public:
     bool grab(WORD virtualKey, unsigned modifiers, std::string& why) override;
     void ungrab(WORD virtualKey, unsigned modifiers) override;
     // After a MappingNotify: key codes and lock modifiers may have moved.
+    // A key that cannot be grabbed now is kept and tried again.
     void regrab();
+    // Tries again, at most once a second, the keys not held now.
+    void retryNow();
     // A key event that reached the root through a grab; true when it was one of ours.
     bool handleEvent(_XEvent& event);
     // The server time of the last grabbed key event: the hot key's time, for
@@ -50,17 +54,19 @@ private:
     struct Registered {
         WORD virtualKey;
         unsigned modifiers;
-        unsigned keycode = 0;
+        unsigned keycode = 0;  // 0 while the key is not held
         unsigned xModifiers = 0;
     };
     std::vector<unsigned> lockCombinations();
     bool grabOne(Registered& r, std::string& why);
     void ungrabOne(const Registered& r);
+    void retryMissing();
 
     X11Connection& connection_;
     std::vector<Registered> keys_;
     Hook hook_;
     unsigned long lastTime_ = 0;
+    std::chrono::steady_clock::time_point lastRetry_{};
 };
 
 }  // namespace platform::x11

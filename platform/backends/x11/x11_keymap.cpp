@@ -23,7 +23,7 @@ constexpr SymKey symKeys[] = {
     {XK_BackSpace, VK_BACK}, {XK_Escape, VK_ESCAPE}, {XK_space, VK_SPACE}, {XK_Pause, VK_PAUSE},
     {XK_Print, VK_SNAPSHOT}, {XK_Shift_L, VK_SHIFT}, {XK_Shift_R, VK_SHIFT}, {XK_Control_L, VK_CONTROL},
     {XK_Control_R, VK_CONTROL}, {XK_Alt_L, VK_MENU}, {XK_Alt_R, VK_MENU}, {XK_Meta_L, VK_MENU},
-    {XK_Meta_R, VK_MENU}, {XK_ISO_Level3_Shift, VK_MENU}, {XK_Caps_Lock, VK_CAPITAL},
+    {XK_Meta_R, VK_MENU}, {XK_ISO_Level3_Shift, VK_ALTGR}, {XK_Mode_switch, VK_ALTGR}, {XK_Caps_Lock, VK_CAPITAL},
     {XK_Num_Lock, VK_NUMLOCK}, {XK_Scroll_Lock, VK_SCROLL}, {XK_Home, VK_HOME}, {XK_End, VK_END},
     {XK_Prior, VK_PRIOR}, {XK_Next, VK_NEXT}, {XK_Left, VK_LEFT}, {XK_Up, VK_UP}, {XK_Right, VK_RIGHT},
     {XK_Down, VK_DOWN}, {XK_Insert, VK_INSERT}, {XK_Delete, VK_DELETE}, {XK_KP_Home, VK_HOME},

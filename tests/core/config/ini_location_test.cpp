@@ -32,6 +32,7 @@ std::string lookUpAsUser(const TempFolder& folder, const std::string& programFol
     const pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
+        alarm(10);  // a lookup that waits for ever fails instead of hanging the test
         if (geteuid() == 0) {
             const passwd* nobody = getpwnam("nobody");
             if (!nobody || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(3);
@@ -103,6 +104,14 @@ TEST_F(IniLocationTest, WritableFolderWithReadOnlyFileUsesThePerUserCopy) {
     chmod(folder.file("program/quilldex.ini").c_str(), 0444);
     EXPECT_EQ(lookUpAsUser(folder, program), perUser());
     EXPECT_EQ(contents(perUser()), "[main]\nfkey=F6\n");
+}
+
+TEST_F(IniLocationTest, AFifoInPlaceOfTheInstalledFileIsNotWaitedOn) {
+    ASSERT_EQ(mkfifo(folder.file("program/quilldex.ini").c_str(), 0444), 0);
+    // Nothing can be copied from it; the installed name is still the one read.
+    EXPECT_EQ(lookUpAsUser(folder, program), program + "/quilldex.ini");
+    struct stat st {};
+    EXPECT_NE(stat(perUser().c_str(), &st), 0);
 }
 
 }  // namespace

@@ -438,3 +438,35 @@ TEST(DialogScale, AtTwiceTheDpiAFormIsTwiceAsLargeAndClicksLandOnItsButtons) {
     EXPECT_TRUE(near(two.apply.right - two.apply.left, 2 * (one.apply.right - one.apply.left)));
     EXPECT_TRUE(near(two.apply.bottom - two.apply.top, 2 * (one.apply.bottom - one.apply.top)));
 }
+
+// A window of another part of the program still holding the mouse when a
+// dialog opens (it took the capture on a press and went away hidden, or
+// answers WM_CANCELMODE itself): the dialog's buttons still take clicks.
+LRESULT capturingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CANCELMODE) return 0;  // answered, without giving the capture up
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+TEST_F(DialogTest, ADialogTakesClicksWhateverHeldTheMouseBeforeIt) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = capturingProc;
+    wc.lpszClassName = "capturing";
+    RegisterClass(&wc);
+    enum class Then { Hidden, Visible };
+    for (Then then : {Then::Hidden, Then::Visible}) {
+        HWND other = CreateWindow("capturing", "other", WS_POPUP | WS_VISIBLE, 100, 420, 200, 100, HWND(), HMENU(),
+                                  HINSTANCE(), nullptr);
+        SetCapture(other);
+        if (then == Then::Hidden) ShowWindow(other, SW_HIDE);
+        Form form;
+        auto centre = [](HWND h) {
+            RECT r;
+            GetWindowRect(h, &r);
+            return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        };
+        int r = run(form, {[&](HWND d) { driver.click(centre(GetDlgItem(d, IDOK))); }});
+        EXPECT_EQ(r, IDOK) << (then == Then::Hidden ? "hidden" : "visible") << " holder";
+        EXPECT_NE(GetCapture(), other);
+        DestroyWindow(other);
+    }
+}

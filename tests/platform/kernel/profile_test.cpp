@@ -262,3 +262,29 @@ TEST(Profile, WindowsDirectoryDefaultsUnderTheHomeFolder) {
 }
 
 }  // namespace
+
+TEST(Profile, AFifoInAProfilesPlaceReadsAsEmptyAndIsNotWritten) {
+    TempFolder dir;
+    std::string ini = dir.path() + "/fifo.ini";
+    ASSERT_EQ(mkfifo(ini.c_str(), 0600), 0);
+    // In a child, so that a read waiting for a writer that never comes fails
+    // the test instead of hanging it.
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        alarm(5);
+        char buffer[16] = {};
+        bool ok = GetPrivateProfileString("main", "fkey", "F12", buffer, sizeof buffer, ini.c_str()) == 3 &&
+                  std::string(buffer) == "F12" && GetPrivateProfileInt("main", "xmit", 7, ini.c_str()) == 7 &&
+                  !WritePrivateProfileString("main", "fkey", "F11", ini.c_str()) &&
+                  !WritePrivateProfileString("main", "fkey", nullptr, ini.c_str());
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (WIFSIGNALED(status) ? "the read waited on the FIFO" : "a value was read or written");
+    struct stat st{};
+    ASSERT_EQ(lstat(ini.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO is left as it was";
+}

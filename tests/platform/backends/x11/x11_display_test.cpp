@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <sys/wait.h>
@@ -169,14 +170,22 @@ struct KeyCase {
     int character;
 };
 
+// A surface of ours shown at the top left, for keys to go to.
+platform::SurfaceId shownSurface(X11Backend& b) {
+    platform::SurfaceId id = b.createSurface(RECT{0, 0, 100, 100}, platform::SurfaceHints{});
+    b.configureSurface(id, RECT{0, 0, 100, 100}, true);
+    XSync(b.connection().display(), False);
+    return id;
+}
+
 TEST_F(X11Display, KeysBecomeVirtualKeysAndLatin1CharactersOfTheLayoutInUse) {
     const KeyCase cases[] = {
         {"us", 30, false, 'A', 'a'},
         {"us", 30, true, 'A', 'A'},
         {"us", 2, true, '1', '!'},
         {"us", 28, false, VK_RETURN, 13},
-        {"us", 88, false, VK_F12, -1},
-        {"us", 103, false, VK_UP, -1},
+        {"us", 88, false, VK_F12, platform::BackendEvent::kTypesNothing},
+        {"us", 103, false, VK_UP, platform::BackendEvent::kTypesNothing},
         {"de", 21, false, 'Z', 'z'},   // the German Z sits where the US Y is
         {"de", 44, false, 'Y', 'y'},
         {"de", 39, false, VK_OEM_1, 0xF6},  // ö
@@ -188,10 +197,7 @@ TEST_F(X11Display, KeysBecomeVirtualKeysAndLatin1CharactersOfTheLayoutInUse) {
     auto b = openBackend();
     ASSERT_TRUE(b);
     Display* d = b->connection().display();
-    platform::SurfaceHints hints;
-    platform::SurfaceId id = b->createSurface(RECT{0, 0, 100, 100}, hints);
-    b->configureSurface(id, RECT{0, 0, 100, 100}, true);
-    XSync(d, False);
+    platform::SurfaceId id = shownSurface(*b);
     const char* layout = "";
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(std::string(c.layout) + " key " + std::to_string(c.evdev) + (c.shift ? " shifted" : ""));
@@ -225,6 +231,75 @@ TEST_F(X11Display, KeysBecomeVirtualKeysAndLatin1CharactersOfTheLayoutInUse) {
     }
     std::string out;
     server->run({"setxkbmap", "-display", server->display(), "us"}, "", out);
+}
+
+// What a run of presses types, as the server's translation for the layout
+// gives it: AltGr levels, dead keys and compose sequences.
+TEST_F(X11Display, AltGrDeadKeysAndComposeTypeWhatTheLayoutTypes) {
+    enum Mod { Plain = 0, Shift = 1, AltGr = 2 };
+    struct Press {
+        unsigned evdev;
+        int mods;
+    };
+    struct Case {
+        const char* layout;
+        const char* options;
+        std::vector<Press> presses;
+        std::vector<int> typed;  // the characters of the presses that typed one
+    };
+    const Case cases[] = {
+        {"de", "", {{16, AltGr}}, {'@'}},
+        {"de", "", {{86, AltGr}}, {'|'}},
+        {"de", "", {{27, AltGr}}, {'~'}},
+        {"de", "", {{12, AltGr}}, {'\\'}},
+        {"de", "", {{8, AltGr}, {9, AltGr}, {10, AltGr}, {11, AltGr}}, {'{', '[', ']', '}'}},
+        {"de", "", {{41, Plain}, {57, Plain}}, {'^'}},     // dead circumflex, then space
+        {"de", "", {{13, Plain}, {18, Plain}}, {0xE9}},    // dead acute, then e
+        {"de", "", {{41, Plain}, {18, Plain}}, {0xEA}},    // dead circumflex, then e
+        {"de", "", {{16, Plain}, {86, Shift}}, {'q', '>'}},
+        {"us", "compose:ralt", {{100, Plain}, {40, Plain}, {18, Plain}}, {0xE9}},  // compose ' e
+        {"us", "compose:ralt", {{100, Plain}, {41, Plain}, {18, Plain}}, {0xE8}},  // compose ` e
+        {"us", "", {{30, Plain}}, {'a'}},
+    };
+    auto b = openBackend();
+    ASSERT_TRUE(b);
+    Display* d = b->connection().display();
+    platform::SurfaceId id = shownSurface(*b);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.layout) + " " + c.options + " first key " + std::to_string(c.presses[0].evdev));
+        std::string out;
+        std::vector<std::string> args = {"setxkbmap", "-display", server->display(), "-option", ""};
+        if (*c.options) args.insert(args.end(), {"-option", c.options});
+        args.push_back(c.layout);
+        ASSERT_EQ(server->run(args, "", out), 0) << out;
+        sleepMs(100);
+        platform::BackendEvent e;
+        while (b->waitEvent(e, 50, {})) {
+        }
+        XSetInputFocus(d, b->windowOf(id), RevertToParent, CurrentTime);
+        unsigned shiftCode = XKeysymToKeycode(d, XK_Shift_L);
+        const unsigned altGrCode = 100 + 8;  // the right Alt, AltGr in the German layout
+        for (const Press& p : c.presses) {
+            if (p.mods & Shift) XTestFakeKeyEvent(d, shiftCode, True, CurrentTime);
+            if (p.mods & AltGr) XTestFakeKeyEvent(d, altGrCode, True, CurrentTime);
+            XTestFakeKeyEvent(d, p.evdev + 8, True, CurrentTime);
+            XTestFakeKeyEvent(d, p.evdev + 8, False, CurrentTime);
+            if (p.mods & AltGr) XTestFakeKeyEvent(d, altGrCode, False, CurrentTime);
+            if (p.mods & Shift) XTestFakeKeyEvent(d, shiftCode, False, CurrentTime);
+        }
+        XSync(d, False);
+        std::vector<int> typed;
+        bool altSeen = false;
+        while (b->waitEvent(e, 300, {}))
+            if (e.kind == platform::BackendEvent::Kind::KeyDown) {
+                altSeen = altSeen || e.virtualKey == VK_MENU;
+                if (e.character >= 0) typed.push_back(e.character);
+            }
+        EXPECT_EQ(typed, c.typed);
+        EXPECT_FALSE(altSeen) << "AltGr is no Alt";
+    }
+    std::string out;
+    server->run({"setxkbmap", "-display", server->display(), "-option", "", "us"}, "", out);
 }
 
 TEST_F(X11Display, MouseAndCloseRequestsArriveForTheirSurface) {
@@ -401,6 +476,85 @@ TEST_F(X11Display, ALargeTextOfAnotherProgramIsReadWhole) {
     ASSERT_TRUE(b->clipboard().text(theirs));
     EXPECT_EQ(theirs.size(), big.size() + static_cast<std::size_t>(std::count(big.begin(), big.end(), '\n')));
     EXPECT_EQ(platform::x11::X11Clipboard::withoutCarriageReturns(theirs), big);
+}
+
+// Another client owning CLIPBOARD that answers every request with an INCR
+// transfer whose pieces never end.
+pid_t startEndlessOwner(const std::string& display) {
+    int ready[2];
+    if (pipe(ready) != 0) return -1;
+    pid_t pid = fork();
+    if (pid != 0) {
+        close(ready[1]);
+        char c = 0;
+        if (pid < 0 || read(ready[0], &c, 1) != 1) pid = -1;
+        close(ready[0]);
+        return pid;
+    }
+    close(ready[0]);
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) _exit(1);
+    Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    Atom clipboard = XInternAtom(d, "CLIPBOARD", False), incr = XInternAtom(d, "INCR", False);
+    XSetSelectionOwner(d, clipboard, w, CurrentTime);
+    XSync(d, False);
+    if (write(ready[1], "r", 1) != 1) _exit(1);
+    std::string piece(64 * 1024, 'x');
+    Window requestor = None;
+    Atom property = None, target = None;
+    for (;;) {
+        XEvent e;
+        XNextEvent(d, &e);
+        if (e.type == SelectionRequest) {
+            XSelectionRequestEvent& r = e.xselectionrequest;
+            requestor = r.requestor;
+            property = r.property;
+            target = r.target;
+            XSelectInput(d, requestor, PropertyChangeMask);
+            long size = 1 << 20;
+            XChangeProperty(d, requestor, property, incr, 32, PropModeReplace,
+                            reinterpret_cast<unsigned char*>(&size), 1);
+            XEvent reply{};
+            reply.xselection.type = SelectionNotify;
+            reply.xselection.requestor = requestor;
+            reply.xselection.selection = r.selection;
+            reply.xselection.target = target;
+            reply.xselection.property = property;
+            reply.xselection.time = r.time;
+            XSendEvent(d, requestor, False, 0, &reply);
+            XFlush(d);
+        } else if (e.type == PropertyNotify && e.xproperty.window == requestor && e.xproperty.atom == property &&
+                   e.xproperty.state == PropertyDelete) {
+            // Taken: the next piece, never the empty one that would end it.
+            XChangeProperty(d, requestor, property, target, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(piece.data()), static_cast<int>(piece.size()));
+            XFlush(d);
+        }
+    }
+}
+
+TEST_F(X11Display, AnEndlessTransferOfAnotherProgramIsCutOffInSizeAndTime) {
+    pid_t owner = startEndlessOwner(server->display());
+    ASSERT_GT(owner, 0);
+    // In a child, so that a read that never ends fails the test instead of hanging it.
+    pid_t reader = fork();
+    ASSERT_GE(reader, 0);
+    if (reader == 0) {
+        alarm(30);
+        auto b = openBackend();
+        if (!b) _exit(2);
+        std::string theirs;
+        auto start = std::chrono::steady_clock::now();
+        bool got = b->clipboard().text(theirs);
+        auto took = std::chrono::steady_clock::now() - start;
+        _exit(!got && theirs.empty() && took < std::chrono::seconds(20) ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(reader, &status, 0), reader);
+    kill(owner, SIGKILL);
+    waitpid(owner, nullptr, 0);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "the read went on until signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the endless text was taken";
 }
 
 TEST_F(X11Display, WindowsTellTheWindowManagerWhatTheyAre) {

@@ -4,6 +4,7 @@
 // go; a registered hot key reaches our keyboard hook while it has the focus,
 // pressed by a journal-playback hook as real key events.
 #include "../x11/managed_display_test.h"
+#include "message_pump.h"
 
 #include "platform/backends/x11/x11_backend.h"
 #include "platform/user/user_state.h"
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,25 +32,10 @@ namespace {
 
 using platform::x11::X11Backend;
 
-void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-void pump() {
-    MSG msg;
-    while (PeekMessage(&msg, HWND(), 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-    }
-}
-
-// Runs the loop until `done` holds or 5 s (a loaded machine) have passed.
-bool pumpUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 500; ++i) {
-        pump();
-        if (done()) return true;
-        sleepMs(10);
-    }
-    return false;
-}
+using quilltest::pump;
+using quilltest::pumpFor;
+using quilltest::pumpUntil;
+using quilltest::sleepMs;
 
 struct HookSeen {
     WPARAM key;
@@ -303,6 +290,69 @@ TEST_F(DesktopWindows, HotKeyReachesTheHookWhileTheEditorHasTheFocus) {
     EXPECT_EQ(backend_->x11Desktop().focusedClient(), editor);
     UnhookWindowsHook(WH_KEYBOARD, hotKeyHook);
     platform::unregisterHookKey(VK_F12, 0);
+}
+
+
+// A plain client of the display with one managed window; the server gives
+// the next client the same ids once this one has gone.
+struct PlainClient {
+    Display* d = nullptr;
+    Window w = 0;
+    explicit PlainClient(const std::string& display, const char* title) {
+        d = XOpenDisplay(display.c_str());
+        if (!d) return;
+        w = XCreateSimpleWindow(d, DefaultRootWindow(d), 200, 200, 120, 60, 0, 0, 0xFFFFFF);
+        XStoreName(d, w, title);
+        XSelectInput(d, w, KeyPressMask);
+        XMapWindow(d, w);
+        XSync(d, False);
+    }
+    ~PlainClient() { close(); }
+    void close() {
+        if (d) XCloseDisplay(d);
+        d = nullptr;
+    }
+    int keysSeen() {
+        int n = 0;
+        XSync(d, False);
+        XEvent e;
+        while (XCheckTypedWindowEvent(d, w, KeyPress, &e)) ++n;
+        return n;
+    }
+};
+
+TEST_F(DesktopWindows, AWindowIdGivenAgainAfterItsWindowWentNamesNoHandleMadeBefore) {
+    auto& desktop = backend_->x11Desktop();
+    auto focusOn = [&](Window w) {
+        int tries = 0;
+        return pumpUntil([&] {
+            if (tries++ % 50 == 0) desktop.activate(static_cast<platform::ForeignId>(w));
+            return desktop.focusedClient() == w;
+        });
+    };
+    auto first = std::make_unique<PlainClient>(server_.display(), "the editor");
+    ASSERT_TRUE(first->d);
+    const Window id = first->w;
+    ASSERT_TRUE(focusOn(id));
+    HWND target = GetFocus();
+    ASSERT_TRUE(IsWindow(target));
+    first->close();  // the editor is killed...
+    pumpFor(200);
+    PlainClient second(server_.display(), "started next");  // ...and the next program gets its id
+    ASSERT_TRUE(second.d);
+    ASSERT_EQ(second.w, id) << "the server gave the id to no one: nothing to test";
+    ASSERT_TRUE(focusOn(id));
+    EXPECT_FALSE(IsWindow(target)) << "the handle of the editor names the new program's window";
+    for (char c : std::string("abc")) PostMessage(target, WM_CHAR, static_cast<WPARAM>(c), 0);
+    pumpFor(300);
+    EXPECT_EQ(second.keysSeen(), 0) << "typed into a window that is not the editor";
+    // The new program's window is a handle of its own.
+    HWND now = GetFocus();
+    EXPECT_TRUE(IsWindow(now));
+    EXPECT_NE(now, target);
+    PostMessage(now, WM_CHAR, 'x', 0);
+    pumpFor(300);
+    EXPECT_GT(second.keysSeen(), 0);
 }
 
 }  // namespace

@@ -10,10 +10,15 @@
 namespace {
 
 std::vector<WPARAM> chars;
+std::vector<WPARAM> sysChars;
 
 LRESULT charProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CHAR) {
         chars.push_back(wParam);
+        return 0;
+    }
+    if (message == WM_SYSCHAR) {
+        sysChars.push_back(wParam);
         return 0;
     }
     return DefWindowProc(hwnd, message, wParam, lParam);
@@ -91,6 +96,42 @@ TEST(KeyCharacters, ForeignWindowGetsTheLayoutCharacter) {
     driver.display().pushEvent(key(VK_OEM_3, false));
     driver.runUntilIdle();
     EXPECT_EQ(driver.typedInto(other), "\xF6");
+}
+
+TEST(KeyCharacters, APressTheLayoutTypesNothingWithGivesNoCharacter) {
+    platform::TestDriver driver;
+    chars.clear();
+    makeWindow();
+    // A dead key: its press types nothing, the key that follows types the made character.
+    driver.display().pushEvent(key(VK_OEM_3, true, platform::BackendEvent::kTypesNothing));
+    driver.display().pushEvent(key(VK_OEM_3, false));
+    driver.display().pushEvent(key('E', true, 0xEA));
+    driver.display().pushEvent(key('E', false));
+    driver.runUntilIdle();
+    EXPECT_EQ(chars, (std::vector<WPARAM>{0xEA}));
+    HWND other = driver.createForeignWindow("XTerm", "xterm", RECT{0, 0, 200, 100});
+    driver.activate(other);
+    driver.runUntilIdle();
+    driver.clearReceived(other);
+    driver.display().pushEvent(key(VK_OEM_3, true, platform::BackendEvent::kTypesNothing));
+    driver.display().pushEvent(key(VK_OEM_3, false));
+    driver.runUntilIdle();
+    EXPECT_EQ(driver.typedInto(other), "");
+}
+
+TEST(KeyCharacters, AltGrTypesCharactersNotMenuKeys) {
+    platform::TestDriver driver;
+    chars.clear();
+    sysChars.clear();
+    makeWindow();
+    driver.display().pushEvent(key(VK_ALTGR, true, platform::BackendEvent::kTypesNothing));
+    driver.display().pushEvent(key('Q', true, '@'));
+    driver.display().pushEvent(key('Q', false));
+    driver.display().pushEvent(key(VK_ALTGR, false));
+    driver.runUntilIdle();
+    EXPECT_EQ(chars, (std::vector<WPARAM>{'@'}));
+    EXPECT_TRUE(sysChars.empty());
+    EXPECT_GE(GetKeyState(VK_MENU), 0) << "AltGr is not Alt";
 }
 
 }  // namespace

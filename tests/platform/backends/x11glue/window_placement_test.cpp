@@ -3,6 +3,7 @@
 // nothing is sent back to the server, and the program's own moves are not
 // taken for the user's.
 #include "../x11/managed_display_test.h"
+#include "message_pump.h"
 
 #include "platform/backends/x11/x11_backend.h"
 #include "platform/user/user_state.h"
@@ -20,33 +21,10 @@
 
 namespace {
 
-void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-void pump() {
-    MSG msg;
-    while (PeekMessage(&msg, HWND(), 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-    }
-}
-
-// Runs the loop until `done` holds or 5 s (a loaded machine) have passed.
-bool pumpUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 500; ++i) {
-        pump();
-        if (done()) return true;
-        sleepMs(10);
-    }
-    return false;
-}
-
-// Runs the loop for a while, for what must not happen.
-void pumpFor(int ms) {
-    for (int i = 0; i < ms / 10; ++i) {
-        pump();
-        sleepMs(10);
-    }
-}
+using quilltest::pump;
+using quilltest::pumpFor;
+using quilltest::pumpUntil;
+using quilltest::sleepMs;
 
 struct Heard {
     UINT message;

@@ -1,0 +1,153 @@
+// Message boxes and dialogs over one of our windows on a real X server under
+// a window manager, answered with the mouse as a user answers them; and the
+// keyboard back where it was once they are gone.
+#include "../x11/managed_display_test.h"
+#include "message_pump.h"
+
+#include "platform/backends/x11/x11_backend.h"
+#include "platform/dialogs/dialog_state.h"
+#include "platform/user/user_state.h"
+#include "platform/win16.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using quilltest::pump;
+using quilltest::pumpFor;
+using quilltest::pumpUntil;
+using quilltest::sleepMs;
+
+std::vector<WPARAM> typed;
+
+LRESULT ownerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CHAR) typed.push_back(wParam);
+    if (message == WM_ACTIVATE) return 0;  // taken, as the lookup window and the function window take it
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+class DialogMouse : public quilltest::ManagedDisplayTest {
+protected:
+    void SetUp() override {
+        quilltest::ManagedDisplayTest::SetUp();
+        if (HasFatalFailure()) return;
+        WNDCLASS wc{};
+        wc.lpfnWndProc = ownerProc;
+        wc.lpszClassName = "glue_owner";
+        ASSERT_TRUE(RegisterClass(&wc));
+        owner_ = CreateWindow("glue_owner", "owner", WS_OVERLAPPEDWINDOW, 300, 40, 300, 400, HWND(), HMENU(),
+                              HINSTANCE(), nullptr);
+        ShowWindow(owner_, SW_SHOWNORMAL);
+        const platform::x11::XId x = backend_->windowOf(platform::user::find(owner_)->surfaceId);
+        int tries = 0;
+        ASSERT_TRUE(pumpUntil([&] {
+            if (tries++ % 50 == 0) SetActiveWindow(owner_);
+            return backend_->x11Desktop().focusedClient() == x;
+        })) << "the owner never had the keyboard";
+        pumpFor(200);
+    }
+    void TearDown() override {
+        platform::dialogs::dialogState().modalIdle = nullptr;
+        quilltest::ManagedDisplayTest::TearDown();
+    }
+
+    // Clicks at a screen point with the real pointer.
+    void click(POINT at) {
+        Display* d = backend_->connection().display();
+        XTestFakeMotionEvent(d, -1, at.x, at.y, CurrentTime);
+        XTestFakeButtonEvent(d, 1, True, CurrentTime);
+        XTestFakeButtonEvent(d, 1, False, CurrentTime);
+        XFlush(d);
+    }
+
+    // While the next modal loop runs: once its dialog has been seen a while,
+    // a click on its item `id`; Escape after 5 s, so a click that does
+    // nothing fails the test instead of hanging it.
+    void clickItemOfNextDialog(int id) {
+        auto started = std::chrono::steady_clock::now();
+        clicked_ = false;
+        platform::dialogs::dialogState().modalIdle = [this, id, started](HWND dialog) {
+            sleepMs(10);
+            auto waited = std::chrono::steady_clock::now() - started;
+            if (!clicked_ && waited > std::chrono::milliseconds(700)) {
+                RECT r{};
+                GetWindowRect(GetDlgItem(dialog, id), &r);
+                click(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+                clicked_ = true;
+            }
+            if (waited > std::chrono::seconds(5)) {
+                gaveUp_ = true;
+                EndDialog(dialog, -5);
+            }
+        };
+    }
+
+    HWND owner_;
+    bool clicked_ = false;
+    bool gaveUp_ = false;
+};
+
+TEST_F(DialogMouse, AClickOnAMessageBoxButtonAnswersIt) {
+    struct Case {
+        UINT type;
+        int button;
+    };
+    const Case cases[] = {{MB_OK | MB_ICONEXCLAMATION, IDOK}, {MB_YESNO | MB_ICONQUESTION, IDNO},
+                          {MB_YESNO | MB_ICONQUESTION, IDYES}, {MB_OKCANCEL, IDCANCEL}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("button " + std::to_string(c.button));
+        gaveUp_ = false;
+        clickItemOfNextDialog(c.button);
+        int answer = MessageBox(owner_, "win31.adb exists already. Replace it?", "Quillery", c.type);
+        platform::dialogs::dialogState().modalIdle = nullptr;
+        EXPECT_FALSE(gaveUp_) << "the click did nothing";
+        EXPECT_EQ(answer, c.button);
+        pumpFor(200);
+    }
+}
+
+TEST_F(DialogMouse, AClickAnswersABoxOfAProgramWithNoWindow) {
+    DestroyWindow(owner_);
+    pumpFor(300);
+    gaveUp_ = false;
+    clickItemOfNextDialog(IDOK);
+    int answer = MessageBox(HWND(), "The hook is removed.", "Quillery: Remove Hook", MB_OK | MB_ICONINFORMATION);
+    EXPECT_FALSE(gaveUp_) << "the click did nothing";
+    EXPECT_EQ(answer, IDOK);
+}
+
+TEST_F(DialogMouse, TheKeyboardIsBackInTheFieldThatHadItOnceTheBoxIsGone) {
+    // The owner answers WM_ACTIVATE itself, as the lookup window does.
+    HWND field = CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 200, 24, owner_, HMENU(7),
+                              HINSTANCE(), nullptr);
+    SetFocus(field);
+    for (UINT type : {UINT(MB_OK), UINT(MB_YESNO)}) {
+        gaveUp_ = false;
+        clickItemOfNextDialog(type == MB_OK ? IDOK : IDNO);
+        MessageBox(owner_, "A question.", "Quillery", type | MB_ICONQUESTION);
+        platform::dialogs::dialogState().modalIdle = nullptr;
+        ASSERT_FALSE(gaveUp_);
+        pumpFor(400);  // the window manager's focus changes come after the box has gone
+        EXPECT_EQ(GetFocus(), field);
+    }
+    Display* d = backend_->connection().display();
+    for (unsigned evdev : {45u, 35u}) {  // x and h: no menu keys here
+        XTestFakeKeyEvent(d, evdev + 8, True, CurrentTime);
+        XTestFakeKeyEvent(d, evdev + 8, False, CurrentTime);
+    }
+    XFlush(d);
+    char text[32] = {};
+    EXPECT_TRUE(pumpUntil([&] { return GetWindowText(field, text, sizeof text) == 2; }));
+    EXPECT_STREQ(text, "xh");
+}
+
+}  // namespace
