@@ -212,18 +212,23 @@ const std::vector<const BuildCheck::Header*>& BuildCheck::closure(const std::str
     return closures_.emplace(top, std::move(out)).first->second;
 }
 
-std::string BuildCheck::ownFolderOf(const std::string& header) const {
-    for (const auto& root : roots_) {
-        std::error_code error;
-        for (std::filesystem::directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
-            std::string leaf = it->path().filename().string();
-            // Not the kernel's or the system's own folders, which include lines name.
-            bool system = leaf == "linux" || leaf.compare(0, 3, "asm") == 0 || leaf == "sys" || leaf == "bits" ||
-                          leaf.find("-linux-") != std::string::npos;
-            if (!system && it->is_directory(error) && isFile(it->path().string() + "/" + header))
-                return it->path().string();
+std::string BuildCheck::ownFolderOf(const std::string& header) {
+    if (!subfoldersListed_) {
+        // The roots' folders are listed once: a run asks about many missing headers.
+        subfoldersListed_ = true;
+        for (const auto& root : roots_) {
+            std::error_code error;
+            for (std::filesystem::directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
+                std::string leaf = it->path().filename().string();
+                // Not the kernel's or the system's own folders, which include lines name.
+                bool system = leaf == "linux" || leaf.compare(0, 3, "asm") == 0 || leaf == "sys" || leaf == "bits" ||
+                              leaf.find("-linux-") != std::string::npos;
+                if (!system && it->is_directory(error)) subfolders_.push_back(it->path().string());
+            }
         }
     }
+    for (const auto& folder : subfolders_)
+        if (isFile(folder + "/" + header)) return folder;
     return "";
 }
 

@@ -40,13 +40,15 @@ private:
     // Every header `top` pulls in, itself first, each once.
     const std::vector<const Header*>& closure(const std::string& top, std::size_t topRoot);
     // A folder below a root that holds `header` (/usr/include/tirpc for rpc/rpc.h), or "".
-    std::string ownFolderOf(const std::string& header) const;
+    std::string ownFolderOf(const std::string& header);
 
     std::vector<std::string> roots_;
     std::string machineTable_;  // the kernel's table of system call numbers for this machine: "unistd_64.h"
     std::map<std::string, std::unique_ptr<Header>> headers_;  // path -> what it holds
     std::map<std::string, std::vector<const Header*>> closures_;  // top header -> all it pulls in
     std::map<std::string, std::string> ownFolders_;               // missing header -> ownFolderOf
+    std::vector<std::string> subfolders_;  // the roots' own folders, in their order, once listed
+    bool subfoldersListed_ = false;
     std::map<std::pair<std::string, std::size_t>, std::pair<std::string, std::size_t>> searched_;  // (header, first root) -> found
     std::map<std::string, std::pair<std::string, std::size_t>> located_;  // header -> path ("" when absent), root
 };

@@ -100,9 +100,8 @@ std::vector<std::string> constantsOfTags(const std::vector<std::string>& tags) {
     return out;
 }
 
-// The joining of values a lead-in paragraph describes.
-bool leadInMeansOr(const std::string& text) {
-    std::string t = lower(text);
+// The joining of values a lead-in paragraph describes; `t` in lower case.
+bool leadInMeansOr(const std::string& t) {
     for (const char* hint : {"bitwise", "ored", "or of", "or more", "mask", "combination", "|", "or'ed", "or-ed"})
         if (t.find(hint) != std::string::npos) return true;
     return false;
@@ -132,26 +131,31 @@ std::string failTestFor(const std::string& returnType, const std::string& return
 
 std::vector<std::string> sentencesOf(const std::string& text) {
     std::vector<std::string> out;
-    std::string cur;
+    // Each sentence trimmed, straight from the text.
+    auto push = [&](std::size_t from, std::size_t to) {
+        while (from < to && isBlank(text[from])) ++from;
+        while (to > from && isBlank(text[to - 1])) --to;
+        if (to > from) out.emplace_back(text, from, to - from);
+    };
+    std::size_t start = 0;
+    std::size_t spaces = 0;  // blanks in the sentence so far
     for (std::size_t i = 0; i < text.size(); ++i) {
-        cur += text[i];
         char c = text[i];
-        bool end = (c == '.' || c == '?' || c == '!' || c == ':') && (i + 1 == text.size() || text[i + 1] == ' ');
+        if (c == ' ') ++spaces;
+        if (c != '.' && c != '?' && c != '!' && c != ':') continue;
+        if (i + 1 != text.size() && text[i + 1] != ' ') continue;
         // A label such as "wait():" does not end a sentence; a lead-in does.
-        if (end && c == ':' && std::count(cur.begin(), cur.end(), ' ') < 2) end = false;
+        if (c == ':' && spaces < 2) continue;
         // "e.g." and "i.e." do not end a sentence.
-        if (end && c == '.' && cur.size() >= 4) {
-            std::string tail = lower(cur.substr(cur.size() - 4));
-            if (tail == "e.g." || tail == "i.e.") end = false;
+        if (c == '.' && i + 1 - start >= 4) {
+            std::string tail = lower(text.substr(i - 3, 4));
+            if (tail == "e.g." || tail == "i.e.") continue;
         }
-        if (end) {
-            std::string s = trimmed(cur);
-            if (!s.empty()) out.push_back(std::move(s));
-            cur.clear();
-        }
+        push(start, i + 1);
+        start = i + 1;
+        spaces = 0;
     }
-    std::string s = trimmed(cur);
-    if (!s.empty()) out.push_back(std::move(s));
+    push(start, text.size());
     return out;
 }
 
@@ -236,8 +240,8 @@ namespace {
 enum class Join { Unsaid, Or, Xor };
 
 Join joinOfLeadIn(const std::string& text) {
-    if (leadInMeansOr(text)) return Join::Or;
     std::string t = lower(text);
+    if (leadInMeansOr(t)) return Join::Or;
     for (const char* hint : {"one of the", "one of these", "either", "exactly one", "must be one", "is one of",
                              "only one", "one of:"})
         if (t.find(hint) != std::string::npos) return Join::Xor;

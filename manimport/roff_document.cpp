@@ -18,15 +18,14 @@ std::string upper(std::string_view s) {
 std::string collapse(std::string_view s) {
     std::string out;
     out.reserve(s.size());
-    bool blank = false;
-    for (char c : s) {
-        if (isBlank(c)) {
-            blank = !out.empty();
-            continue;
-        }
-        if (blank) out += ' ';
-        blank = false;
-        out += c;
+    // Word by word: runs of blanks become one, none at either end.
+    for (std::size_t i = 0, n = s.size(); i < n;) {
+        while (i < n && isBlank(s[i])) ++i;
+        std::size_t start = i;
+        while (i < n && !isBlank(s[i])) ++i;
+        if (i == start) break;
+        if (!out.empty()) out += ' ';
+        out.append(s.data() + start, i - start);
     }
     return out;
 }
@@ -216,7 +215,7 @@ void Builder::controlLine(std::string_view line) {
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
     std::size_t nameEnd = i;
     while (nameEnd < line.size() && line[nameEnd] != ' ' && line[nameEnd] != '\t') ++nameEnd;
-    std::string name(line.substr(i, nameEnd - i));
+    std::string_view name = line.substr(i, nameEnd - i);
     std::string_view rest = nameEnd < line.size() ? line.substr(nameEnd) : std::string_view();
     if (name.empty() || name.substr(0, 2) == "\\\"") return;  // a comment
     // Most requests (.PP, .TP, .RS, .br ...) take no arguments this reader
@@ -230,7 +229,10 @@ void Builder::controlLine(std::string_view line) {
     };
     auto joinArgs = [&](std::string_view sep) {
         std::string out;
-        for (std::size_t k = 0; k < arguments().size(); ++k) out += (k ? std::string(sep) : "") + arguments()[k];
+        for (std::size_t k = 0; k < arguments().size(); ++k) {
+            if (k) out += sep;
+            out += arguments()[k];
+        }
         return out;
     };
     bool conditional = name.size() == 2 && (name == "ie" || name == "if" || name == "el");
