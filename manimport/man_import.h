@@ -6,6 +6,8 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <utility>
 #include <string>
@@ -69,17 +71,33 @@ private:
         int rank = 0;
         RecordFigures figures;
     };
-    // One page read and parsed, its records not yet merged.
+    // One function of a page made into its record, not yet merged.
+    struct MadeRecord {
+        std::string key;
+        bool keyOk = false;
+        int rank = 0;
+        RecordFigures figures;
+        std::string text;  // the serialised record; empty when too long even without its values
+        bool wrapperPreferred = false;
+        bool notBuilding = false;
+        bool alternativesDropped = false;
+    };
+    // One page read, parsed and made into records, which are not yet merged.
     struct ReadPage {
         std::string name;
         std::string problem;   // "path: reason" when it could not be read
         bool failure = false;  // ... and it was named, so the run fails
-        RoffDocument document;
         ImportCounts counts;
-        std::vector<PageFunction> functions;
+        std::vector<MadeRecord> records;
     };
-    static ReadPage readPage(std::string_view source, const std::string& pageName);
-    static ReadPage readFile(const std::string& path, const std::string& pageName);
+    // Reading, parsing and making the records of a page (the build check
+    // included) run on several threads at once; only the build check's
+    // caches are shared, behind buildCheckLock_.
+    ReadPage readPage(std::string_view source, const std::string& pageName);
+    ReadPage readFile(const std::string& path, const std::string& pageName);
+    MadeRecord makeRecord(PageFunction& f, const RoffDocument& document, std::optional<std::string>& forced,
+                          std::optional<std::string> (&hints)[2]);
+    std::string buildProblem(const std::string& includes, const std::string& name);
     // The page name a file is read under, or "" when the file was read already.
     std::string nameToRead(const std::string& path);
     // Reads the files (several at once) and merges their records in order;
@@ -94,5 +112,6 @@ private:
     std::map<std::string, Kept, KeyOrder> records_;  // key -> record
     ImportCounts counts_;
     std::unique_ptr<BuildCheck> buildCheck_;  // none: records are not checked
+    std::mutex buildCheckLock_;
     std::set<std::pair<unsigned long, unsigned long>> readFiles_;  // device and inode of the pages read
 };
