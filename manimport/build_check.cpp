@@ -1,5 +1,6 @@
 #include "build_check.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
 
@@ -21,6 +22,10 @@ bool isFile(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
+
+struct DirCloser {
+    void operator()(DIR* d) const { ::closedir(d); }
+};
 
 std::vector<std::string> wordsOf(const std::string& text) {
     std::vector<std::string> out;
@@ -89,13 +94,33 @@ std::vector<std::string> BuildCheck::systemRoots() {
     return roots;
 }
 
+bool BuildCheck::isFileIn(const std::string& folder, const std::string& relative) {
+    // Folders are listed once each: most lookups are of headers that one
+    // root or another lacks, and a listing answers them without a stat.
+    std::size_t slash = relative.rfind('/');
+    std::string dir = slash == std::string::npos ? folder : folder + "/" + relative.substr(0, slash);
+    std::string leaf = slash == std::string::npos ? relative : relative.substr(slash + 1);
+    auto listing = listings_.find(dir);
+    if (listing == listings_.end()) {
+        std::unordered_map<std::string, unsigned char> entries;
+        if (std::unique_ptr<DIR, DirCloser> d{::opendir(dir.c_str())}) {
+            while (const dirent* e = ::readdir(d.get())) entries.emplace(e->d_name, e->d_type);
+        }
+        listing = listings_.emplace(dir, std::move(entries)).first;
+    }
+    auto entry = listing->second.find(leaf);
+    if (entry == listing->second.end()) return false;
+    if (entry->second == DT_REG) return true;
+    if (entry->second == DT_DIR) return false;
+    return isFile(dir + "/" + leaf);  // a link, or a file system that gives no types
+}
+
 std::string BuildCheck::locate(const std::string& header, std::size_t from, std::size_t* root) {
     auto known = searched_.find({header, from});
     if (known == searched_.end()) {
         std::pair<std::string, std::size_t> found{"", 0};
         for (std::size_t i = from; i < roots_.size() && found.first.empty(); ++i) {
-            std::string path = roots_[i] + "/" + header;
-            if (isFile(path)) found = {path, i};
+            if (isFileIn(roots_[i], header)) found = {roots_[i] + "/" + header, i};
         }
         known = searched_.emplace(std::make_pair(header, from), std::move(found)).first;
     }
@@ -197,7 +222,7 @@ const std::vector<const BuildCheck::Header*>& BuildCheck::closure(const std::str
         out.push_back(&h);
         if (!h.resolved) {
             for (auto& inc : h.includes) {
-                if (inc.quoted && isFile(h.folder + "/" + inc.name)) {
+                if (inc.quoted && isFileIn(h.folder, inc.name)) {
                     inc.path = h.folder + "/" + inc.name;
                     inc.root = root;
                 } else {
@@ -228,7 +253,7 @@ std::string BuildCheck::ownFolderOf(const std::string& header) {
         }
     }
     for (const auto& folder : subfolders_)
-        if (isFile(folder + "/" + header)) return folder;
+        if (isFileIn(folder, header)) return folder;
     return "";
 }
 

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,8 @@ private:
     // The file of `header` ("sys/stat.h"), searched from root `from` on, or "".
     std::string locate(const std::string& header, std::size_t from, std::size_t* root = nullptr);
     Header& read(const std::string& path);
+    // Whether folder/relative is a regular file, from the folder listings.
+    bool isFileIn(const std::string& folder, const std::string& relative);
     // Every header `top` pulls in, itself first, each once.
     const std::vector<const Header*>& closure(const std::string& top, std::size_t topRoot);
     // A folder below a root that holds `header` (/usr/include/tirpc for rpc/rpc.h), or "".
@@ -50,5 +53,6 @@ private:
     std::vector<std::string> subfolders_;  // the roots' own folders, in their order, once listed
     bool subfoldersListed_ = false;
     std::map<std::pair<std::string, std::size_t>, std::pair<std::string, std::size_t>> searched_;  // (header, first root) -> found
-    std::map<std::string, std::pair<std::string, std::size_t>> located_;  // header -> path ("" when absent), root
+    std::map<std::string, std::pair<std::string, std::size_t>> located_;
+    std::unordered_map<std::string, std::unordered_map<std::string, unsigned char>> listings_;  // folder -> entry -> type  // header -> path ("" when absent), root
 };
