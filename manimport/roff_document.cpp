@@ -15,18 +15,25 @@ std::string upper(std::string_view s) {
     return out;
 }
 
-std::string collapse(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    // Word by word: runs of blanks become one, none at either end.
-    for (std::size_t i = 0, n = s.size(); i < n;) {
-        while (i < n && isBlank(s[i])) ++i;
-        std::size_t start = i;
-        while (i < n && !isBlank(s[i])) ++i;
-        if (i == start) break;
-        if (!out.empty()) out += ' ';
-        out.append(s.data() + start, i - start);
+// Runs of blanks become one, none at either end, in place.
+void collapseInPlace(std::string& s) {
+    std::size_t w = 0;
+    bool blank = false;
+    for (char c : s) {
+        if (isBlank(c)) {
+            blank = w != 0;
+            continue;
+        }
+        if (blank) s[w++] = ' ';
+        blank = false;
+        s[w++] = c;
     }
+    s.resize(w);
+}
+
+std::string collapse(std::string_view s) {
+    std::string out(s);
+    collapseInPlace(out);
     return out;
 }
 
@@ -109,8 +116,11 @@ std::vector<std::string> macroArguments(std::string_view rest) {
 }
 
 // Wraps text in a font change so that renderInline sees the italics.
-std::string inFont(char font, const std::string& text) {
-    return std::string("\\f") + font + text + "\\fR";
+void appendInFont(std::string& out, char font, std::string_view text) {
+    out += "\\f";
+    out += font;
+    out += text;
+    out += "\\fR";
 }
 
 class Builder {
@@ -187,7 +197,10 @@ RoffParagraph& Builder::paragraph() {
 }
 
 void Builder::breakParagraph() {
-    if (open_ && !fillLine_.empty()) sections_.back().paragraphs.back().lines.push_back(collapse(fillLine_));
+    if (open_ && !fillLine_.empty()) {
+        collapseInPlace(fillLine_);
+        sections_.back().paragraphs.back().lines.push_back(std::move(fillLine_));
+    }
     fillLine_.clear();
     open_ = false;
 }
@@ -306,7 +319,8 @@ void Builder::controlLine(std::string_view line) {
         else breakParagraph();
     } else if (name == "br") {
         if (open_ && !fillLine_.empty()) {
-            sections_.back().paragraphs.back().lines.push_back(collapse(fillLine_));
+            collapseInPlace(fillLine_);
+            sections_.back().paragraphs.back().lines.push_back(std::move(fillLine_));
             fillLine_.clear();
         }
     } else if (name == "TP") {
@@ -346,11 +360,13 @@ void Builder::controlLine(std::string_view line) {
         char font = name == "I" ? 'I' : name == "B" || name == "SB" ? 'B' : 'R';
         std::string text = joinArgs(" ");
         if (arguments().empty()) return;  // the font applies to the next line; rare in these pages
-        textLine(inFont(font, text));
+        std::string line;
+        appendInFont(line, font, text);
+        textLine(line);
     } else if (name.size() == 2 && std::string_view("BIR").find(name[0]) != std::string_view::npos &&
                std::string_view("BIR").find(name[1]) != std::string_view::npos && name[0] != name[1]) {
         std::string text;
-        for (std::size_t k = 0; k < arguments().size(); ++k) text += inFont(name[k % 2], arguments()[k]);
+        for (std::size_t k = 0; k < arguments().size(); ++k) appendInFont(text, name[k % 2], arguments()[k]);
         textLine(text);
     }
     // Every other request (.RS, .RE, .in, .ad, .UR, .ft, .if ...) changes
