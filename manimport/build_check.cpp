@@ -1,5 +1,7 @@
 #include "build_check.h"
 
+#include "preprocessor_condition.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
@@ -34,6 +36,97 @@ std::vector<std::string> wordsOf(const std::string& text) {
     return out;
 }
 
+// The rest of a directive's logical line from `from`, comments and
+// escaped newlines removed; `end` is set past it.
+std::string directiveRest(const std::string& text, std::size_t from, std::size_t& end) {
+    std::string out;
+    std::size_t i = from;
+    while (i < text.size() && text[i] != '\n') {
+        if (text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == '\n' || text[i + 1] == '\r')) {
+            i = text.find('\n', i);
+            i = i == std::string::npos ? text.size() : i + 1;
+            continue;
+        }
+        if (text[i] == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+            std::size_t close = text.find("*/", i + 2);
+            i = close == std::string::npos ? text.size() : close + 2;
+            out += ' ';
+            continue;
+        }
+        if (text[i] == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+            i = text.find('\n', i);
+            if (i == std::string::npos) i = text.size();
+            break;
+        }
+        out += text[i++];
+    }
+    end = i < text.size() ? i + 1 : text.size();
+    std::size_t a = out.find_first_not_of(" \t\r");
+    std::size_t b = out.find_last_not_of(" \t\r");
+    return a == std::string::npos ? std::string() : out.substr(a, b - a + 1);
+}
+
+// The conditional groups open at a point of a header, each with the value
+// of its branch being read.
+class ConditionStack {
+public:
+    using Value = PreprocessorCondition::Value;
+
+    void step(const std::string& directive, const std::string& rest) {
+        if (directive == "endif") {
+            if (!groups_.empty()) groups_.pop_back();
+            return;
+        }
+        if (directive == "if" || directive == "ifdef" || directive == "ifndef") {
+            Value v = directive == "if" ? PreprocessorCondition::ofIf(rest) : PreprocessorCondition::ofDefined(firstWord(rest));
+            if (directive == "ifndef") v = v == Value::True ? Value::False : v == Value::False ? Value::True : v;
+            groups_.push_back({v, v == Value::True, v == Value::Unknown, "#" + directive + " " + rest, ""});
+            groups_.back().branch = groups_.back().first;
+            return;
+        }
+        if (groups_.empty()) return;
+        Group& g = groups_.back();
+        if (directive == "else") {
+            g.value = g.taken ? Value::False : g.unknownBefore ? Value::Unknown : Value::True;
+            g.branch = "#else of " + g.first;
+        } else {  // elif
+            Value v = g.taken ? Value::False : PreprocessorCondition::ofIf(rest);
+            if (v == Value::True && g.unknownBefore) v = Value::Unknown;
+            g.value = v;
+            g.branch = g.taken ? "#elif after " + g.first : "#elif " + rest;
+        }
+        g.taken = g.taken || g.value == Value::True;
+        g.unknownBefore = g.unknownBefore || g.value == Value::Unknown;
+    }
+
+    // The index in `conditions` of the innermost branch that does not hold
+    // (added when new), or -1 when every branch open may hold.
+    long hiddenBy(std::vector<std::string>& conditions) const {
+        for (auto g = groups_.rbegin(); g != groups_.rend(); ++g) {
+            if (g->value != Value::False) continue;
+            auto at = std::find(conditions.begin(), conditions.end(), g->branch);
+            if (at == conditions.end()) at = conditions.insert(conditions.end(), g->branch);
+            return static_cast<long>(at - conditions.begin());
+        }
+        return -1;
+    }
+
+private:
+    static std::string_view firstWord(const std::string& rest) {
+        std::size_t end = 0;
+        while (end < rest.size() && isIdentChar(rest[end])) ++end;
+        return std::string_view(rest).substr(0, end);
+    }
+    struct Group {
+        Value value;
+        bool taken;          // a branch so far holds
+        bool unknownBefore;  // a branch so far may hold
+        std::string first;   // "#ifdef __x86_64__"
+        std::string branch;  // the branch being read, as a message names it
+    };
+    std::vector<Group> groups_;
+};
+
 }  // namespace
 
 struct BuildCheck::Header {
@@ -43,9 +136,13 @@ struct BuildCheck::Header {
         bool next = false;  // #include_next: searched from the root after this file's
         std::string path;   // where it was found ("" when nowhere), once resolved
         std::size_t root = 0;
+        bool hidden = false;  // under a condition that does not hold here
     };
     std::string text;                                   // the file, which the identifiers point into
     std::unordered_set<std::string_view> identifiers;
+    // Names only under a condition that does not hold here, and which one.
+    std::unordered_map<std::string_view, std::size_t> hiddenIdentifiers;
+    std::vector<std::string> conditions;
     std::vector<Include> includes;
     std::string folder;
     bool resolved = false;      // the includes' paths are known
@@ -143,6 +240,8 @@ BuildCheck::Header& BuildCheck::read(const std::string& path) {
         for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, got);
         std::fclose(file);
     }
+    ConditionStack conditions;
+    long hidden = -1;  // the condition hiding what is read, in header->conditions, or -1
     bool lineStart = true;
     for (std::size_t i = 0; i < text.size();) {
         char c = text[i];
@@ -167,6 +266,14 @@ BuildCheck::Header& BuildCheck::read(const std::string& path) {
             std::size_t word = j;
             while (j < text.size() && isIdentChar(text[j])) ++j;
             std::string directive = text.substr(word, j - word);
+            if (directive == "if" || directive == "ifdef" || directive == "ifndef" || directive == "elif" ||
+                directive == "else" || directive == "endif") {
+                std::string condition = directiveRest(text, j, i);
+                conditions.step(directive, condition);
+                hidden = conditions.hiddenBy(header->conditions);
+                lineStart = true;
+                continue;
+            }
             if (directive == "include" || directive == "include_next") {
                 while (j < text.size() && (text[j] == ' ' || text[j] == '\t')) ++j;
                 if (j < text.size() && (text[j] == '<' || text[j] == '"')) {
@@ -175,7 +282,7 @@ BuildCheck::Header& BuildCheck::read(const std::string& path) {
                     std::size_t eol = text.find('\n', j);
                     if (end != std::string::npos && end < eol)
                         header->includes.push_back({text.substr(j + 1, end - j - 1), close == '"',
-                                                    directive == "include_next", "", 0});
+                                                    directive == "include_next", "", 0, hidden >= 0});
                 }
                 i = text.find('\n', j);
                 if (i == std::string::npos) i = text.size();
@@ -195,7 +302,9 @@ BuildCheck::Header& BuildCheck::read(const std::string& path) {
         if (isIdentStart(c)) {
             std::size_t j = i;
             while (j < text.size() && isIdentChar(text[j])) ++j;
-            header->identifiers.emplace(std::string_view(text).substr(i, j - i));
+            std::string_view identifier = std::string_view(text).substr(i, j - i);
+            if (hidden < 0) header->identifiers.emplace(identifier);
+            else header->hiddenIdentifiers.emplace(identifier, static_cast<std::size_t>(hidden));
             i = j;
             lineStart = false;
             continue;
@@ -232,7 +341,7 @@ const std::vector<const BuildCheck::Header*>& BuildCheck::closure(const std::str
             h.resolved = true;
         }
         for (const auto& inc : h.includes)
-            if (!inc.path.empty() && !seen.count(inc.path)) stack.push_back({inc.path, inc.root});
+            if (!inc.hidden && !inc.path.empty() && !seen.count(inc.path)) stack.push_back({inc.path, inc.root});
     }
     return closures_.emplace(top, std::move(out)).first->second;
 }
@@ -298,5 +407,15 @@ std::string BuildCheck::problem(const std::string& includes, const std::string& 
                 for (const auto& n : names)
                     if (h->identifiers.count(std::string_view(n))) return "";
     if (files.empty()) return "the page names no header that declares " + name;
+    // Declared, but only under a condition "#define _GNU_SOURCE" does not meet here.
+    for (const auto& [path, root] : files)
+        for (const Header* h : closure(path, root))
+            if (!number || h->machineTable)
+                for (const auto& n : names) {
+                    auto hidden = h->hiddenIdentifiers.find(std::string_view(n));
+                    if (hidden != h->hiddenIdentifiers.end())
+                        return "the headers declare " + name + " only under " + h->conditions[hidden->second] +
+                               ", which does not hold with _GNU_SOURCE here";
+                }
     return name + " is not declared by " + includes + " here";
 }

@@ -169,15 +169,12 @@ TEST(LibcBuild, RecordsCompileWithTheirOwnIncludesOrSayWhyNot) {
             if (!again.count(f)) stillFailing.erase(f);
     }
 
-    // The headers declare these under conditions _GNU_SOURCE does not meet
-    // (or for another machine); the importer reads no conditions.
-    const std::set<std::string> kHiddenByConditions = {"bsd_signal", "re_comp", "re_exec", "vm86"};
     std::string unexplained;
     int explainedCount = 0;
     for (const auto& f : failed) {
         const FunctionDescription& d = recordOf.at(f);
         if (d.errors().empty()) {
-            if (!kHiddenByConditions.count(d.key())) unexplained += " " + d.key();
+            unexplained += " " + d.key();
         } else {
             ++explainedCount;
         }
