@@ -284,6 +284,19 @@ ManImport::MadeRecord ManImport::makeRecord(PageFunction& f, const RoffDocument&
         bool systemCall = d.callName() != d.name();
         std::string called = systemCall ? "SYS_" + d.name() : d.name();
         std::string problem = buildProblem(d.includes(), called);
+        // The C library has since declared some calls in its own headers
+        // rather than the kernel's the page names (close_range in
+        // <unistd.h>, clock_adjtime in <time.h>): the record names the one
+        // that does.
+        if (!systemCall && problem.find(" is not declared") != std::string::npos)
+            for (const char* header : {"<unistd.h>", "<time.h>"}) {
+                std::string more = d.includes().empty() ? header : d.includes() + " " + header;
+                if (d.includes().find(header) == std::string::npos && buildProblem(more, called).empty()) {
+                    d.setIncludes(more);
+                    problem.clear();
+                    break;
+                }
+            }
         // A page that says its plain prototype has no wrapper, or that
         // the headers hide it, is believed over the headers' words.
         if (problem.empty() && !systemCall) {

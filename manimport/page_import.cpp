@@ -889,6 +889,9 @@ std::string buildHint(const RoffDocument& page, bool libraryToo) {
                 for (const char* lead : {"removed in linux ", "before linux "}) {
                     std::size_t at = l.find(lead);
                     if (at == std::string::npos) continue;
+                    // "Before Linux 2.0, the permitted range was ..." tells of an
+                    // old behaviour, not of a call that is gone.
+                    if (lead[0] == 'b' && l.rfind("only", at) == std::string::npos) continue;
                     std::size_t from = at + std::string(lead).size();
                     std::size_t end = from;
                     while (end < l.size() && (std::isdigit(static_cast<unsigned char>(l[end])) || l[end] == '.')) ++end;

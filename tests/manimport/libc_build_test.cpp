@@ -149,6 +149,12 @@ TEST(LibcBuild, RecordsCompileWithTheirOwnIncludesOrSayWhyNot) {
             EXPECT_EQ(d.includes().rfind("<sys/pidfd.h>", 0), 0u) << d.includes();
         }
     }
+    // A call the C library now declares in a header of its own rather than
+    // the kernel's one the page names gets that header too.
+    for (const auto& [file, d] : recordOf)
+        if (d.key() == "close_range" && BuildCheck().problem("<unistd.h>", "close_range").empty()) {
+            EXPECT_NE(d.includes().find("<unistd.h>"), std::string::npos) << d.includes();
+        }
     std::set<std::string> failed = failing(files, {}, folder, "plain");
 
     // A record that names the folder its header lies in is tried with it.

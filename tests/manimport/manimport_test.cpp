@@ -125,7 +125,8 @@ TEST(ManImportPages, EachPageGivesItsRecords) {
           {"complexDeclarators", 1}, {"notFunctions", 4}}},
         // syscall(SYS_x, ...) forms under their own names, the wrapper
         // winning over its raw form, a macro without a result type, and a
-        // function the NAME section gives declared further down the page.
+        // function the NAME section gives declared further down the page;
+        // an include line's comment that goes on over the next line.
         {"rawcall.2", "rawcall(2)", "rawcall.expected",
          {{"functionsImported", 4}, {"systemCalls", 1}, {"untypedArguments", 1}, {"repeatedInPage", 1}}},
         // A page that lists its functions in its body, each with its own text.
@@ -363,6 +364,29 @@ TEST(ManImportBuildCheck, ConditionsUnderGnuSource) {
     }
     EXPECT_EQ(PreprocessorCondition::ofDefined("_GNU_SOURCE"), V::True);
     EXPECT_EQ(PreprocessorCondition::ofDefined("MY_GUARD_H"), V::Unknown);
+}
+
+// What a page says keeps its call from building, and what only tells of
+// an old behaviour.
+TEST(ManImportBuildCheck, HintsComeFromWhatThePageSays) {
+    struct Case {
+        const char* notes;
+        const char* hint;
+    };
+    const Case cases[] = {
+        {"This system call was present only in kernels before Linux 2.6.", "removed in Linux 2.6"},
+        {"It was removed in Linux 3.1.", "removed in Linux 3.1"},
+        {"Before Linux 2.0, the permitted range was (\\-131072, +131072).", ""},
+        {"Before Linux 4.15, all commands required the CAP_SYS_ADMIN capability.", ""},
+        {"This call is specific to Linux on s390.", "s390 only"},
+        {"This function is not in glibc.", "not in glibc"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.notes);
+        std::string page = ".TH hint 2\n.SH NAME\nhint \\- a call\n.SH SYNOPSIS\n.nf\n.B int hint(void);\n.fi\n"
+                           ".SH NOTES\n" + std::string(c.notes) + "\n";
+        EXPECT_EQ(buildHint(RoffDocument::parse(page), false), c.hint);
+    }
 }
 
 TEST(ManImportRoff, EscapesBecomeTextAndItalicsAreNoted) {
