@@ -225,9 +225,18 @@ std::string BuildCheck::locate(const std::string& header, std::size_t from, std:
     return known->second.first;
 }
 
-BuildCheck::Header& BuildCheck::read(const std::string& path) {
+BuildCheck::Header& BuildCheck::read(const std::string& path, std::unique_lock<std::mutex>& hold) {
     auto found = headers_.find(path);
     if (found != headers_.end()) return *found->second;
+    // Read and searched without the lock, so that other threads' checks go
+    // on meanwhile; the first one read is kept.
+    hold.unlock();
+    std::unique_ptr<Header> header = load(path);
+    hold.lock();
+    return *headers_.emplace(path, std::move(header)).first->second;
+}
+
+std::unique_ptr<BuildCheck::Header> BuildCheck::load(const std::string& path) const {
     auto header = std::make_unique<Header>();
     std::filesystem::path file(path);
     header->folder = file.parent_path().string();
@@ -312,10 +321,11 @@ BuildCheck::Header& BuildCheck::read(const std::string& path) {
         if (c != ' ' && c != '\t' && c != '\r') lineStart = false;
         ++i;
     }
-    return *headers_.emplace(path, std::move(header)).first->second;
+    return header;
 }
 
-const std::vector<const BuildCheck::Header*>& BuildCheck::closure(const std::string& top, std::size_t topRoot) {
+const std::vector<const BuildCheck::Header*>& BuildCheck::closure(const std::string& top, std::size_t topRoot,
+                                                                  std::unique_lock<std::mutex>& hold) {
     auto known = closures_.find(top);
     if (known != closures_.end()) return known->second;
     std::vector<const Header*> out;
@@ -325,7 +335,7 @@ const std::vector<const BuildCheck::Header*>& BuildCheck::closure(const std::str
         auto [path, root] = stack.back();
         stack.pop_back();
         if (!seen.insert(path).second) continue;
-        Header& h = read(path);
+        Header& h = read(path, hold);
         // Of the kernel's tables of system call numbers only this machine's counts.
         if (h.numberTable && !h.machineTable) continue;
         out.push_back(&h);
@@ -367,6 +377,7 @@ std::string BuildCheck::ownFolderOf(const std::string& header) {
 }
 
 std::string BuildCheck::problem(const std::string& includes, const std::string& name) {
+    std::unique_lock<std::mutex> hold(lock_);
     std::vector<std::pair<std::string, std::size_t>> files;
     for (const auto& word : wordsOf(includes)) {
         if (word.size() < 3 || (word.front() != '<' && word.front() != '"')) continue;
@@ -402,14 +413,14 @@ std::string BuildCheck::problem(const std::string& includes, const std::string& 
     // (bits/syscall.h names every machine's, each under a condition).
     bool number = wanted.compare(0, 5, "__NR_") == 0;
     for (const auto& [path, root] : files)
-        for (const Header* h : closure(path, root))
+        for (const Header* h : closure(path, root, hold))
             if (!number || h->machineTable)
                 for (const auto& n : names)
                     if (h->identifiers.count(std::string_view(n))) return "";
     if (files.empty()) return "the page names no header that declares " + name;
     // Declared, but only under a condition "#define _GNU_SOURCE" does not meet here.
     for (const auto& [path, root] : files)
-        for (const Header* h : closure(path, root))
+        for (const Header* h : closure(path, root, hold))
             if (!number || h->machineTable)
                 for (const auto& n : names) {
                     auto hidden = h->hiddenIdentifiers.find(std::string_view(n));

@@ -228,7 +228,6 @@ void ManImport::countFigures(const RecordFigures& f, int sign) {
 }
 
 std::string ManImport::buildProblem(const std::string& includes, const std::string& name) {
-    std::lock_guard<std::mutex> hold(buildCheckLock_);
     return buildCheck_->problem(includes, name);
 }
 

@@ -6,7 +6,6 @@
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <utility>
@@ -91,8 +90,8 @@ private:
         std::vector<MadeRecord> records;
     };
     // Reading, parsing and making the records of a page (the build check
-    // included) run on several threads at once; only the build check's
-    // caches are shared, behind buildCheckLock_.
+    // included) run on several threads at once; only the build check is
+    // shared, and it guards its own caches.
     ReadPage readPage(std::string_view source, const std::string& pageName);
     ReadPage readFile(const std::string& path, const std::string& pageName);
     MadeRecord makeRecord(PageFunction& f, const RoffDocument& document, std::optional<std::string>& forced,
@@ -112,6 +111,5 @@ private:
     std::map<std::string, Kept, KeyOrder> records_;  // key -> record
     ImportCounts counts_;
     std::unique_ptr<BuildCheck> buildCheck_;  // none: records are not checked
-    std::mutex buildCheckLock_;
     std::set<std::pair<unsigned long, unsigned long>> readFiles_;  // device and inode of the pages read
 };
