@@ -137,16 +137,21 @@ void ManImport::addListed(std::vector<std::string> files) {
     readInOrder(pages, false);
 }
 
-std::string ManImport::nameToRead(const std::string& path) {
+bool ManImport::firstRead(const std::string& path) {
     // Installed pages are often links to the page that describes a whole
-    // family; each file is read once, under its own name.
+    // family; each file is read once.
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0) {
         if (!readFiles_.insert({info.st_dev, info.st_ino}).second) {
             ++counts_.aliasPages;
-            return "";
+            return false;
         }
     }
+    return true;
+}
+
+std::string ManImport::nameToRead(const std::string& path) {
+    // A link is read under the name of the page it leads to.
     std::string name = path;
     std::error_code error;
     if (std::filesystem::is_symlink(path, error)) {
@@ -175,8 +180,7 @@ void ManImport::readInOrder(const std::vector<std::string>& paths, bool named) {
     };
     std::vector<Job> jobs;
     for (const auto& path : paths) {
-        std::string name = nameToRead(path);
-        if (!name.empty()) jobs.push_back({path, std::move(name), {}});
+        if (firstRead(path)) jobs.push_back({path, "", {}});
     }
     // Reading, expanding and parsing a page touch nothing shared: they run
     // on a few threads while this one merges the records in the pages'
@@ -186,6 +190,7 @@ void ManImport::readInOrder(const std::vector<std::string>& paths, bool named) {
     std::vector<std::atomic<bool>> done(jobs.size());
     auto readOne = [&](std::size_t k) {
         try {
+            jobs[k].name = nameToRead(jobs[k].path);
             jobs[k].page = readFile(jobs[k].path, jobs[k].name);
         } catch (const std::exception& e) {  // out of memory: that page fails, the run goes on
             jobs[k].page = ReadPage{};

@@ -97,8 +97,10 @@ private:
     MadeRecord makeRecord(PageFunction& f, const RoffDocument& document, std::optional<std::string>& forced,
                           std::optional<std::string> (&hints)[2]);
     std::string buildProblem(const std::string& includes, const std::string& name);
-    // The page name a file is read under, or "" when the file was read already.
-    std::string nameToRead(const std::string& path);
+    // False when the file was read already (through another link to it).
+    bool firstRead(const std::string& path);
+    // The page name a file is read under; it touches nothing shared.
+    static std::string nameToRead(const std::string& path);
     // Reads the files (several at once) and merges their records in order;
     // `named`: the user named them, so one that cannot be read fails the run.
     void readInOrder(const std::vector<std::string>& paths, bool named);
