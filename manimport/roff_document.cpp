@@ -83,15 +83,22 @@ struct Line {
 std::vector<std::string> macroArguments(std::string_view rest) {
     std::vector<std::string> args;
     std::size_t i = 0;
-    while (i < rest.size()) {
-        while (i < rest.size() && (rest[i] == ' ' || rest[i] == '\t')) ++i;
-        if (i >= rest.size()) break;
-        std::string arg;
+    const std::size_t n = rest.size();
+    while (i < n) {
+        while (i < n && (rest[i] == ' ' || rest[i] == '\t')) ++i;
+        if (i >= n) break;
+        std::string& arg = args.emplace_back();
         if (rest[i] == '"') {
             ++i;
-            while (i < rest.size()) {
+            // Runs without quotes or escapes are copied whole.
+            while (i < n) {
+                std::size_t run = i;
+                while (run < n && rest[run] != '"' && rest[run] != '\\') ++run;
+                arg.append(rest.data() + i, run - i);
+                i = run;
+                if (i >= n) break;
                 if (rest[i] == '"') {
-                    if (i + 1 < rest.size() && rest[i + 1] == '"') {
+                    if (i + 1 < n && rest[i + 1] == '"') {
                         arg += '"';
                         i += 2;
                         continue;
@@ -99,18 +106,17 @@ std::vector<std::string> macroArguments(std::string_view rest) {
                     ++i;
                     break;
                 }
-                if (rest[i] == '\\' && i + 1 < rest.size()) {
-                    arg += rest[i++];
-                }
-                arg += rest[i++];
+                // An escape and the character after it, as written.
+                std::size_t take = i + 1 < n ? 2 : 1;
+                arg.append(rest.data() + i, take);
+                i += take;
             }
         } else {
-            while (i < rest.size() && rest[i] != ' ' && rest[i] != '\t') {
-                if (rest[i] == '\\' && i + 1 < rest.size()) arg += rest[i++];
-                arg += rest[i++];
-            }
+            std::size_t end = i;
+            while (end < n && rest[end] != ' ' && rest[end] != '\t') end += rest[end] == '\\' && end + 1 < n ? 2 : 1;
+            arg.assign(rest.data() + i, end - i);
+            i = end;
         }
-        args.push_back(arg);
     }
     return args;
 }
@@ -547,20 +553,17 @@ std::string RoffDocument::renderInline(std::string_view text, std::vector<std::s
             run.clear();
             return;
         }
-        std::string word;
-        auto push = [&] {
-            // Keep the name itself: punctuation around it is not part of it.
-            std::size_t a = 0, b = word.size();
-            while (a < b && !std::isalnum(static_cast<unsigned char>(word[a])) && word[a] != '_') ++a;
-            while (b > a && !std::isalnum(static_cast<unsigned char>(word[b - 1])) && word[b - 1] != '_') --b;
-            if (b > a) into->push_back(word.substr(a, b - a));
-            word.clear();
-        };
-        for (char c : run) {
-            if (c == ' ' || c == '\t' || c == ',') push();
-            else word += c;
+        // Word by word, keeping the name itself: punctuation around it is not part of it.
+        auto keep = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+        for (std::size_t i = 0, n = run.size(); i <= n;) {
+            std::size_t end = i;
+            while (end < n && run[end] != ' ' && run[end] != '\t' && run[end] != ',') ++end;
+            std::size_t a = i, b = end;
+            while (a < b && !keep(run[a])) ++a;
+            while (b > a && !keep(run[b - 1])) --b;
+            if (b > a) into->emplace_back(run, a, b - a);
+            i = end + 1;
         }
-        push();
         run.clear();
     };
     auto endItalic = [&] { words(italicRun, italics); };
