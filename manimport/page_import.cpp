@@ -47,7 +47,10 @@ std::string trimmed(const std::string& s) {
     return s.substr(a, b - a);
 }
 
-bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+// The C locale's letters and digits, without a library call per character.
+bool isWordChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
 
 bool hasWord(const std::string& text, const std::string& word) {
     for (std::size_t pos = text.find(word); pos != std::string::npos; pos = text.find(word, pos + 1)) {
@@ -524,21 +527,27 @@ std::map<std::string, std::string> describeParameters(const RoffSection& synopsi
         }
     }
     if (described.size() < parameterNames.size()) {
+        // Only words as long as some parameter's name can be one.
+        std::size_t shortest = std::string::npos, longest = 0;
+        for (const auto& n : parameterNames) {
+            shortest = std::min(shortest, n.size());
+            longest = std::max(longest, n.size());
+        }
         for (std::size_t i = 0; i < paragraphs.size(); ++i) {
             if (!paragraphs[i].description) continue;
             for (const auto& sentence : paragraphSentences(i)) {
                 if (looksLikeCode(sentence)) continue;
-                std::string word;
-                auto take = [&] {
-                    if (!word.empty() && parameterNames.count(word) && !described.count(word))
-                        described[word] = oneLine(sentence);
-                    word.clear();
-                };
-                for (char c : sentence) {
-                    if (isWordChar(c)) word += c;
-                    else take();
+                for (std::size_t at = 0, n = sentence.size(); at < n;) {
+                    while (at < n && !isWordChar(sentence[at])) ++at;
+                    std::size_t end = at;
+                    while (end < n && isWordChar(sentence[end])) ++end;
+                    std::size_t length = end - at;
+                    if (length > 0 && length >= shortest && length <= longest) {
+                        std::string word = sentence.substr(at, length);
+                        if (parameterNames.count(word) && !described.count(word)) described[word] = oneLine(sentence);
+                    }
+                    at = end;
                 }
-                take();
             }
         }
     }

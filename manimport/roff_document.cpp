@@ -554,7 +554,9 @@ std::string RoffDocument::renderInline(std::string_view text, std::vector<std::s
             return;
         }
         // Word by word, keeping the name itself: punctuation around it is not part of it.
-        auto keep = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+        auto keep = [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        };
         for (std::size_t i = 0, n = run.size(); i <= n;) {
             std::size_t end = i;
             while (end < n && run[end] != ' ' && run[end] != '\t' && run[end] != ',') ++end;
