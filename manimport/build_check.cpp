@@ -80,7 +80,7 @@ public:
         if (directive == "if" || directive == "ifdef" || directive == "ifndef") {
             Value v = directive == "if" ? PreprocessorCondition::ofIf(rest) : PreprocessorCondition::ofDefined(firstWord(rest));
             if (directive == "ifndef") v = v == Value::True ? Value::False : v == Value::False ? Value::True : v;
-            groups_.push_back({v, v == Value::True, v == Value::Unknown, "#" + directive + " " + rest, ""});
+            groups_.push_back({v, v == Value::True, v == Value::Unknown, "#" + directive + " " + rest, "", -1});
             groups_.back().branch = groups_.back().first;
             return;
         }
@@ -95,18 +95,21 @@ public:
             g.value = v;
             g.branch = g.taken ? "#elif after " + g.first : "#elif " + rest;
         }
+        g.index = -1;
         g.taken = g.taken || g.value == Value::True;
         g.unknownBefore = g.unknownBefore || g.value == Value::Unknown;
     }
 
     // The index in `conditions` of the innermost branch that does not hold
     // (added when new), or -1 when every branch open may hold.
-    long hiddenBy(std::vector<std::string>& conditions) const {
+    long hiddenBy(std::vector<std::string>& conditions) {
         for (auto g = groups_.rbegin(); g != groups_.rend(); ++g) {
             if (g->value != Value::False) continue;
-            auto at = std::find(conditions.begin(), conditions.end(), g->branch);
-            if (at == conditions.end()) at = conditions.insert(conditions.end(), g->branch);
-            return static_cast<long>(at - conditions.begin());
+            if (g->index < 0) {
+                g->index = static_cast<long>(conditions.size());
+                conditions.push_back(g->branch);
+            }
+            return g->index;
         }
         return -1;
     }
@@ -123,6 +126,7 @@ private:
         bool unknownBefore;  // a branch so far may hold
         std::string first;   // "#ifdef __x86_64__"
         std::string branch;  // the branch being read, as a message names it
+        long index = -1;     // where `branch` is in the header's conditions, once there
     };
     std::vector<Group> groups_;
 };
