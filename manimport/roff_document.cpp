@@ -5,6 +5,14 @@
 
 namespace {
 
+// A request's name against a literal, compared inline: most names are two letters.
+inline bool is(std::string_view name, std::string_view literal) {
+    if (name.size() != literal.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (name[i] != literal[i]) return false;
+    return true;
+}
+
 // The C locale's blanks, without a library call per character.
 inline bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
@@ -254,7 +262,7 @@ void Builder::controlLine(std::string_view line) {
         }
         return out;
     };
-    bool conditional = name.size() == 2 && (name == "ie" || name == "if" || name == "el");
+    bool conditional = name.size() == 2 && (is(name, "ie") || is(name, "if") || is(name, "el"));
     if (conditional) {
         // Only one-line bodies that are requests themselves (".ds Aq \(aq")
         // matter here; blocks in \{ \} and text bodies are left out.
@@ -267,7 +275,7 @@ void Builder::controlLine(std::string_view line) {
             taken = condition(rest.substr(a, b - a));
             a = b;
             while (a < rest.size() && (rest[a] == ' ' || rest[a] == '\t')) ++a;
-            if (name == "ie") lastIfElseTaken_ = taken;
+            if (is(name, "ie")) lastIfElseTaken_ = taken;
         } else {
             taken = !lastIfElseTaken_;
         }
@@ -280,7 +288,7 @@ void Builder::controlLine(std::string_view line) {
         }
         return;
     }
-    if (name[0] == 'd' && (name == "ds" || name == "ds1")) {
+    if (name[0] == 'd' && (is(name, "ds") || is(name, "ds1"))) {
         std::size_t a = 0;
         while (a < rest.size() && (rest[a] == ' ' || rest[a] == '\t')) ++a;
         std::size_t b = a;
@@ -292,12 +300,12 @@ void Builder::controlLine(std::string_view line) {
         if (!key.empty()) strings_[key] = render(value);
         return;
     }
-    if (name == "TH") {
+    if (is(name, "TH")) {
         if (!arguments().empty()) title_ = render(arguments()[0]);
         if (arguments().size() > 1) number_ = render(arguments()[1]);
-    } else if (name == "so") {
+    } else if (is(name, "so")) {
         included_ = collapse(rest);
-    } else if (name == "SH") {
+    } else if (is(name, "SH")) {
         breakParagraph();
         noFill_ = false;
         tagLinesWanted_ = 0;
@@ -305,35 +313,35 @@ void Builder::controlLine(std::string_view line) {
         sections_.push_back({upper(collapse(render(joinArgs(" ")))), {}});
         depth_ = 0;
         nextContinuation_ = false;
-    } else if (name == "SS") {
+    } else if (is(name, "SS")) {
         breakParagraph();
         tagLinesWanted_ = 0;
         pendingTags_.clear();
         paragraph().lines.push_back(collapse(render(joinArgs(" "), &paragraph().italicWords)));
         breakParagraph();
-    } else if (name == "PP" || name == "P" || name == "LP" || name == "HP") {
+    } else if (is(name, "PP") || is(name, "P") || is(name, "LP") || is(name, "HP")) {
         breakParagraph();
         nextContinuation_ = false;
-    } else if (name == "RS") {
+    } else if (is(name, "RS")) {
         breakParagraph();
         ++depth_;
-    } else if (name == "RE") {
+    } else if (is(name, "RE")) {
         breakParagraph();
         if (depth_ > 0) --depth_;
-    } else if (name == "sp") {
+    } else if (is(name, "sp")) {
         if (noFill_) paragraph().lines.push_back("");
         else breakParagraph();
-    } else if (name == "br") {
+    } else if (is(name, "br")) {
         if (open_ && !fillLine_.empty()) {
             collapseInPlace(fillLine_);
             sections_.back().paragraphs.back().lines.push_back(std::move(fillLine_));
             fillLine_.clear();
         }
-    } else if (name == "TP") {
+    } else if (is(name, "TP")) {
         breakParagraph();
         nextContinuation_ = false;
         tagLinesWanted_ = 1;
-    } else if (name == "TQ") {
+    } else if (is(name, "TQ")) {
         // Another tag for the same body: the open tag paragraph has none yet.
         if (open_ && sections_.back().paragraphs.back().lines.empty() && fillLine_.empty()) {
             pendingTags_ = std::move(sections_.back().paragraphs.back().tags);
@@ -341,29 +349,29 @@ void Builder::controlLine(std::string_view line) {
             open_ = false;
         }
         tagLinesWanted_ = 1;
-    } else if (name == "IP") {
+    } else if (is(name, "IP")) {
         breakParagraph();
         std::string tag = arguments().empty() ? "" : collapse(render(arguments()[0]));
         // A bullet or an empty tag indents more text of the item before.
         if (!tag.empty() && tag != "*" && tag != "-") pendingTags_.push_back(tag);
         else nextContinuation_ = true;
-    } else if (name == "nf" || name == "EX") {
+    } else if (is(name, "nf") || is(name, "EX")) {
         breakParagraph();
         noFill_ = true;
-        example_ = name == "EX";
-    } else if (name == "fi" || name == "EE") {
+        example_ = is(name, "EX");
+    } else if (is(name, "fi") || is(name, "EE")) {
         breakParagraph();
         noFill_ = false;
         example_ = false;
-    } else if (name == "TS") {
+    } else if (is(name, "TS")) {
         breakParagraph();
         inTable_ = true;
         tableFormatDone_ = false;
         tableTab_ = '\t';
-    } else if (name == "de" || name == "de1" || name == "am") {
+    } else if (is(name, "de") || is(name, "de1") || is(name, "am")) {
         skippingDefinition_ = true;
-    } else if (name == "B" || name == "I" || name == "SM" || name == "SB") {
-        char font = name == "I" ? 'I' : name == "B" || name == "SB" ? 'B' : 'R';
+    } else if (is(name, "B") || is(name, "I") || is(name, "SM") || is(name, "SB")) {
+        char font = is(name, "I") ? 'I' : is(name, "B") || is(name, "SB") ? 'B' : 'R';
         std::string text = joinArgs(" ");
         if (arguments().empty()) return;  // the font applies to the next line; rare in these pages
         std::string line;
