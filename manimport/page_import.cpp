@@ -855,9 +855,10 @@ std::string forcedBuildHint(const RoffDocument& page) {
             // Read for every page, so matched as the pages write it, not lowered first.
             std::string text = paragraph.text();
             auto has = [&](const char* phrase) { return text.find(phrase) != std::string::npos; };
-            if (has("t expose the function declaration") || has("do not expose the function declaration"))
-                return "the C library's headers no longer declare it";
-            if (has("here is no glibc wrapper") || has("no libc or glibc support")) return "no glibc wrapper";
+            // "... don't expose" and "... do not expose" alike.
+            if (has("t expose the function declaration")) return "the C library's headers no longer declare it";
+            if (has("glibc") && (has("here is no glibc wrapper") || has("no libc or glibc support")))
+                return "no glibc wrapper";
         }
     }
     return "";
