@@ -66,6 +66,21 @@ std::string directiveRest(const std::string& text, std::size_t from, std::size_t
     return a == std::string::npos ? std::string() : out.substr(a, b - a + 1);
 }
 
+// A condition as a record's one line may show it: no control characters,
+// no tag opening, not too long.
+std::string shownCondition(const std::string& condition) {
+    constexpr std::size_t kMost = 160;
+    std::string out;
+    for (char c : condition) {
+        if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
+        if (c == ' ' && !out.empty() && out.back() == ' ') continue;
+        if (c == '@' && !out.empty() && out.back() == '[') out += ' ';
+        out += c;
+    }
+    if (out.size() > kMost) out = out.substr(0, kMost - 3) + "...";
+    return out;
+}
+
 // The conditional groups open at a point of a header, each with the value
 // of its branch being read.
 class ConditionStack {
@@ -429,7 +444,7 @@ std::string BuildCheck::problem(const std::string& includes, const std::string& 
                 for (const auto& n : names) {
                     auto hidden = h->hiddenIdentifiers.find(std::string_view(n));
                     if (hidden != h->hiddenIdentifiers.end())
-                        return "the headers declare " + name + " only under " + h->conditions[hidden->second] +
+                        return "the headers declare " + name + " only under " + shownCondition(h->conditions[hidden->second]) +
                                ", which does not hold with _GNU_SOURCE here";
                 }
     return name + " is not declared by " + includes + " here";
