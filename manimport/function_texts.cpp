@@ -4,7 +4,9 @@
 
 namespace {
 
-bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool isWordChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
 
 // A sentence's opening function name: "strncpy()", "openat():", "creat(),".
 std::string labelName(const std::string& word) {

@@ -137,16 +137,21 @@ void ManImport::addListed(std::vector<std::string> files) {
     readInOrder(pages, false);
 }
 
-std::string ManImport::nameToRead(const std::string& path) {
+bool ManImport::firstRead(const std::string& path) {
     // Installed pages are often links to the page that describes a whole
-    // family; each file is read once, under its own name.
+    // family; each file is read once.
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0) {
         if (!readFiles_.insert({info.st_dev, info.st_ino}).second) {
             ++counts_.aliasPages;
-            return "";
+            return false;
         }
     }
+    return true;
+}
+
+std::string ManImport::nameToRead(const std::string& path) {
+    // A link is read under the name of the page it leads to.
     std::string name = path;
     std::error_code error;
     if (std::filesystem::is_symlink(path, error)) {
@@ -175,8 +180,7 @@ void ManImport::readInOrder(const std::vector<std::string>& paths, bool named) {
     };
     std::vector<Job> jobs;
     for (const auto& path : paths) {
-        std::string name = nameToRead(path);
-        if (!name.empty()) jobs.push_back({path, std::move(name), {}});
+        if (firstRead(path)) jobs.push_back({path, "", {}});
     }
     // Reading, expanding and parsing a page touch nothing shared: they run
     // on a few threads while this one merges the records in the pages'
@@ -186,6 +190,7 @@ void ManImport::readInOrder(const std::vector<std::string>& paths, bool named) {
     std::vector<std::atomic<bool>> done(jobs.size());
     auto readOne = [&](std::size_t k) {
         try {
+            jobs[k].name = nameToRead(jobs[k].path);
             jobs[k].page = readFile(jobs[k].path, jobs[k].name);
         } catch (const std::exception& e) {  // out of memory: that page fails, the run goes on
             jobs[k].page = ReadPage{};
@@ -215,7 +220,6 @@ void ManImport::readInOrder(const std::vector<std::string>& paths, bool named) {
         }
         jobs[k].page.failure = named;
         addRead(std::move(jobs[k].page));
-        jobs[k].page = ReadPage{};  // its document is not needed any more
     }
     for (auto& h : helpers) h.join();
 }
@@ -228,13 +232,17 @@ void ManImport::countFigures(const RecordFigures& f, int sign) {
     counts_.withAlternatives += sign * f.withAlternatives;
 }
 
+std::string ManImport::buildProblem(const std::string& includes, const std::string& name) {
+    return buildCheck_->problem(includes, name);
+}
+
 bool ManImport::preferWrapper(FunctionDescription& d) {
     // The C library may have gained a wrapper since the page was written
     // (pidfd_open in <sys/pidfd.h>, mount_setattr in <sys/mount.h>): where
     // the header named after the call's first word declares it, the call
     // is the wrapper's, with that header instead of <sys/syscall.h>.
     std::string header = "<sys/" + d.name().substr(0, d.name().find('_')) + ".h>";
-    if (!buildCheck_->problem(header, d.name()).empty()) return false;
+    if (!buildProblem(header, d.name()).empty()) return false;
     std::string includes = header;
     std::istringstream words(d.includes());
     for (std::string w; words >> w;)
@@ -256,9 +264,69 @@ ManImport::ReadPage ManImport::readPage(std::string_view source, const std::stri
         page.problem = pageName + ": holds NUL bytes: not a roff source";
         return page;
     }
-    page.document = RoffDocument::parse(source);
-    page.functions = importPage(page.document, pageName, page.counts);
+    RoffDocument document = RoffDocument::parse(source);
+    std::vector<PageFunction> functions = importPage(document, pageName, page.counts);
+    // What the page says keeps its calls from building, read once when needed.
+    std::optional<std::string> forced;
+    std::optional<std::string> hints[2];  // buildHint without and with the library
+    page.records.reserve(functions.size());
+    for (auto& f : functions) page.records.push_back(makeRecord(f, document, forced, hints));
     return page;
+}
+
+ManImport::MadeRecord ManImport::makeRecord(PageFunction& f, const RoffDocument& document,
+                                            std::optional<std::string>& forced, std::optional<std::string> (&hints)[2]) {
+    MadeRecord made;
+    FunctionDescription& d = f.description;
+    made.key = d.key();
+    made.rank = f.rank;
+    made.keyOk = EntryKey::check(made.key) == EntryKey::Check::Ok;
+    if (!made.keyOk) return made;
+    if (buildCheck_ && d.callName() != d.name() && preferWrapper(d)) made.wrapperPreferred = true;
+    if (buildCheck_) {
+        // A system call without a wrapper needs its number, not its name.
+        bool systemCall = d.callName() != d.name();
+        std::string called = systemCall ? "SYS_" + d.name() : d.name();
+        std::string problem = buildProblem(d.includes(), called);
+        // The C library has since declared some calls in its own headers
+        // rather than the kernel's the page names (close_range in
+        // <unistd.h>, clock_adjtime in <time.h>): the record names the one
+        // that does.
+        if (!systemCall && problem.find(" is not declared") != std::string::npos)
+            for (const char* header : {"<unistd.h>", "<time.h>"}) {
+                std::string more = d.includes().empty() ? header : d.includes() + " " + header;
+                if (d.includes().find(header) == std::string::npos && buildProblem(more, called).empty()) {
+                    d.setIncludes(more);
+                    problem.clear();
+                    break;
+                }
+            }
+        // A page that says its plain prototype has no wrapper, or that
+        // the headers hide it, is believed over the headers' words.
+        if (problem.empty() && !systemCall) {
+            if (!forced) forced = forcedBuildHint(document);
+            problem = *forced;
+        }
+        if (!problem.empty()) {
+            bool libraryToo = problem.find(" is not declared") == std::string::npos;
+            std::optional<std::string>& hint = hints[libraryToo];
+            if (!hint) hint = buildHint(document, libraryToo);
+            d.setErrors("does not build here: " + (hint->empty() ? problem : *hint + "; " + problem));
+            made.notBuilding = true;
+        }
+    }
+    made.text = d.serialise();
+    if (made.text.size() > RecordStream::kMaxRecordLength) {
+        // The converter refuses records this long: keep the description
+        // without its offered values rather than lose it.
+        for (int i = 0; i < d.argumentCount(); ++i) d.argument(i)->clearAlternatives();
+        made.text = d.serialise();
+        made.alternativesDropped = true;
+        f.figures.withAlternatives = false;
+    }
+    if (made.text.size() > RecordStream::kMaxRecordLength) made.text.clear();
+    made.figures = f.figures;
+    return made;
 }
 
 void ManImport::addPageText(std::string_view source, const std::string& pageName) { addRead(readPage(source, pageName)); }
@@ -271,74 +339,40 @@ void ManImport::addRead(ReadPage page) {
         return;
     }
     ++counts_.pagesRead;
-    const RoffDocument& document = page.document;
     ImportCounts& pageCounts = page.counts;
-    std::vector<PageFunction>& functions = page.functions;
-    // What the page says keeps its calls from building, read once when needed.
-    std::optional<std::string> forced;
-    std::optional<std::string> hints[2];  // buildHint without and with the library
-    for (auto& f : functions) {
-        FunctionDescription& d = f.description;
-        if (EntryKey::check(d.key()) != EntryKey::Check::Ok) {
+    for (auto& made : page.records) {
+        if (!made.keyOk) {
             ++pageCounts.tooLong;
             continue;
         }
         // A function's own page wins over an overview that also declares
         // it; between equals the first page read keeps it: pages are read
         // in name order, so the result does not depend on the file system.
-        auto found = records_.find(d.key());
+        auto found = records_.find(made.key);
         if (found != records_.end()) {
             // One function, whichever pages declare it.
             ++pageCounts.repeatedAcrossPages;
             --pageCounts.functionsDeclared;
-            if (f.rank >= found->second.rank) continue;
+            if (made.rank >= found->second.rank) continue;
         }
-        if (buildCheck_ && d.callName() != d.name() && preferWrapper(d)) {
+        if (made.wrapperPreferred) {
             --pageCounts.systemCalls;
             ++pageCounts.wrappersPreferred;
         }
-        if (buildCheck_) {
-            // A system call without a wrapper needs its number, not its name.
-            bool systemCall = d.callName() != d.name();
-            std::string called = systemCall ? "SYS_" + d.name() : d.name();
-            std::string problem = buildCheck_->problem(d.includes(), called);
-            // A page that says its plain prototype has no wrapper, or that
-            // the headers hide it, is believed over the headers' words.
-            if (problem.empty() && !systemCall) {
-                if (!forced) forced = forcedBuildHint(document);
-                problem = *forced;
-            }
-            if (!problem.empty()) {
-                bool libraryToo = problem.find(" is not declared") == std::string::npos;
-                std::optional<std::string>& hint = hints[libraryToo];
-                if (!hint) hint = buildHint(document, libraryToo);
-                d.setErrors("does not build here: " + (hint->empty() ? problem : *hint + "; " + problem));
-                ++pageCounts.notBuilding;
-            }
-        }
-        std::string text = d.serialise();
-        bool dropped = false;
-        if (text.size() > RecordStream::kMaxRecordLength) {
-            // The converter refuses records this long: keep the description
-            // without its offered values rather than lose it.
-            for (int i = 0; i < d.argumentCount(); ++i) d.argument(i)->clearAlternatives();
-            text = d.serialise();
-            dropped = true;
-            f.figures.withAlternatives = false;
-        }
-        if (text.size() > RecordStream::kMaxRecordLength) {
+        if (made.notBuilding) ++pageCounts.notBuilding;
+        if (made.text.empty()) {
             ++pageCounts.tooLong;
             continue;
         }
-        if (dropped) ++pageCounts.alternativesDropped;
+        if (made.alternativesDropped) ++pageCounts.alternativesDropped;
         if (found != records_.end()) {
             countFigures(found->second.figures, -1);
-            found->second = {std::move(text), f.rank, f.figures};
+            found->second = {std::move(made.text), made.rank, made.figures};
         } else {
-            records_.emplace(d.key(), Kept{std::move(text), f.rank, f.figures});
+            records_.emplace(std::move(made.key), Kept{std::move(made.text), made.rank, made.figures});
             ++pageCounts.functionsImported;
         }
-        countFigures(f.figures, 1);
+        countFigures(made.figures, 1);
     }
     counts_.add(pageCounts);
 }

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 #include <string>
@@ -69,19 +70,37 @@ private:
         int rank = 0;
         RecordFigures figures;
     };
-    // One page read and parsed, its records not yet merged.
+    // One function of a page made into its record, not yet merged.
+    struct MadeRecord {
+        std::string key;
+        bool keyOk = false;
+        int rank = 0;
+        RecordFigures figures;
+        std::string text;  // the serialised record; empty when too long even without its values
+        bool wrapperPreferred = false;
+        bool notBuilding = false;
+        bool alternativesDropped = false;
+    };
+    // One page read, parsed and made into records, which are not yet merged.
     struct ReadPage {
         std::string name;
         std::string problem;   // "path: reason" when it could not be read
         bool failure = false;  // ... and it was named, so the run fails
-        RoffDocument document;
         ImportCounts counts;
-        std::vector<PageFunction> functions;
+        std::vector<MadeRecord> records;
     };
-    static ReadPage readPage(std::string_view source, const std::string& pageName);
-    static ReadPage readFile(const std::string& path, const std::string& pageName);
-    // The page name a file is read under, or "" when the file was read already.
-    std::string nameToRead(const std::string& path);
+    // Reading, parsing and making the records of a page (the build check
+    // included) run on several threads at once; only the build check is
+    // shared, and it guards its own caches.
+    ReadPage readPage(std::string_view source, const std::string& pageName);
+    ReadPage readFile(const std::string& path, const std::string& pageName);
+    MadeRecord makeRecord(PageFunction& f, const RoffDocument& document, std::optional<std::string>& forced,
+                          std::optional<std::string> (&hints)[2]);
+    std::string buildProblem(const std::string& includes, const std::string& name);
+    // False when the file was read already (through another link to it).
+    bool firstRead(const std::string& path);
+    // The page name a file is read under; it touches nothing shared.
+    static std::string nameToRead(const std::string& path);
     // Reads the files (several at once) and merges their records in order;
     // `named`: the user named them, so one that cannot be read fails the run.
     void readInOrder(const std::vector<std::string>& paths, bool named);

@@ -47,7 +47,10 @@ std::string trimmed(const std::string& s) {
     return s.substr(a, b - a);
 }
 
-bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+// The C locale's letters and digits, without a library call per character.
+bool isWordChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
 
 bool hasWord(const std::string& text, const std::string& word) {
     for (std::size_t pos = text.find(word); pos != std::string::npos; pos = text.find(word, pos + 1)) {
@@ -100,9 +103,8 @@ std::vector<std::string> constantsOfTags(const std::vector<std::string>& tags) {
     return out;
 }
 
-// The joining of values a lead-in paragraph describes.
-bool leadInMeansOr(const std::string& text) {
-    std::string t = lower(text);
+// The joining of values a lead-in paragraph describes; `t` in lower case.
+bool leadInMeansOr(const std::string& t) {
     for (const char* hint : {"bitwise", "ored", "or of", "or more", "mask", "combination", "|", "or'ed", "or-ed"})
         if (t.find(hint) != std::string::npos) return true;
     return false;
@@ -132,26 +134,31 @@ std::string failTestFor(const std::string& returnType, const std::string& return
 
 std::vector<std::string> sentencesOf(const std::string& text) {
     std::vector<std::string> out;
-    std::string cur;
+    // Each sentence trimmed, straight from the text.
+    auto push = [&](std::size_t from, std::size_t to) {
+        while (from < to && isBlank(text[from])) ++from;
+        while (to > from && isBlank(text[to - 1])) --to;
+        if (to > from) out.emplace_back(text, from, to - from);
+    };
+    std::size_t start = 0;
+    std::size_t spaces = 0;  // blanks in the sentence so far
     for (std::size_t i = 0; i < text.size(); ++i) {
-        cur += text[i];
         char c = text[i];
-        bool end = (c == '.' || c == '?' || c == '!' || c == ':') && (i + 1 == text.size() || text[i + 1] == ' ');
+        if (c == ' ') ++spaces;
+        if (c != '.' && c != '?' && c != '!' && c != ':') continue;
+        if (i + 1 != text.size() && text[i + 1] != ' ') continue;
         // A label such as "wait():" does not end a sentence; a lead-in does.
-        if (end && c == ':' && std::count(cur.begin(), cur.end(), ' ') < 2) end = false;
+        if (c == ':' && spaces < 2) continue;
         // "e.g." and "i.e." do not end a sentence.
-        if (end && c == '.' && cur.size() >= 4) {
-            std::string tail = lower(cur.substr(cur.size() - 4));
-            if (tail == "e.g." || tail == "i.e.") end = false;
+        if (c == '.' && i + 1 - start >= 4) {
+            std::string tail = lower(text.substr(i - 3, 4));
+            if (tail == "e.g." || tail == "i.e.") continue;
         }
-        if (end) {
-            std::string s = trimmed(cur);
-            if (!s.empty()) out.push_back(std::move(s));
-            cur.clear();
-        }
+        push(start, i + 1);
+        start = i + 1;
+        spaces = 0;
     }
-    std::string s = trimmed(cur);
-    if (!s.empty()) out.push_back(std::move(s));
+    push(start, text.size());
     return out;
 }
 
@@ -236,8 +243,8 @@ namespace {
 enum class Join { Unsaid, Or, Xor };
 
 Join joinOfLeadIn(const std::string& text) {
-    if (leadInMeansOr(text)) return Join::Or;
     std::string t = lower(text);
+    if (leadInMeansOr(t)) return Join::Or;
     for (const char* hint : {"one of the", "one of these", "either", "exactly one", "must be one", "is one of",
                              "only one", "one of:"})
         if (t.find(hint) != std::string::npos) return Join::Xor;
@@ -520,21 +527,27 @@ std::map<std::string, std::string> describeParameters(const RoffSection& synopsi
         }
     }
     if (described.size() < parameterNames.size()) {
+        // Only words as long as some parameter's name can be one.
+        std::size_t shortest = std::string::npos, longest = 0;
+        for (const auto& n : parameterNames) {
+            shortest = std::min(shortest, n.size());
+            longest = std::max(longest, n.size());
+        }
         for (std::size_t i = 0; i < paragraphs.size(); ++i) {
             if (!paragraphs[i].description) continue;
             for (const auto& sentence : paragraphSentences(i)) {
                 if (looksLikeCode(sentence)) continue;
-                std::string word;
-                auto take = [&] {
-                    if (!word.empty() && parameterNames.count(word) && !described.count(word))
-                        described[word] = oneLine(sentence);
-                    word.clear();
-                };
-                for (char c : sentence) {
-                    if (isWordChar(c)) word += c;
-                    else take();
+                for (std::size_t at = 0, n = sentence.size(); at < n;) {
+                    while (at < n && !isWordChar(sentence[at])) ++at;
+                    std::size_t end = at;
+                    while (end < n && isWordChar(sentence[end])) ++end;
+                    std::size_t length = end - at;
+                    if (length > 0 && length >= shortest && length <= longest) {
+                        std::string word = sentence.substr(at, length);
+                        if (parameterNames.count(word) && !described.count(word)) described[word] = oneLine(sentence);
+                    }
+                    at = end;
                 }
-                take();
             }
         }
     }
@@ -842,9 +855,10 @@ std::string forcedBuildHint(const RoffDocument& page) {
             // Read for every page, so matched as the pages write it, not lowered first.
             std::string text = paragraph.text();
             auto has = [&](const char* phrase) { return text.find(phrase) != std::string::npos; };
-            if (has("t expose the function declaration") || has("do not expose the function declaration"))
-                return "the C library's headers no longer declare it";
-            if (has("here is no glibc wrapper") || has("no libc or glibc support")) return "no glibc wrapper";
+            // "... don't expose" and "... do not expose" alike.
+            if (has("t expose the function declaration")) return "the C library's headers no longer declare it";
+            if (has("glibc") && (has("here is no glibc wrapper") || has("no libc or glibc support")))
+                return "no glibc wrapper";
         }
     }
     return "";
@@ -885,6 +899,9 @@ std::string buildHint(const RoffDocument& page, bool libraryToo) {
                 for (const char* lead : {"removed in linux ", "before linux "}) {
                     std::size_t at = l.find(lead);
                     if (at == std::string::npos) continue;
+                    // "Before Linux 2.0, the permitted range was ..." tells of an
+                    // old behaviour, not of a call that is gone.
+                    if (lead[0] == 'b' && l.rfind("only", at) == std::string::npos) continue;
                     std::size_t from = at + std::string(lead).size();
                     std::size_t end = from;
                     while (end < l.size() && (std::isdigit(static_cast<unsigned char>(l[end])) || l[end] == '.')) ++end;

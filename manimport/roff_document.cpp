@@ -5,6 +5,14 @@
 
 namespace {
 
+// A request's name against a literal, compared inline: most names are two letters.
+inline bool is(std::string_view name, std::string_view literal) {
+    if (name.size() != literal.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (name[i] != literal[i]) return false;
+    return true;
+}
+
 // The C locale's blanks, without a library call per character.
 inline bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
@@ -15,19 +23,25 @@ std::string upper(std::string_view s) {
     return out;
 }
 
-std::string collapse(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
+// Runs of blanks become one, none at either end, in place.
+void collapseInPlace(std::string& s) {
+    std::size_t w = 0;
     bool blank = false;
     for (char c : s) {
         if (isBlank(c)) {
-            blank = !out.empty();
+            blank = w != 0;
             continue;
         }
-        if (blank) out += ' ';
+        if (blank) s[w++] = ' ';
         blank = false;
-        out += c;
+        s[w++] = c;
     }
+    s.resize(w);
+}
+
+std::string collapse(std::string_view s) {
+    std::string out(s);
+    collapseInPlace(out);
     return out;
 }
 
@@ -77,15 +91,22 @@ struct Line {
 std::vector<std::string> macroArguments(std::string_view rest) {
     std::vector<std::string> args;
     std::size_t i = 0;
-    while (i < rest.size()) {
-        while (i < rest.size() && (rest[i] == ' ' || rest[i] == '\t')) ++i;
-        if (i >= rest.size()) break;
-        std::string arg;
+    const std::size_t n = rest.size();
+    while (i < n) {
+        while (i < n && (rest[i] == ' ' || rest[i] == '\t')) ++i;
+        if (i >= n) break;
+        std::string& arg = args.emplace_back();
         if (rest[i] == '"') {
             ++i;
-            while (i < rest.size()) {
+            // Runs without quotes or escapes are copied whole.
+            while (i < n) {
+                std::size_t run = i;
+                while (run < n && rest[run] != '"' && rest[run] != '\\') ++run;
+                arg.append(rest.data() + i, run - i);
+                i = run;
+                if (i >= n) break;
                 if (rest[i] == '"') {
-                    if (i + 1 < rest.size() && rest[i + 1] == '"') {
+                    if (i + 1 < n && rest[i + 1] == '"') {
                         arg += '"';
                         i += 2;
                         continue;
@@ -93,25 +114,27 @@ std::vector<std::string> macroArguments(std::string_view rest) {
                     ++i;
                     break;
                 }
-                if (rest[i] == '\\' && i + 1 < rest.size()) {
-                    arg += rest[i++];
-                }
-                arg += rest[i++];
+                // An escape and the character after it, as written.
+                std::size_t take = i + 1 < n ? 2 : 1;
+                arg.append(rest.data() + i, take);
+                i += take;
             }
         } else {
-            while (i < rest.size() && rest[i] != ' ' && rest[i] != '\t') {
-                if (rest[i] == '\\' && i + 1 < rest.size()) arg += rest[i++];
-                arg += rest[i++];
-            }
+            std::size_t end = i;
+            while (end < n && rest[end] != ' ' && rest[end] != '\t') end += rest[end] == '\\' && end + 1 < n ? 2 : 1;
+            arg.assign(rest.data() + i, end - i);
+            i = end;
         }
-        args.push_back(arg);
     }
     return args;
 }
 
 // Wraps text in a font change so that renderInline sees the italics.
-std::string inFont(char font, const std::string& text) {
-    return std::string("\\f") + font + text + "\\fR";
+void appendInFont(std::string& out, char font, std::string_view text) {
+    out += "\\f";
+    out += font;
+    out += text;
+    out += "\\fR";
 }
 
 class Builder {
@@ -188,7 +211,10 @@ RoffParagraph& Builder::paragraph() {
 }
 
 void Builder::breakParagraph() {
-    if (open_ && !fillLine_.empty()) sections_.back().paragraphs.back().lines.push_back(collapse(fillLine_));
+    if (open_ && !fillLine_.empty()) {
+        collapseInPlace(fillLine_);
+        sections_.back().paragraphs.back().lines.push_back(std::move(fillLine_));
+    }
     fillLine_.clear();
     open_ = false;
 }
@@ -216,7 +242,7 @@ void Builder::controlLine(std::string_view line) {
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
     std::size_t nameEnd = i;
     while (nameEnd < line.size() && line[nameEnd] != ' ' && line[nameEnd] != '\t') ++nameEnd;
-    std::string name(line.substr(i, nameEnd - i));
+    std::string_view name = line.substr(i, nameEnd - i);
     std::string_view rest = nameEnd < line.size() ? line.substr(nameEnd) : std::string_view();
     if (name.empty() || name.substr(0, 2) == "\\\"") return;  // a comment
     // Most requests (.PP, .TP, .RS, .br ...) take no arguments this reader
@@ -230,10 +256,13 @@ void Builder::controlLine(std::string_view line) {
     };
     auto joinArgs = [&](std::string_view sep) {
         std::string out;
-        for (std::size_t k = 0; k < arguments().size(); ++k) out += (k ? std::string(sep) : "") + arguments()[k];
+        for (std::size_t k = 0; k < arguments().size(); ++k) {
+            if (k) out += sep;
+            out += arguments()[k];
+        }
         return out;
     };
-    bool conditional = name.size() == 2 && (name == "ie" || name == "if" || name == "el");
+    bool conditional = name.size() == 2 && (is(name, "ie") || is(name, "if") || is(name, "el"));
     if (conditional) {
         // Only one-line bodies that are requests themselves (".ds Aq \(aq")
         // matter here; blocks in \{ \} and text bodies are left out.
@@ -246,7 +275,7 @@ void Builder::controlLine(std::string_view line) {
             taken = condition(rest.substr(a, b - a));
             a = b;
             while (a < rest.size() && (rest[a] == ' ' || rest[a] == '\t')) ++a;
-            if (name == "ie") lastIfElseTaken_ = taken;
+            if (is(name, "ie")) lastIfElseTaken_ = taken;
         } else {
             taken = !lastIfElseTaken_;
         }
@@ -259,7 +288,7 @@ void Builder::controlLine(std::string_view line) {
         }
         return;
     }
-    if (name[0] == 'd' && (name == "ds" || name == "ds1")) {
+    if (name[0] == 'd' && (is(name, "ds") || is(name, "ds1"))) {
         std::size_t a = 0;
         while (a < rest.size() && (rest[a] == ' ' || rest[a] == '\t')) ++a;
         std::size_t b = a;
@@ -271,12 +300,12 @@ void Builder::controlLine(std::string_view line) {
         if (!key.empty()) strings_[key] = render(value);
         return;
     }
-    if (name == "TH") {
+    if (is(name, "TH")) {
         if (!arguments().empty()) title_ = render(arguments()[0]);
         if (arguments().size() > 1) number_ = render(arguments()[1]);
-    } else if (name == "so") {
+    } else if (is(name, "so")) {
         included_ = collapse(rest);
-    } else if (name == "SH") {
+    } else if (is(name, "SH")) {
         breakParagraph();
         noFill_ = false;
         tagLinesWanted_ = 0;
@@ -284,34 +313,35 @@ void Builder::controlLine(std::string_view line) {
         sections_.push_back({upper(collapse(render(joinArgs(" ")))), {}});
         depth_ = 0;
         nextContinuation_ = false;
-    } else if (name == "SS") {
+    } else if (is(name, "SS")) {
         breakParagraph();
         tagLinesWanted_ = 0;
         pendingTags_.clear();
         paragraph().lines.push_back(collapse(render(joinArgs(" "), &paragraph().italicWords)));
         breakParagraph();
-    } else if (name == "PP" || name == "P" || name == "LP" || name == "HP") {
+    } else if (is(name, "PP") || is(name, "P") || is(name, "LP") || is(name, "HP")) {
         breakParagraph();
         nextContinuation_ = false;
-    } else if (name == "RS") {
+    } else if (is(name, "RS")) {
         breakParagraph();
         ++depth_;
-    } else if (name == "RE") {
+    } else if (is(name, "RE")) {
         breakParagraph();
         if (depth_ > 0) --depth_;
-    } else if (name == "sp") {
+    } else if (is(name, "sp")) {
         if (noFill_) paragraph().lines.push_back("");
         else breakParagraph();
-    } else if (name == "br") {
+    } else if (is(name, "br")) {
         if (open_ && !fillLine_.empty()) {
-            sections_.back().paragraphs.back().lines.push_back(collapse(fillLine_));
+            collapseInPlace(fillLine_);
+            sections_.back().paragraphs.back().lines.push_back(std::move(fillLine_));
             fillLine_.clear();
         }
-    } else if (name == "TP") {
+    } else if (is(name, "TP")) {
         breakParagraph();
         nextContinuation_ = false;
         tagLinesWanted_ = 1;
-    } else if (name == "TQ") {
+    } else if (is(name, "TQ")) {
         // Another tag for the same body: the open tag paragraph has none yet.
         if (open_ && sections_.back().paragraphs.back().lines.empty() && fillLine_.empty()) {
             pendingTags_ = std::move(sections_.back().paragraphs.back().tags);
@@ -319,36 +349,38 @@ void Builder::controlLine(std::string_view line) {
             open_ = false;
         }
         tagLinesWanted_ = 1;
-    } else if (name == "IP") {
+    } else if (is(name, "IP")) {
         breakParagraph();
         std::string tag = arguments().empty() ? "" : collapse(render(arguments()[0]));
         // A bullet or an empty tag indents more text of the item before.
         if (!tag.empty() && tag != "*" && tag != "-") pendingTags_.push_back(tag);
         else nextContinuation_ = true;
-    } else if (name == "nf" || name == "EX") {
+    } else if (is(name, "nf") || is(name, "EX")) {
         breakParagraph();
         noFill_ = true;
-        example_ = name == "EX";
-    } else if (name == "fi" || name == "EE") {
+        example_ = is(name, "EX");
+    } else if (is(name, "fi") || is(name, "EE")) {
         breakParagraph();
         noFill_ = false;
         example_ = false;
-    } else if (name == "TS") {
+    } else if (is(name, "TS")) {
         breakParagraph();
         inTable_ = true;
         tableFormatDone_ = false;
         tableTab_ = '\t';
-    } else if (name == "de" || name == "de1" || name == "am") {
+    } else if (is(name, "de") || is(name, "de1") || is(name, "am")) {
         skippingDefinition_ = true;
-    } else if (name == "B" || name == "I" || name == "SM" || name == "SB") {
-        char font = name == "I" ? 'I' : name == "B" || name == "SB" ? 'B' : 'R';
+    } else if (is(name, "B") || is(name, "I") || is(name, "SM") || is(name, "SB")) {
+        char font = is(name, "I") ? 'I' : is(name, "B") || is(name, "SB") ? 'B' : 'R';
         std::string text = joinArgs(" ");
         if (arguments().empty()) return;  // the font applies to the next line; rare in these pages
-        textLine(inFont(font, text));
+        std::string line;
+        appendInFont(line, font, text);
+        textLine(line);
     } else if (name.size() == 2 && std::string_view("BIR").find(name[0]) != std::string_view::npos &&
                std::string_view("BIR").find(name[1]) != std::string_view::npos && name[0] != name[1]) {
         std::string text;
-        for (std::size_t k = 0; k < arguments().size(); ++k) text += inFont(name[k % 2], arguments()[k]);
+        for (std::size_t k = 0; k < arguments().size(); ++k) appendInFont(text, name[k % 2], arguments()[k]);
         textLine(text);
     }
     // Every other request (.RS, .RE, .in, .ad, .UR, .ft, .if ...) changes
@@ -529,20 +561,19 @@ std::string RoffDocument::renderInline(std::string_view text, std::vector<std::s
             run.clear();
             return;
         }
-        std::string word;
-        auto push = [&] {
-            // Keep the name itself: punctuation around it is not part of it.
-            std::size_t a = 0, b = word.size();
-            while (a < b && !std::isalnum(static_cast<unsigned char>(word[a])) && word[a] != '_') ++a;
-            while (b > a && !std::isalnum(static_cast<unsigned char>(word[b - 1])) && word[b - 1] != '_') --b;
-            if (b > a) into->push_back(word.substr(a, b - a));
-            word.clear();
+        // Word by word, keeping the name itself: punctuation around it is not part of it.
+        auto keep = [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
         };
-        for (char c : run) {
-            if (c == ' ' || c == '\t' || c == ',') push();
-            else word += c;
+        for (std::size_t i = 0, n = run.size(); i <= n;) {
+            std::size_t end = i;
+            while (end < n && run[end] != ' ' && run[end] != '\t' && run[end] != ',') ++end;
+            std::size_t a = i, b = end;
+            while (a < b && !keep(run[a])) ++a;
+            while (b > a && !keep(run[b - 1])) --b;
+            if (b > a) into->emplace_back(run, a, b - a);
+            i = end + 1;
         }
-        push();
         run.clear();
     };
     auto endItalic = [&] { words(italicRun, italics); };

@@ -44,9 +44,18 @@ Synopsis readSynopsis(const RoffSection& section) {
     int parens = 0;
     int braces = 0;
     bool inComment = false;
+    bool directiveComment = false;  // in a comment that an include line opened
     for (const auto& paragraph : section.paragraphs) {
         for (const auto& raw : paragraph.lines) {
             std::string line = trim(raw);
+            // A comment an include line opens may close on a later line
+            // ("/* Definition of CAP_* and" ... "constants */").
+            if (directiveComment) {
+                std::size_t end = line.find("*/");
+                if (end == std::string::npos) continue;
+                line = trim(line.substr(end + 2));
+                directiveComment = false;
+            }
             // The feature test macro notes after the declarations hold no prototypes.
             if (line.find("Feature Test Macro Requirements") != std::string::npos) return out;
             if (line.empty()) continue;
@@ -74,6 +83,8 @@ Synopsis readSynopsis(const RoffSection& section) {
                         ++end;
                     if (end < line.size() && line[end] == '(') ++out.functionLikeDefines;
                 }
+                std::size_t opens = line.rfind("/*");
+                directiveComment = opens != std::string::npos && line.find("*/", opens + 2) == std::string::npos;
                 continue;
             }
             // Lines of a statement are joined; it ends at a ';' outside brackets.

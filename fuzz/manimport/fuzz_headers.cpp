@@ -1,7 +1,7 @@
 // Any bytes as an installed header: the check of a record's include lines
 // never crashes or loops, whatever the header's comments, strings and
-// include lines hold (an include of itself among them), and its answer is
-// one line.
+// include lines hold (an include of itself among them) and whatever its
+// #if lines, and its answer is one line without control characters or a tag.
 #include "build_check.h"
 
 #include <stdlib.h>
@@ -28,7 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     BuildCheck check({root, root + "/sub"});
     for (const char* name : {"frob", "SYS_frob", "sinf", "x"}) {
         std::string problem = check.problem("<top.h> <inner.h>", name);
-        if (problem.find('\n') != std::string::npos) std::abort();
+        for (char c : problem)
+            if (static_cast<unsigned char>(c) < 32) std::abort();
+        if (problem.find("[@") != std::string::npos) std::abort();
     }
     if (check.problem("<missing.h>", "frob").empty()) std::abort();
     return 0;

@@ -149,6 +149,12 @@ TEST(LibcBuild, RecordsCompileWithTheirOwnIncludesOrSayWhyNot) {
             EXPECT_EQ(d.includes().rfind("<sys/pidfd.h>", 0), 0u) << d.includes();
         }
     }
+    // A call the C library now declares in a header of its own rather than
+    // the kernel's one the page names gets that header too.
+    for (const auto& [file, d] : recordOf)
+        if (d.key() == "close_range" && BuildCheck().problem("<unistd.h>", "close_range").empty()) {
+            EXPECT_NE(d.includes().find("<unistd.h>"), std::string::npos) << d.includes();
+        }
     std::set<std::string> failed = failing(files, {}, folder, "plain");
 
     // A record that names the folder its header lies in is tried with it.
@@ -169,15 +175,12 @@ TEST(LibcBuild, RecordsCompileWithTheirOwnIncludesOrSayWhyNot) {
             if (!again.count(f)) stillFailing.erase(f);
     }
 
-    // The headers declare these under conditions _GNU_SOURCE does not meet
-    // (or for another machine); the importer reads no conditions.
-    const std::set<std::string> kHiddenByConditions = {"bsd_signal", "re_comp", "re_exec", "vm86"};
     std::string unexplained;
     int explainedCount = 0;
     for (const auto& f : failed) {
         const FunctionDescription& d = recordOf.at(f);
         if (d.errors().empty()) {
-            if (!kHiddenByConditions.count(d.key())) unexplained += " " + d.key();
+            unexplained += " " + d.key();
         } else {
             ++explainedCount;
         }

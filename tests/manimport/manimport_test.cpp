@@ -4,6 +4,7 @@
 #include "../data/win31/include_list_rule.h"
 
 #include "build_check.h"
+#include "preprocessor_condition.h"
 #include "function_texts.h"
 #include "man_import.h"
 #include "page_import.h"
@@ -124,7 +125,8 @@ TEST(ManImportPages, EachPageGivesItsRecords) {
           {"complexDeclarators", 1}, {"notFunctions", 4}}},
         // syscall(SYS_x, ...) forms under their own names, the wrapper
         // winning over its raw form, a macro without a result type, and a
-        // function the NAME section gives declared further down the page.
+        // function the NAME section gives declared further down the page;
+        // an include line's comment that goes on over the next line.
         {"rawcall.2", "rawcall(2)", "rawcall.expected",
          {{"functionsImported", 4}, {"systemCalls", 1}, {"untypedArguments", 1}, {"repeatedInPage", 1}}},
         // A page that lists its functions in its body, each with its own text.
@@ -275,6 +277,16 @@ TEST(ManImportBuildCheck, TellsWhyACallCannotBuild) {
     header("asm/unistd.h", "#include <asm/unistd_64.h>\n#include <asm/unistd_32.h>\n");
     header("asm/unistd_64.h", "#define __NR_here_only 1\n");
     header("asm/unistd_32.h", "#define __NR_other_machine 2\n");
+    // Declarations under conditions: those "#define _GNU_SOURCE" meets,
+    // those it does not, and those on macros a header may have defined.
+    header("cond.h",
+           "#ifndef _COND_H\n#define _COND_H 1\n"
+           "#if defined __USE_XOPEN_EXTENDED && !defined __USE_XOPEN2K8\nint old_call(void);\n#endif\n"
+           "#ifdef __USE_GNU\nint gnu_call(void);\n#else\nint not_gnu_call(void);\n#endif\n"
+           "#if defined SOME_HEADER_MACRO \\\n    || defined _REGEX_RE_COMP\nint maybe_call(void);\n#endif\n"
+           "#if 0 /* never */\n#include <hidden_include.h>\n#elif _POSIX_C_SOURCE >= 200112L\nint posix_call(void);\n"
+           "#endif\n#endif\n");
+    header("hidden_include.h", "int behind_if0(void);\n");
     BuildCheck check({root.path().string()});
     struct utsname machine {};
     bool x86_64 = ::uname(&machine) == 0 && std::string(machine.machine) == "x86_64";
@@ -293,6 +305,16 @@ TEST(ManImportBuildCheck, TellsWhyACallCannotBuild) {
          "<rpc/rpc.h> is in " + (root.path() / "apart").string() + ": compile with -I" + (root.path() / "apart").string()},
         {"<top.h>", "hidden_in_comment", "hidden_in_comment is not declared by <top.h> here"},
         {"", "anything", "the page names no header that declares anything"},
+        {"<cond.h>", "gnu_call", ""},
+        {"<cond.h>", "maybe_call", ""},
+        {"<cond.h>", "posix_call", ""},
+        {"<cond.h>", "old_call",
+         "the headers declare old_call only under #if defined __USE_XOPEN_EXTENDED && !defined __USE_XOPEN2K8, which "
+         "does not hold with _GNU_SOURCE here"},
+        {"<cond.h>", "not_gnu_call",
+         "the headers declare not_gnu_call only under #else of #ifdef __USE_GNU, which does not hold with _GNU_SOURCE "
+         "here"},
+        {"<cond.h>", "behind_if0", "behind_if0 is not declared by <cond.h> here"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.includes) + " " + c.name);
@@ -302,6 +324,68 @@ TEST(ManImportBuildCheck, TellsWhyACallCannotBuild) {
         EXPECT_EQ(check.problem("<sys/syscall.h>", "SYS_here_only"), "");
         EXPECT_EQ(check.problem("<sys/syscall.h>", "SYS_other_machine"),
                   "SYS_other_machine is not declared by <sys/syscall.h> here");
+    }
+}
+
+// Conditions of #if lines in a file that starts "#define _GNU_SOURCE":
+// known where the feature macros, the machine or the arithmetic decide,
+// unknown wherever a header's own macro could.
+TEST(ManImportBuildCheck, ConditionsUnderGnuSource) {
+    using V = PreprocessorCondition::Value;
+    struct Case {
+        const char* expression;
+        V value;
+    };
+    const Case cases[] = {
+        {"defined __USE_GNU", V::True},
+        {"!defined(__USE_XOPEN2K8)", V::False},
+        {"defined __USE_XOPEN_EXTENDED && !defined __USE_XOPEN2K8", V::False},
+        {"defined _REGEX_RE_COMP || (defined _LIBC && defined __USE_MISC)", V::False},
+        {"_POSIX_C_SOURCE >= 199309L", V::True},
+        {"_XOPEN_SOURCE < 500", V::False},
+        {"defined __cplusplus", V::False},
+        {"defined _SIGNAL_H", V::Unknown},
+        {"__WORDSIZE == 64", V::Unknown},
+        {"__GNUC_PREREQ (4, 8)", V::Unknown},
+        {"__GNUC_PREREQ (4, 8) || defined __USE_GNU", V::True},
+        {"__GNUC_PREREQ (4, 8) && defined __cplusplus", V::False},
+        {"defined __USE_FORTIFY_LEVEL", V::Unknown},
+        {"defined __USE_SOMETHING_NEW", V::False},
+        {"0", V::False},
+        {"1 ? 2 : 0", V::True},
+        {"(1 << 3) == 8 && 7 / 0", V::Unknown},
+        {"'a' == 97", V::Unknown},
+        {"defined", V::Unknown},
+        {"(1", V::Unknown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expression);
+        EXPECT_EQ(PreprocessorCondition::ofIf(c.expression), c.value);
+    }
+    EXPECT_EQ(PreprocessorCondition::ofDefined("_GNU_SOURCE"), V::True);
+    EXPECT_EQ(PreprocessorCondition::ofDefined("MY_GUARD_H"), V::Unknown);
+}
+
+// What a page says keeps its call from building, and what only tells of
+// an old behaviour.
+TEST(ManImportBuildCheck, HintsComeFromWhatThePageSays) {
+    struct Case {
+        const char* notes;
+        const char* hint;
+    };
+    const Case cases[] = {
+        {"This system call was present only in kernels before Linux 2.6.", "removed in Linux 2.6"},
+        {"It was removed in Linux 3.1.", "removed in Linux 3.1"},
+        {"Before Linux 2.0, the permitted range was (\\-131072, +131072).", ""},
+        {"Before Linux 4.15, all commands required the CAP_SYS_ADMIN capability.", ""},
+        {"This call is specific to Linux on s390.", "s390 only"},
+        {"This function is not in glibc.", "not in glibc"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.notes);
+        std::string page = ".TH hint 2\n.SH NAME\nhint \\- a call\n.SH SYNOPSIS\n.nf\n.B int hint(void);\n.fi\n"
+                           ".SH NOTES\n" + std::string(c.notes) + "\n";
+        EXPECT_EQ(buildHint(RoffDocument::parse(page), false), c.hint);
     }
 }
 
