@@ -7,6 +7,7 @@
 #include "install_lock.h"
 #include "setup_dialogs.h"
 
+#include "hotclaw/hotclaw.h"
 #include "platform/ddeml/progman_store.h"
 #include "platform/kernel/fatal.h"
 
@@ -502,14 +503,14 @@ TEST(Installation, AHookToolThatCannotStartOrAnOldOneThatStaysIsReported) {
         InstallHome home;
         if (c.hookScript) InstallHome::write(home.dist() + "/hook", c.hookScript, 0755);
         HWND old;
-        // The hook tool's own class and its request to let the hook go and end.
-        if (c.oldToolStays) old = home.driver().createForeignWindow("quillhook", "", RECT{0, 0, 1, 1});
+        // The hook tool's own class, asked by the request it answers to let the hook go and end.
+        if (c.oldToolStays) old = home.driver().createForeignWindow(hotclaw::kHookToolClass, "", RECT{0, 0, 1, 1});
         home.targets = {"~/q"};
         ASSERT_EQ(home.install(), Outcome::Installed) << c.what;
         EXPECT_EQ(home.numbersShown(), c.shown) << c.what;
         if (c.oldToolStays) {
             bool asked = false;
-            for (const auto& message : home.driver().received(old)) asked |= message.message == WM_USER + 0x21;
+            for (const auto& message : home.driver().received(old)) asked |= message.message == hotclaw::kHookReleaseMessage;
             EXPECT_TRUE(asked) << c.what;
             EXPECT_FALSE(fs::exists(home.hookNote())) << c.what;
         }
