@@ -47,6 +47,7 @@ const Expected kMessages[] = {
     {"SETUP", 7, "CEN", ""},      {"SETUP", 8, "Q", "s"},       {"SETUP", 9, "CEN", "s"},
     {"SETUP", 10, "Q", "s"},      {"CONFIG", 10, "CEN", ""},    {"CONFIG", 11, "CEN", ""},
     {"CONFIG", 12, "CEN", ""},    {"CONFIG", 13, "CEN", ""},    {"CONFIG", 14, "Q", "s"},
+    {"QUILLDEX", 13, "N", "s"},   {"QUILLDEX", 14, "CEN", "s"},
 };
 
 std::string placeholdersOf(const std::string& text) {
