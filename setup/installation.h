@@ -23,7 +23,7 @@ class Installation {
 public:
     enum class Outcome {
         Installed,
-        Abandoned,  // the user chose not to install
+        Abandoned,  // the user chose not to install or not to go on, or the system is too old (SETUP 2)
         Failed,     // a step failed; SETUP 7 was shown
     };
 
@@ -39,7 +39,8 @@ public:
 private:
     bool offerDocumentation();
     void showDocumentation();
-    void checkVersions(const SetupOptions& options);
+    // False when the platform is older than the one needed (SETUP 2 shown).
+    bool checkVersions(const SetupOptions& options);
     bool chooseTarget(Outcome& outcome);
     Outcome copyFiles();
     void linkForShell();

@@ -136,7 +136,9 @@ TEST(Installation, AFullInstallationMakesTheFilesEntriesAndStartsTheHookTool) {
     EXPECT_EQ(home.shown.front().caption, "Quillery: Installation.");
 }
 
-TEST(Installation, AnOlderPlatformEndsTheProgramAndAnOlderSystemOnlyWarns) {
+// Too old a platform ends the installation (setup then exits 1, as setup(1)
+// says), never through the catalogue's fatal exit.
+TEST(Installation, AnOlderPlatformEndsTheInstallationAndAnOlderSystemOnlyWarns) {
     InstallHome home;
     home.setOption("Misc", "dosversion", "6.0");
     home.targets = {"~/q"};
@@ -145,7 +147,8 @@ TEST(Installation, AnOlderPlatformEndsTheProgramAndAnOlderSystemOnlyWarns) {
 
     home.setOption("Misc", "winversion", "3.11");
     home.targets = {"~/r"};
-    EXPECT_EXIT(home.install(), testing::ExitedWithCode(platform::kFatalExitStatus), "");
+    EXPECT_EQ(home.install(), Outcome::Abandoned);
+    EXPECT_EQ(home.numbersShown(), std::vector<int>{2});
     EXPECT_FALSE(fs::exists(home.home() + "/r"));
 }
 
@@ -296,11 +299,17 @@ TEST(Installation, AMenuFolderThatCannotBeWrittenAsksPerCommandAndEndsUnfinished
     EXPECT_TRUE(fs::exists(home.home() + "/q/" + InstallLock::kMarkName));
 }
 
-TEST(Installation, NoToAFailedMenuCommandEndsWithAFatalExit) {
+// No to a failed menu command is the user's choice: nothing more is sent or
+// asked, no hook tool starts, and the installation ends unfinished (setup
+// exits 1), not with a fatal exit.
+TEST(Installation, NoToAFailedMenuCommandEndsTheInstallationUnfinished) {
     InstallHome home;
     blockApplicationsFolder(home);
     home.targets = {"~/q"};
-    EXPECT_EXIT(home.install(), testing::ExitedWithCode(platform::kFatalExitStatus), "Fatal Exit");
+    EXPECT_EQ(home.install(), Outcome::Abandoned);
+    EXPECT_EQ(home.numbersShown(), (std::vector<int>{6, 8}));
+    EXPECT_FALSE(fs::exists(home.hookNote()));
+    EXPECT_TRUE(fs::exists(home.home() + "/q/" + InstallLock::kMarkName));
 }
 
 TEST(Installation, TargetsThatCannotBeUsedAreAskedForAgain) {
