@@ -273,7 +273,8 @@ Installation::Outcome Installation::copyFiles() {
                 }
             }
         } else if (!file.overwrite && exists(destination)) {
-            if (!show(10, destination)) {
+            // Yes replaces the user's own database: Enter alone must not.
+            if (!catalog_.askDefaultNo(window_.window(), kModule, 10, destination.c_str())) {
                 result = CopyResult::Kept;
             } else if (FindWindow("quilldex", nullptr)) {
                 // It has the database open and writes into it.

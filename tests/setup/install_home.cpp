@@ -94,7 +94,7 @@ InstallHome::InstallHome() {
         messagePieces_.emplace_back(number, pieces);
     }
     platform::setMessageBoxHandler([this](HWND, const char* text, const char* caption, UINT type) {
-        ShownMessage message{numberOf(text), text, caption};
+        ShownMessage message{numberOf(text), text, caption, type};
         shown.push_back(message);
         if ((type & MB_TYPEMASK) != MB_YESNO) return IDOK;
         auto answer = answers.find(message.number);

@@ -20,6 +20,7 @@ struct ShownMessage {
     int number = 0;  // SETUP number, 0 when the text is no SETUP message
     std::string text;
     std::string caption;
+    UINT type = 0;
 };
 
 class InstallHome {

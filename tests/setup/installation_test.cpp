@@ -180,6 +180,8 @@ TEST(Installation, ARerunKeepsTheUsersSettingsAndAsksOnlyAboutTheDatabase) {
         EXPECT_EQ(home.questionsAsked(), std::vector<int>{10});
         ASSERT_FALSE(home.shown.empty());
         EXPECT_NE(home.shown.front().text.find(target + "/win31.adb"), std::string::npos);
+        // Replacing the user's database is never what Enter alone does.
+        EXPECT_EQ(home.shown.front().type & 0x0F00u, MB_DEFBUTTON2);
         EXPECT_EQ(InstallHome::read(target + "/win31.adb"), run.database);
         EXPECT_EQ(fs::exists(target + "/win31.adb.bak") ? InstallHome::read(target + "/win31.adb.bak") : "", run.backup);
         char key[64] = {};
