@@ -13,6 +13,9 @@ packages=(
   manpages-dev
   python3 groff-base man-db
   mousepad dbus
+  # A desktop portal as a Wayland desktop has it: the road test keeps it out
+  # of mousepad's session bus and lets go of its documents' mount.
+  xdg-desktop-portal fuse3
 )
 missing=()
 for p in "${packages[@]}"; do

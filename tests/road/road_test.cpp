@@ -72,7 +72,10 @@ protected:
 
     void TearDown() override {
         walk_.reset();
-        fs::remove_all(scratch_);
+        quilltest::releaseMounts(scratch_.string());
+        std::error_code error;
+        fs::remove_all(scratch_, error);
+        EXPECT_FALSE(error) << "the walk's folder " << scratch_ << " could not be removed: " << error.message();
     }
 
     // Nothing of ours runs but the hook, and no key is held down. A call
