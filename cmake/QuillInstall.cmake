@@ -160,7 +160,24 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The dependencies are found by dpkg-shlibdeps at packaging time, in
+# cmake/QuillPackageDepends.cmake: left to CPack, its search would also see
+# our libraries in /usr/lib/quillery and add ldconfig calls to the
+# maintainer scripts, which do nothing for a private folder.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+get_property(_table GLOBAL PROPERTY QUILL_FILE_TABLE)
+set(CPACK_QUILL_BINARIES "")
+foreach(_line ${_table})
+  string(REPLACE "|" ";" _fields ${_line})
+  list(GET _fields 0 _name)
+  list(GET _fields 2 _kind)
+  if(_kind STREQUAL "program" OR _kind STREQUAL "library")
+    list(APPEND CPACK_QUILL_BINARIES ${QUILL_BIN_DIR}/${_name})
+  endif()
+endforeach()
+set(CPACK_QUILL_BIN_DIR ${QUILL_BIN_DIR})
+set(CPACK_QUILL_WORK_DIR ${PROJECT_BINARY_DIR}/package-depends)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/QuillPackageDepends.cmake)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://quillery.invalid/")
 # The hook tool's autostart entry is a file of /etc: the user's changes to it
