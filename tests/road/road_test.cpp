@@ -120,9 +120,10 @@ TEST_F(RoadTest, EveryMethodAndLayoutTypesTheCallIntoXterm) {
         ASSERT_TRUE(walked) << walk_->why() << "\nsteps:\n" << stepsOf(*walk_) << "hook says: " << walk_->hookLog();
         EXPECT_EQ(walk_->received(), kCall);
         // A terminal has no paste key of its own that takes the clipboard, so
-        // the shipped paste-key table has every method type into xterm, and
-        // the user's clipboard is left alone.
-        EXPECT_EQ(walk_->clipboard(), kUsersClipboard);
+        // the shipped paste-key table has every method type into xterm; SEND
+        // and POST leave the user's clipboard alone, CLIP leaves the call
+        // there as a paste would.
+        EXPECT_EQ(walk_->clipboard(), std::string(c.method) == "CLIP" ? std::string(kCall) : std::string(kUsersClipboard));
         expectCleanAfterRoad(label);
     }
     setLayout("us");

@@ -157,7 +157,7 @@ TEST_F(PeerWindows, PointerMessagesFromAnotherProgramAreRefused) {
     // Straight over the socket, as a careless or hostile peer would: a
     // WM_SETTEXT whose lParam points nowhere in the receiver.
     std::string why;
-    auto raw = platform::x11::PeerChannel::open(why, "raw");
+    auto raw = platform::x11::PeerChannel::open(why, "raw", server_.display());
     ASSERT_TRUE(raw) << why;
     platform::x11::PeerWindow to;
     ASSERT_TRUE(raw->find("quilldex", nullptr, to));
