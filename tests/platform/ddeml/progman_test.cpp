@@ -180,13 +180,15 @@ protected:
 
 TEST_F(ProgmanTest, TheInstallersSequenceMakesMenuAndAutostartEntries) {
     std::string target = scratch.file("opt/quillery");
+    ScratchFolder::write(target + "/unhook.svg", "<svg/>");
     EXPECT_EQ(installSequence(target), "++.+.++++.++");
     const std::string expected =
         "config/autostart/quillery-startup-quillery_20set_20hook.desktop\n"
         "config/menus/applications-merged/quillery.menu\n"
         "data/applications/quillery-vantorel-quillery.desktop\n"
         "data/applications/quillery-vantorel-remove_20hook.desktop\n"
-        "data/desktop-directories/quillery-vantorel.directory\n";
+        "data/desktop-directories/quillery-vantorel.directory\n"
+        "opt/quillery/unhook.svg\n";
     EXPECT_EQ(files(), expected);
 
     // A second installation replaces the items: one of each name.
@@ -198,6 +200,10 @@ TEST_F(ProgmanTest, TheInstallersSequenceMakesMenuAndAutostartEntries) {
     EXPECT_EQ(execArguments(entryValue(item, "Exec")), std::vector<std::string>{target + "/quilldex"});
     EXPECT_EQ(entryValue(item, "Path"), target);
     EXPECT_EQ(entryValue(item, "Name"), "Quillery");
+    // Every entry has an icon and says what it does.
+    EXPECT_EQ(entryValue(item, "Icon"), "application-x-executable");
+    EXPECT_EQ(entryValue(item, "Comment"), "Starts quilldex in " + target);
+    EXPECT_EQ(entryValue(scratch.file(apps() + "quillery-vantorel-remove_20hook.desktop"), "Icon"), target + "/unhook.svg");
     std::string hook = scratch.file("config/autostart/quillery-startup-quillery_20set_20hook.desktop");
     EXPECT_EQ(execArguments(entryValue(hook, "Exec")), std::vector<std::string>{target + "/hook"});
     EXPECT_EQ(entryValue(scratch.file("data/desktop-directories/quillery-vantorel.directory"), "Name"), "Vantorel");
