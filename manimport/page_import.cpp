@@ -4,6 +4,8 @@
 #include "prototype.h"
 #include "synopsis.h"
 
+#include "core/string_helpers.h"
+
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -58,10 +60,7 @@ bool hasWord(const std::string& text, const std::string& word) {
     return false;
 }
 
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
+std::string lower(const std::string& s) { return FoldedCase(s); }
 
 bool isConstantName(const std::string& w) {
     if (w.size() < 2 || !std::isupper(static_cast<unsigned char>(w[0]))) return false;

@@ -1,5 +1,7 @@
 #include "synopsis.h"
 
+#include "core/string_helpers.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -21,8 +23,7 @@ bool isHeaderName(const std::string& name) {
             return false;
     std::size_t dot = name.rfind('.');
     if (dot == std::string::npos) return false;
-    std::string extension = name.substr(dot);
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string extension = FoldedCase(name.substr(dot));
     return extension == ".h" || extension == ".hpp" || extension == ".hxx";
 }
 

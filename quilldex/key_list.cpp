@@ -2,6 +2,7 @@
 
 #include "core/entry_key.h"
 #include "core/index_file.h"
+#include "core/string_helpers.h"
 #include "lookup_text.h"
 
 #include <algorithm>
@@ -10,13 +11,7 @@
 
 namespace {
 
-char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string folded(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = fold(c);
-    return out;
-}
+std::string folded(std::string_view text) { return FoldedCase(text); }
 
 // Lower is better; INT_MAX when the letters are not all there in order.
 // The first letter's position counts once, each gap between letters once,
@@ -105,7 +100,7 @@ long KeyList::exactMatch(std::string_view text) const {
 long KeyList::fuzzyMatch(std::string_view text) const {
     std::string letters;
     for (char c : text)
-        if (c != ' ' && c != '\t') letters += fold(c);
+        if (c != ' ' && c != '\t') letters += FoldCase(c);
     if (letters.empty()) return -1;
     long best = -1;
     int bestScore = INT_MAX;

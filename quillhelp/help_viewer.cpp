@@ -5,6 +5,7 @@
 
 #include "core/message_catalog.h"
 #include "core/message_expansion.h"
+#include "core/string_helpers.h"
 #include "ui/app_font.h"
 #include "ui/screen_metrics.h"
 #include "ui/window_helpers.h"
@@ -59,7 +60,7 @@ int messageFor(HelpFile::Error error) {
     return 1;
 }
 
-char fold(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+char fold(char c) { return FoldCase(c); }
 
 std::size_t findFolded(const std::string& text, const std::string& what, std::size_t from) {
     if (what.empty() || text.size() < what.size()) return std::string::npos;

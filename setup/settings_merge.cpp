@@ -1,5 +1,7 @@
 #include "settings_merge.h"
 
+#include "core/string_helpers.h"
+
 #include <map>
 #include <vector>
 
@@ -19,11 +21,7 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-std::string folded(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
+std::string folded(const std::string& text) { return FoldedCase(text); }
 
 std::vector<Line> readLines(const std::string& text, bool& crlf) {
     std::vector<Line> lines;
