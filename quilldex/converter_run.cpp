@@ -1,8 +1,10 @@
 #include "converter_run.h"
 
 #include "core/path_helpers.h"
+#include "platform/kernel/exec.h"
 #include "platform/kernel/program_files.h"
 #include "platform/kernel/spawn_attributes.h"
+#include "platform/kernel/unique_fd.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -13,39 +15,15 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
-// The platform's start error codes, as LoadModule gives them.
-constexpr int kFileNotFound = 2;
-constexpr int kAccessDenied = 5;
-constexpr int kOutOfMemory = 8;
-constexpr int kInvalidProgram = 11;
 // How long the wait looks at the converter's output between two looks at
 // the message queue.
 constexpr int kPollMs = 10;
 // A box shows so much of the converter's words; the rest is on its standard error.
 constexpr std::size_t kShownWords = 600;
-
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() { reset(); }
-    int get() const { return fd_; }
-    void reset(int fd = -1) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = fd;
-    }
-
-private:
-    int fd_;
-};
 
 class FileActions {
 public:
@@ -61,19 +39,6 @@ private:
     posix_spawn_file_actions_t actions_{};
     bool ok_ = false;
 };
-
-int startError(int error) {
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR: return kFileNotFound;
-    case EACCES:
-    case EPERM: return kAccessDenied;
-    case ENOMEM:
-    case E2BIG:
-    case EAGAIN: return kOutOfMemory;
-    default: return kInvalidProgram;
-    }
-}
 
 // Whatever the pipe holds now, kept up to the limit; false once it is closed.
 bool drain(int fd, std::string& output) {
@@ -122,17 +87,17 @@ RunOutcome runAndWait(const char* program, const std::string& argument, UINT sho
     struct stat st{};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::access(path.c_str(), X_OK) != 0) {
         outcome.result = RunResult::NotStarted;
-        outcome.startError = ::access(path.c_str(), F_OK) == 0 ? kAccessDenied : kFileNotFound;
+        outcome.startError = platform::startErrorCode(::access(path.c_str(), F_OK) == 0 ? EACCES : ENOENT);
         return outcome;
     }
 
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
         outcome.result = RunResult::NotStarted;
-        outcome.startError = kOutOfMemory;
+        outcome.startError = platform::startErrorCode(ENOMEM);
         return outcome;
     }
-    Fd readEnd(ends[0]), writeEnd(ends[1]);
+    platform::UniqueFd readEnd(ends[0]), writeEnd(ends[1]);
     FileActions actions;
     if (posix_spawn_file_actions_t* a = actions.get()) {
         // No questions answered by a terminal nobody sees: its input is empty.
@@ -145,21 +110,18 @@ RunOutcome runAndWait(const char* program, const std::string& argument, UINT sho
     std::vector<char*> argv{path.data()};
     if (!copy.empty()) argv.push_back(copy.data());
     argv.push_back(nullptr);
-    std::string showVariable = "QUILLERY_CMDSHOW=" + std::to_string(showCommand);
+    std::vector<std::string> environment = platform::childEnvironment(static_cast<int>(showCommand));
     std::vector<char*> envp;
-    for (char** e = environ; e && *e; ++e)
-        if (std::strncmp(*e, "QUILLERY_CMDSHOW=", 17) != 0 && std::strncmp(*e, "DESKTOP_STARTUP_ID=", 19) != 0)
-            envp.push_back(*e);
-    envp.push_back(showVariable.data());
+    for (std::string& e : environment) envp.push_back(e.data());
     envp.push_back(nullptr);
 
     platform::SpawnAttributes attributes;
     pid_t child = 0;
     const int error = posix_spawn(&child, path.c_str(), actions.get(), attributes.get(), argv.data(), envp.data());
-    writeEnd.reset();
+    writeEnd.close();
     if (error != 0) {
         outcome.result = RunResult::NotStarted;
-        outcome.startError = startError(error);
+        outcome.startError = platform::startErrorCode(error);
         return outcome;
     }
 
