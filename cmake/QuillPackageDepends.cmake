@@ -7,17 +7,11 @@ if(CPACK_GENERATOR STREQUAL "DEB" AND NOT CPACK_DEBIAN_PACKAGE_DEPENDS)
   if(NOT QUILL_SHLIBDEPS)
     message(FATAL_ERROR "dpkg-shlibdeps is missing (package dpkg-dev), so the package's dependencies cannot be found")
   endif()
-  set(_files "")
-  foreach(_file ${CPACK_QUILL_BINARIES})
-    if(EXISTS ${_file})
-      list(APPEND _files ${_file})
-    endif()
-  endforeach()
   # dpkg-shlibdeps wants to run where a debian/control is.
   set(_work ${CPACK_QUILL_WORK_DIR})
   file(MAKE_DIRECTORY ${_work}/debian)
   file(WRITE ${_work}/debian/control "")
-  execute_process(COMMAND ${QUILL_SHLIBDEPS} -l${CPACK_QUILL_BIN_DIR} --ignore-missing-info -O ${_files}
+  execute_process(COMMAND ${QUILL_SHLIBDEPS} -l${CPACK_QUILL_BIN_DIR} --ignore-missing-info -O ${CPACK_QUILL_BINARIES}
                   WORKING_DIRECTORY ${_work}
                   OUTPUT_VARIABLE _found
                   ERROR_VARIABLE _errors
