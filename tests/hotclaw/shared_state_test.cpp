@@ -4,7 +4,7 @@
 
 #include "play_queue.h"
 
-#include "../core/messages/temp_folder.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 

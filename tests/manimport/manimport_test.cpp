@@ -1,7 +1,7 @@
 // The manual page importer: hand-written pages in the style of the system's
 // own, each with the records it must give; prototypes read or refused; the
 // roff escapes; unreadable pages; the program; and the installed pages.
-#include "../data/win31/include_list_rule.h"
+#include "include_list_rule.h"
 
 #include "function_texts.h"
 #include "man_import.h"

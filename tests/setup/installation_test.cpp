@@ -11,7 +11,7 @@
 #include "platform/ddeml/progman_store.h"
 #include "platform/kernel/fatal.h"
 
-#include "../platform/backends/x11/x_server.h"
+#include "x_server.h"
 
 #include <gtest/gtest.h>
 
