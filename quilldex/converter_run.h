@@ -29,7 +29,7 @@ struct RunOutcome {
 // the argument as its one argument and the show command, its input empty;
 // then runs the messages until that very child has ended. `disabled`, when
 // given, takes no mouse or keyboard input meanwhile.
-RunOutcome runAndWait(const char* program, const std::string& argument, UINT showCommand, HWND disabled = HWND());
+[[nodiscard]] RunOutcome runAndWait(const char* program, const std::string& argument, UINT showCommand, HWND disabled = HWND());
 
 // What the user is told of a run that ended: the message number of the
 // QUILLDEX module (13: finished, 14: failed; 0: nothing to tell) and its one
@@ -39,4 +39,4 @@ struct ConverterReport {
     int number = 0;
     std::string argument;
 };
-ConverterReport converterReport(const char* program, const RunOutcome& outcome);
+[[nodiscard]] ConverterReport converterReport(const char* program, const RunOutcome& outcome);

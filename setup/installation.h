@@ -29,7 +29,7 @@ public:
 
     Installation(SetupMainWindow& window, MessageCatalog& catalog, InstallPlaces places);
 
-    Outcome run();
+    [[nodiscard]] Outcome run();
     const std::string& target() const { return target_; }
 
     // Test seam: runs when a file's new contents are complete, just before it
@@ -40,11 +40,11 @@ private:
     bool offerDocumentation();
     void showDocumentation();
     // False when the platform is older than the one needed (SETUP 2 shown).
-    bool checkVersions(const SetupOptions& options);
+    [[nodiscard]] bool checkVersions(const SetupOptions& options);
     bool chooseTarget(Outcome& outcome);
-    Outcome copyFiles();
+    [[nodiscard]] Outcome copyFiles();
     void linkForShell();
-    Outcome makeGroups();
+    [[nodiscard]] Outcome makeGroups();
     void restartHookTool();
     Outcome fail();
     int show(int number);
