@@ -128,12 +128,21 @@ std::unique_ptr<PeerChannel> PeerChannel::open(std::string& why, const std::stri
         ::close(fd);
         return nullptr;
     }
-    return std::unique_ptr<PeerChannel>(new PeerChannel(fd, path, display));
+    auto channel = std::unique_ptr<PeerChannel>(new PeerChannel(fd, path, display));
+    struct stat bound{};
+    if (::lstat(path.c_str(), &bound) == 0) {
+        channel->device_ = bound.st_dev;
+        channel->inode_ = bound.st_ino;
+    }
+    return channel;
 }
 
 PeerChannel::~PeerChannel() {
     if (listener_ >= 0) ::close(listener_);
-    ::unlink(path_.c_str());
+    // Only our own socket: a later channel of this process may have bound
+    // the same name since, and must stay reachable.
+    struct stat now{};
+    if (::lstat(path_.c_str(), &now) == 0 && now.st_dev == device_ && now.st_ino == inode_) ::unlink(path_.c_str());
 }
 
 void PeerChannel::answer(int c) {

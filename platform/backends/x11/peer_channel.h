@@ -79,6 +79,8 @@ private:
     int listener_ = -1;
     std::string path_;
     std::string display_;
+    dev_t device_ = 0;  // the socket file bound, told apart from a later one of the same name
+    ino_t inode_ = 0;
     Finder finder_;
     Receiver receiver_;
     UserTimeTaker userTimeTaker_;
