@@ -133,6 +133,18 @@ TEST_F(PeerChannelTest, ProgramsOnAnotherDisplayOfTheSameUserAreNotFound) {
     }
 }
 
+// A program that opens its channel again keeps it: the old channel's end
+// leaves the new socket of the same name where it is.
+TEST_F(PeerChannelTest, AChannelOpenedAgainOutlivesTheOneBeforeIt) {
+    std::string why;
+    auto first = PeerChannel::open(why, "again", ":1");
+    ASSERT_TRUE(first) << why;
+    auto second = PeerChannel::open(why, "again", ":1");
+    ASSERT_TRUE(second) << why;
+    first.reset();
+    EXPECT_TRUE(std::filesystem::exists(second->path()));
+}
+
 TEST_F(PeerChannelTest, AFolderOthersMayEnterIsRefused) {
     std::string dir = runtime_ + "/quillery";
     ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
