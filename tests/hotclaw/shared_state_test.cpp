@@ -94,7 +94,9 @@ TEST_F(SharedStateTest, FilesThatAreNotOursAloneAreRefused) {
          [&] {
              writeDamaged([](SharedLayout&) {});
              const passwd* nobody = getpwnam("nobody");
-             if (geteuid() == 0 && nobody) ASSERT_EQ(chown(path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+             if (geteuid() == 0 && nobody) {
+                 ASSERT_EQ(chown(path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+             }
          },
          "another user"},
     };
