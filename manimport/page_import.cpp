@@ -42,12 +42,7 @@ std::string oneLine(const std::string& s, std::size_t most = kMaxDescription) {
 }
 
 // Callers pass paragraph text, whose lines are already one line each.
-std::string trimmed(const std::string& s) {
-    std::size_t a = 0, b = s.size();
-    while (a < b && isBlank(s[a])) ++a;
-    while (b > a && isBlank(s[b - 1])) --b;
-    return s.substr(a, b - a);
-}
+std::string trimmed(const std::string& s) { return std::string(Trimmed(s)); }
 
 bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 

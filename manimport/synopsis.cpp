@@ -7,12 +7,7 @@
 
 namespace {
 
-std::string trim(const std::string& s) {
-    std::size_t a = 0, b = s.size();
-    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
-    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
-    return s.substr(a, b - a);
-}
+std::string trim(const std::string& s) { return std::string(Trimmed(s)); }
 
 // A name the include rule of the function window takes: no blanks or
 // brackets inside, and an extension of .h, .hpp or .hxx.

@@ -28,12 +28,7 @@ bool onlyBlanksFrom(std::string_view text, std::size_t at) {
 
 bool sameIgnoringCase(std::string_view a, std::string_view b) { return EqualNoCase(a, b); }
 
-std::string trimBlanks(std::string_view text) {
-    std::size_t begin = 0, end = text.size();
-    while (begin < end && isBlank(text[begin])) ++begin;
-    while (end > begin && isBlank(text[end - 1])) --end;
-    return std::string(text.substr(begin, end - begin));
-}
+std::string trimBlanks(std::string_view text) { return std::string(Trimmed(text)); }
 
 std::string keyToDisplay(std::string_view key) {
     std::size_t colon = key.rfind(':');

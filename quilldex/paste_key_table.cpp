@@ -11,11 +11,7 @@ constexpr const char* kSection = "pastekeys";
 
 std::string lowered(std::string_view s) { return FoldedCase(s); }
 
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
+std::string_view trimmed(std::string_view s) { return Trimmed(s, " \t"); }
 
 }  // namespace
 

@@ -29,11 +29,7 @@ bool startsFolded(std::string_view text, std::string_view start) {
     return text.size() >= start.size() && sameFolded(text.substr(0, start.size()), start);
 }
 
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
+std::string_view trim(std::string_view s) { return Trimmed(s, " "); }
 
 struct PendingLink {
     std::size_t line;

@@ -14,12 +14,7 @@ struct Line {
     bool header = false;
 };
 
-std::string trimmed(const std::string& text) {
-    std::size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos) return {};
-    std::size_t last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
+std::string trimmed(const std::string& text) { return std::string(Trimmed(text, " \t\r")); }
 
 std::string folded(const std::string& text) { return FoldedCase(text); }
 

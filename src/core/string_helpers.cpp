@@ -11,6 +11,12 @@ int signedByte(char c) { return static_cast<signed char>(c); }
 
 }  // namespace
 
+std::string_view Trimmed(std::string_view s, std::string_view blanks) {
+    const std::size_t first = s.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return {};
+    return s.substr(first, s.find_last_not_of(blanks) - first + 1);
+}
+
 char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string FoldedCase(std::string_view s) {

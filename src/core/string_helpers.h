@@ -67,3 +67,9 @@ char* SplitAtChar(char* s, char c);
 // Removes leading and trailing spaces (spaces only, not tabs), in place.
 void TrimSpaces(char* s);
 void TrimSpaces(std::string& s);
+
+// ASCII white space, whatever the locale: blank, tab, line feed, carriage
+// return, form feed and vertical tab.
+inline constexpr std::string_view kAsciiBlanks = " \t\n\r\f\v";
+// The text without the given characters at either end: the one trim of the tree.
+std::string_view Trimmed(std::string_view s, std::string_view blanks = kAsciiBlanks);

@@ -63,6 +63,20 @@ TEST(FoldCase, OnlyAsciiLettersFoldAndTheLocaleChangesNothing) {
     std::setlocale(LC_CTYPE, "C");
 }
 
+TEST(Trimmed, TakesTheGivenCharactersOffBothEnds) {
+    struct Case {
+        const char* text;
+        const char* blanks;  // null: ASCII white space
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"  a b \t\r\n", nullptr, "a b"}, {"\f\va\v", nullptr, "a"}, {" \t ", nullptr, ""}, {"", nullptr, ""},
+        {"\t a \t", " ", "\t a \t"},     {"  a\t ", " ", "a\t"},   {"\xA0" "a" "\xA0", nullptr, "\xA0" "a" "\xA0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.blanks ? Trimmed(c.text, c.blanks) : Trimmed(c.text), c.expected) << c.text;
+}
+
 TEST(StartsWith, ComparesUpToTheEndOfThePrefix) {
     struct Case {
         const char* prefix;
