@@ -91,7 +91,8 @@ std::string PeerChannel::displayKey(const std::string& display) {
         // "unix:1" is the local display ":1".
         if (name.compare(0, colon, "unix") == 0) name.erase(0, colon);
     }
-    std::string key = "display";
+    // Short: the socket's whole path must fit in a socket address.
+    std::string key = "x";
     for (const char c : name)
         key += (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ? c : '_';
     return key;
@@ -111,15 +112,20 @@ std::string PeerChannel::folder(std::string& why, const std::string& display) {
 std::unique_ptr<PeerChannel> PeerChannel::open(std::string& why, const std::string& tag, const std::string& display) {
     std::string dir = folder(why, display);
     if (dir.empty()) return nullptr;
-    std::string path = dir + "/" + std::to_string(::getpid()) + (tag.empty() ? "" : "-" + tag) + ".sock";
-    sockaddr_un a;
-    if (!fillAddress(a, path)) {
-        why = "the socket path " + path + " is too long";
-        return nullptr;
-    }
     int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) {
         why = std::string("no socket: ") + std::strerror(errno);
+        return nullptr;
+    }
+    // Named by the process and the descriptor, which no other channel of
+    // this process holds while this one lives: a second channel of one
+    // process never takes the first one's name.
+    std::string path = dir + "/" + std::to_string(::getpid()) + (tag.empty() ? "" : "-" + tag) + "-" +
+                       std::to_string(fd) + ".sock";
+    sockaddr_un a;
+    if (!fillAddress(a, path)) {
+        why = "the socket path " + path + " is too long";
+        ::close(fd);
         return nullptr;
     }
     ::unlink(path.c_str());  // one left by an earlier process of the same number
@@ -229,7 +235,8 @@ bool PeerChannel::find(const char* className, const char* caption, PeerWindow& o
     }
     for (const std::string& s : sockets) {
         Request reply;
-        if (!ask(s, r, reply, 1000)) continue;
+        const bool okAsk = ask(s, r, reply, 1000);
+            if (!okAsk) continue;
         out.socket = s;
         out.window = reply.window;
         std::string base = s.substr(dir.size() + 1);

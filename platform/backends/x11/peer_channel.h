@@ -39,7 +39,7 @@ public:
     // user's alone.
     static std::string folder(std::string& why, const std::string& display = "");
     // The part of a display name that names the display: ":1", ":1.0" and
-    // "unix:1" are one display; characters unsafe in a file name become '_'.
+    // "unix:1" are one display ("x_1"); characters unsafe in a file name become '_'.
     static std::string displayKey(const std::string& display);
 
     // Readable when a peer is knocking: serve() then.

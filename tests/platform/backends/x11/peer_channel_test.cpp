@@ -123,6 +123,9 @@ TEST_F(PeerChannelTest, ProgramsOnAnotherDisplayOfTheSameUserAreNotFound) {
         bool found;
     };
     const Case cases[] = {{":2", false}, {":1", true}, {":1.0", true}, {"unix:1", true}, {"", false}};
+    EXPECT_EQ(PeerChannel::displayKey(":1.0"), "x_1");
+    EXPECT_EQ(PeerChannel::displayKey("unix:1"), "x_1");
+    EXPECT_EQ(PeerChannel::displayKey("host/x:10.0"), "xhost_x_10");
     startPeer(":1");
     for (const Case& c : cases) {
         std::string why;
