@@ -7,7 +7,7 @@
 #     DIR/bin/              links to the programs a user runs from a shell
 #     DIR/share/            manual pages (from man/), the menu entry, the icon,
 #                           the documentation
-#     DIR/etc/xdg/autostart the hook tool at every login, once it is built (/etc for the /usr prefix)
+#     DIR/etc/xdg/autostart the hook tool at every login (/etc for the /usr prefix)
 #   cpack -G DEB           the same tree as a Debian package (prefix /usr)
 #
 # Per-user files (settings, the tutor's state, the user's databases) are then
@@ -20,10 +20,6 @@ set(_quill_shipping_folders platform src data encanter decanter adbtool quilldex
 
 function(_quill_folder_targets folder out)
   set(found "")
-  if(NOT IS_DIRECTORY ${folder})
-    set(${out} "" PARENT_SCOPE)
-    return()
-  endif()
   get_property(dirs DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
   get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
   list(APPEND found ${targets})
@@ -46,12 +42,10 @@ function(quill_install_rules)
     list(GET fields 2 kind)
     list(GET fields 3 link)
     if(kind STREQUAL "program")
-      if(TARGET ${name})
-        install(TARGETS ${name} RUNTIME DESTINATION ${QUILL_INSTALL_DIR})
-        list(APPEND installed_targets ${name})
-        if(link)
-          list(APPEND links ${name})
-        endif()
+      install(TARGETS ${name} RUNTIME DESTINATION ${QUILL_INSTALL_DIR})
+      list(APPEND installed_targets ${name})
+      if(link)
+        list(APPEND links ${name})
       endif()
     elseif(kind STREQUAL "data")
       set(source ${QUILL_BIN_DIR}/${name})
@@ -100,12 +94,7 @@ function(quill_install_rules)
     set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
   endforeach()
   set_property(GLOBAL PROPERTY QUILL_INSTALLED_TARGETS "${installed_targets}")
-  if(TARGET setup_install_tests)
-    add_dependencies(setup_install_tests ${installed_targets} quill_data quill_changelog)
-    if(TARGET quill_databases)
-      add_dependencies(setup_install_tests quill_databases)
-    endif()
-  endif()
+  add_dependencies(setup_install_tests ${installed_targets} quill_data quill_changelog quill_databases)
 
   # Relative links, so the tree works wherever DESTDIR or the prefix puts it.
   install(CODE "
@@ -121,11 +110,9 @@ function(quill_install_rules)
     else()
       set(etc \"\${root}/etc\")
     endif()
-    if(EXISTS \"\${root}/${QUILL_INSTALL_DIR}/hook\")
-      file(WRITE \"\${etc}/xdg/autostart/quillery-hook.desktop\"
-        \"[Desktop Entry]\\nType=Application\\nName=Quillery Set Hook\\nExec=\${CMAKE_INSTALL_PREFIX}/${QUILL_INSTALL_DIR}/hook\\nTerminal=false\\nNoDisplay=true\\n\")
-      list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${etc}/xdg/autostart/quillery-hook.desktop\")
-    endif()
+    file(WRITE \"\${etc}/xdg/autostart/quillery-hook.desktop\"
+      \"[Desktop Entry]\\nType=Application\\nName=Quillery Set Hook\\nExec=\${CMAKE_INSTALL_PREFIX}/${QUILL_INSTALL_DIR}/hook\\nTerminal=false\\nNoDisplay=true\\n\")
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${etc}/xdg/autostart/quillery-hook.desktop\")
   ")
 
   install(FILES ${PROJECT_SOURCE_DIR}/setup/quillery.desktop DESTINATION share/applications)
@@ -175,13 +162,28 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The dependencies are found by dpkg-shlibdeps at packaging time, in
+# cmake/QuillPackageDepends.cmake: left to CPack, its search would also see
+# our libraries in /usr/lib/quillery and add ldconfig calls to the
+# maintainer scripts, which do nothing for a private folder.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+get_property(_table GLOBAL PROPERTY QUILL_FILE_TABLE)
+set(CPACK_QUILL_BINARIES "")
+foreach(_line ${_table})
+  string(REPLACE "|" ";" _fields ${_line})
+  list(GET _fields 0 _name)
+  list(GET _fields 2 _kind)
+  if(_kind STREQUAL "program" OR _kind STREQUAL "library")
+    list(APPEND CPACK_QUILL_BINARIES ${QUILL_BIN_DIR}/${_name})
+  endif()
+endforeach()
+set(CPACK_QUILL_BIN_DIR ${QUILL_BIN_DIR})
+set(CPACK_QUILL_WORK_DIR ${PROJECT_BINARY_DIR}/package-depends)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/QuillPackageDepends.cmake)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://quillery.invalid/")
 # The hook tool's autostart entry is a file of /etc: the user's changes to it
 # must survive an upgrade, so it is a conffile.
-if(EXISTS ${PROJECT_SOURCE_DIR}/hook/CMakeLists.txt)
-  file(WRITE ${PROJECT_BINARY_DIR}/debian/conffiles "/etc/xdg/autostart/quillery-hook.desktop\n")
-  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/debian/conffiles)
-endif()
+file(WRITE ${PROJECT_BINARY_DIR}/debian/conffiles "/etc/xdg/autostart/quillery-hook.desktop\n")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/debian/conffiles)
 include(CPack)

@@ -6,10 +6,6 @@
 # encanter's folder is added after this one, so the rule is made once the
 # whole tree is read.
 function(quill_add_shipped_databases)
-  if(NOT TARGET encanter)
-    message(STATUS "encanter is not in this tree yet: win31.adb is not made")
-    return()
-  endif()
   set(_source ${PROJECT_SOURCE_DIR}/data/win31.txt)
   set(_text ${QUILL_BIN_DIR}/win31.txt)
   set(_database ${QUILL_BIN_DIR}/win31.adb)

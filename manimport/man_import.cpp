@@ -8,7 +8,11 @@
 #include "core/record_stream.h"
 
 #include <sched.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -22,6 +26,49 @@
 #include <thread>
 #include <atomic>
 #include <exception>
+
+extern char** environ;
+
+namespace {
+
+// The most of a file list read from the package manager.
+constexpr std::size_t kMaxListBytes = 64u << 20;
+
+// Runs `query -L package` with an argument vector, its output into `out`;
+// its exit status, or -1 when it could not run.
+int runQuery(const std::string& query, const std::string& package, std::string& out) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::string program = query, option = "-L", name = package;
+    char* argv[] = {program.data(), option.data(), name.data(), nullptr};
+    pid_t child = -1;
+    const int error = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(ends[1]);
+    if (error != 0) {
+        ::close(ends[0]);
+        return -1;
+    }
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(ends[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        if (out.size() < kMaxListBytes) out.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(ends[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
 
 bool ManImport::KeyOrder::operator()(const std::string& a, const std::string& b) const {
     return compareKeys(a, b) < 0;
@@ -39,7 +86,7 @@ std::string ManImport::pageNameOf(const std::string& path) {
     return base.substr(0, dot) + "(" + base.substr(dot + 1) + ")";
 }
 
-ManImport::PackagePages ManImport::packagePages(const std::string& package, const std::string& infoFolder) {
+ManImport::PackagePages ManImport::packagePages(const std::string& package, const std::string& query) {
     PackagePages out;
     // Debian's package names: lower case letters, digits and "+-.".
     bool valid = package.size() >= 2 && std::isalnum(static_cast<unsigned char>(package[0]));
@@ -51,30 +98,19 @@ ManImport::PackagePages ManImport::packagePages(const std::string& package, cons
         out.problem = "\"" + package + "\" is not a Debian package name";
         return out;
     }
-    // Packages of one architecture list their files as NAME:ARCH.list.
-    std::string listPath = infoFolder + "/" + package + ".list";
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(listPath, error)) {
-        listPath.clear();
-        std::vector<std::string> candidates;
-        for (std::filesystem::directory_iterator it(infoFolder, error), end; !error && it != end; it.increment(error)) {
-            std::string leaf = it->path().filename().string();
-            if (leaf.size() > package.size() + 6 && leaf.compare(0, package.size() + 1, package + ":") == 0 &&
-                leaf.compare(leaf.size() - 5, 5, ".list") == 0)
-                candidates.push_back(it->path().string());
-        }
-        std::sort(candidates.begin(), candidates.end());
-        if (!candidates.empty()) listPath = candidates.front();
-    }
-    if (listPath.empty()) {
-        out.problem = "package " + package + " is not installed (no file list in " + infoFolder + ")";
+    // Asked of the package manager, never read from its database: dpkg
+    // keeps that to itself.
+    std::string listed;
+    const int status = runQuery(query, package, listed);
+    if (status < 0) {
+        out.problem = "cannot run " + query + " to list the files of package " + package;
         return out;
     }
-    std::ifstream list(listPath);
-    if (!list) {
-        out.problem = "cannot read " + listPath;
+    if (status != 0) {
+        out.problem = "package " + package + " is not installed (" + query + " -L knows no files of it)";
         return out;
     }
+    std::istringstream list(listed);
     for (std::string line; std::getline(list, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         for (const char* folder : {"/usr/share/man/man2/", "/usr/share/man/man3/"}) {

@@ -26,14 +26,15 @@ public:
     // hold the pages of every other library installed.
     static constexpr const char* kCLibraryPackage = "manpages-dev";
 
-    // The section 2 and 3 pages a Debian package installs, from its file
-    // list in `infoFolder`; `problem` says why there are none.
+    // The section 2 and 3 pages a Debian package installs, from the file
+    // list the package manager gives (`query` -L PACKAGE, dpkg-query or a
+    // program that answers as it does); `problem` says why there are none.
     struct PackagePages {
         std::vector<std::string> files;
         std::string problem;
     };
-    static PackagePages packagePages(const std::string& package,
-                                     const std::string& infoFolder = "/var/lib/dpkg/info");
+    static constexpr const char* kPackageQuery = "/usr/bin/dpkg-query";
+    static PackagePages packagePages(const std::string& package, const std::string& query = kPackageQuery);
 
     // A page or folder the user named: a folder adds every file in it (not
     // its subfolders), in name order. One that cannot be read is a failure

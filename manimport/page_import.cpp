@@ -4,6 +4,8 @@
 #include "prototype.h"
 #include "synopsis.h"
 
+#include "core/string_helpers.h"
+
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -40,12 +42,7 @@ std::string oneLine(const std::string& s, std::size_t most = kMaxDescription) {
 }
 
 // Callers pass paragraph text, whose lines are already one line each.
-std::string trimmed(const std::string& s) {
-    std::size_t a = 0, b = s.size();
-    while (a < b && isBlank(s[a])) ++a;
-    while (b > a && isBlank(s[b - 1])) --b;
-    return s.substr(a, b - a);
-}
+std::string trimmed(const std::string& s) { return std::string(Trimmed(s)); }
 
 // The C locale's letters and digits, without a library call per character.
 bool isWordChar(char c) {
@@ -61,12 +58,7 @@ bool hasWord(const std::string& text, const std::string& word) {
     return false;
 }
 
-std::string lower(std::string s) {
-    // ASCII only, as the C locale folds, without a library call per character.
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
-    return s;
-}
+std::string lower(const std::string& s) { return FoldedCase(s); }
 
 bool isConstantName(const std::string& w) {
     if (w.size() < 2 || !std::isupper(static_cast<unsigned char>(w[0]))) return false;

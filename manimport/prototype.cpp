@@ -1,5 +1,7 @@
 #include "prototype.h"
 
+#include "core/string_helpers.h"
+
 #include <algorithm>
 #include <cctype>
 #include <set>
@@ -8,12 +10,7 @@ namespace {
 
 bool isIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
-std::string trim(std::string_view s) {
-    std::size_t a = 0, b = s.size();
-    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
-    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
-    return std::string(s.substr(a, b - a));
-}
+std::string trim(std::string_view s) { return std::string(Trimmed(s)); }
 
 // Collapses blanks; no blank after '(' or '[' or before ')', ']' and ','.
 std::string tidy(std::string_view s) {

@@ -1,16 +1,13 @@
 #include "synopsis.h"
 
+#include "core/string_helpers.h"
+
 #include <algorithm>
 #include <cctype>
 
 namespace {
 
-std::string trim(const std::string& s) {
-    std::size_t a = 0, b = s.size();
-    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
-    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
-    return s.substr(a, b - a);
-}
+std::string trim(const std::string& s) { return std::string(Trimmed(s)); }
 
 // A name the include rule of the function window takes: no blanks or
 // brackets inside, and an extension of .h, .hpp or .hxx.
@@ -21,8 +18,7 @@ bool isHeaderName(const std::string& name) {
             return false;
     std::size_t dot = name.rfind('.');
     if (dot == std::string::npos) return false;
-    std::string extension = name.substr(dot);
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string extension = FoldedCase(name.substr(dot));
     return extension == ".h" || extension == ".hpp" || extension == ".hxx";
 }
 

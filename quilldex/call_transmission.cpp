@@ -316,6 +316,13 @@ void CallTransmission::endTyping() {
         giveUp("the editor window lost the keyboard while the call was typed.");
         return;
     }
+    // CLIP promises the clipboard, pasted or not: it holds the call, or
+    // the include statements Include copied (the user's own text stays
+    // when it is to be kept, as nothing replaced it).
+    if (typing_) {
+        if (what_.includeText) CopyTextToClipboard(window_, what_.includeText->c_str());
+        else if (!what_.options.restoreUserClipboard) CopyTextToClipboard(window_, what_.call.c_str());
+    }
     finish();
 }
 

@@ -23,7 +23,7 @@ struct DeletionTarget {
 };
 
 // Looks at the path without following a last link.
-DeletionTarget checkDeletion(const std::string& path, const FileIdentity& inUse, const std::string& inUsePath);
+[[nodiscard]] DeletionTarget checkDeletion(const std::string& path, const FileIdentity& inUse, const std::string& inUsePath);
 
 // Removes the entry when it is still the one checked (and still not the file
 // in use); false with errno's value in errorNumber otherwise.

@@ -1,6 +1,7 @@
 #include "description_edits.h"
 
 #include "core/path_helpers.h"
+#include "core/string_helpers.h"
 
 #include <cctype>
 
@@ -8,11 +9,7 @@ namespace {
 
 bool isBlankChar(char c) { return c == ' ' || c == '\t'; }
 
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && isBlankChar(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isBlankChar(s.back())) s.remove_suffix(1);
-    return s;
-}
+std::string_view trimmed(std::string_view s) { return Trimmed(s, " \t"); }
 
 bool isIdentifierStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool isIdentifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }

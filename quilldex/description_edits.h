@@ -24,4 +24,4 @@ bool isValidFunctionName(std::string_view text);
 enum class FieldRefusal { None, TagOpening, LineBreak, AtSign };
 // Every field refuses "[@" and line breaks; a type also refuses '@', which
 // separates the parts of an argument's line.
-FieldRefusal refuseFieldText(std::string_view text, bool isType);
+[[nodiscard]] FieldRefusal refuseFieldText(std::string_view text, bool isType);

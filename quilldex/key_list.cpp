@@ -3,6 +3,7 @@
 #include "core/entry_key.h"
 #include "core/fuzzy_score.h"
 #include "core/index_file.h"
+#include "core/string_helpers.h"
 #include "lookup_text.h"
 
 #include <algorithm>

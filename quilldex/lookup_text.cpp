@@ -1,5 +1,7 @@
 #include "lookup_text.h"
 
+#include "core/string_helpers.h"
+
 namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
@@ -24,23 +26,9 @@ bool onlyBlanksFrom(std::string_view text, std::size_t at) {
 
 }  // namespace
 
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
+bool sameIgnoringCase(std::string_view a, std::string_view b) { return EqualNoCase(a, b); }
 
-std::string trimBlanks(std::string_view text) {
-    std::size_t begin = 0, end = text.size();
-    while (begin < end && isBlank(text[begin])) ++begin;
-    while (end > begin && isBlank(text[end - 1])) --end;
-    return std::string(text.substr(begin, end - begin));
-}
+std::string trimBlanks(std::string_view text) { return std::string(Trimmed(text)); }
 
 std::size_t writeDisplay(std::string_view key, char* out) {
     std::size_t colon = key.rfind(':');

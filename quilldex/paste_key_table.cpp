@@ -1,5 +1,6 @@
 #include "paste_key_table.h"
 
+#include "core/string_helpers.h"
 #include "platform/win16.h"
 
 #include <cctype>
@@ -8,17 +9,9 @@ namespace {
 
 constexpr const char* kSection = "pastekeys";
 
-std::string lowered(std::string_view s) {
-    std::string out;
-    for (char c : s) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
+std::string lowered(std::string_view s) { return FoldedCase(s); }
 
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
+std::string_view trimmed(std::string_view s) { return Trimmed(s, " \t"); }
 
 }  // namespace
 

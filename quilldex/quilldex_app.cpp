@@ -345,6 +345,9 @@ void QuilldexApp::convert(bool toDatabase) {
     converting_ = false;
     if (outcome.result == RunResult::Quitting) return;  // the program is ending: nothing to reopen
     if (outcome.result == RunResult::NotStarted) show("QUILLDEX", 11, program);
+    // The converter's own words (MAKEADB, UNDOADB, RS) and how it ended.
+    if (const ConverterReport report = converterReport(program, outcome); report.number)
+        show("QUILLDEX", report.number, report.argument);
     if (toDatabase) {
         openDatabase(path, true);
         return;

@@ -1,5 +1,6 @@
 #include "help_file.h"
 
+#include "core/string_helpers.h"
 #include "platform/help/topic_number.h"
 
 #include "platform/kernel/unique_fd.h"
@@ -17,26 +18,18 @@ namespace {
 
 using Error = HelpFile::Error;
 
-char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool lessFolded(std::string_view a, std::string_view b) {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char x, char y) { return fold(x) < fold(y); });
+                                        [](char x, char y) { return FoldCase(x) < FoldCase(y); });
 }
 
-bool sameFolded(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return fold(x) == fold(y); });
-}
+bool sameFolded(std::string_view a, std::string_view b) { return EqualNoCase(a, b); }
 
 bool startsFolded(std::string_view text, std::string_view start) {
     return text.size() >= start.size() && sameFolded(text.substr(0, start.size()), start);
 }
 
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
+std::string_view trim(std::string_view s) { return Trimmed(s, " "); }
 
 struct PendingLink {
     std::size_t line;

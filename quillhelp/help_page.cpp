@@ -1,11 +1,13 @@
 #include "help_page.h"
 
+#include "core/string_helpers.h"
+
 #include <algorithm>
 #include <cctype>
 
 namespace {
 
-char fold(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+char fold(char c) { return FoldCase(c); }
 
 std::size_t findFolded(const std::string& text, const std::string& what, std::size_t from) {
     if (what.empty() || text.size() < what.size()) return std::string::npos;

@@ -5,6 +5,7 @@
 
 #include "core/message_catalog.h"
 #include "core/message_expansion.h"
+#include "core/string_helpers.h"
 #include "ui/app_font.h"
 #include "ui/screen_metrics.h"
 #include "ui/window_helpers.h"
@@ -22,6 +23,8 @@ constexpr char kModule[] = "HELP";
 constexpr int kMargin = HelpPage::kMargin;
 
 enum ControlId { kContents = 101, kIndex, kBack, kFind, kStatus, kIndexField, kIndexList, kFindLabel };
+// The Find field is never narrower than so many letters.
+constexpr int kFindChars = 12;
 
 // Catalogue numbers of module HELP.
 int messageFor(HelpFile::Error error) {
@@ -434,18 +437,27 @@ void HelpViewer::layoutControls() {
     RECT r;
     GetClientRect(window_, &r);
     const int ch = std::max<int>(CharHeight(), 12), cw = std::max<int>(CharWidth(), 6);
-    const int bh = ch + 8, bar = bh + 8;
+    const int bh = ch + 8;
+    int bar = bh + 8;
     int x = 4;
     for (HWND b : {contentsButton_, indexButton_, backButton_}) {
         MoveWindow(b, x, 4, 10 * cw, bh, TRUE);
         x += 10 * cw + 4;
     }
-    MoveWindow(GetDlgItem(window_, kFindLabel), x, 8, 6 * cw, ch, TRUE);
+    // A narrow window (help beside a dialog) puts Find on a row of its own
+    // rather than cut the field off.
+    int row = 4;
+    if (static_cast<int>(r.right) - x < 6 * cw + 4 + kFindChars * cw + 4) {
+        x = 4;
+        row = bh + 8;
+        bar += bh + 4;
+    }
+    MoveWindow(GetDlgItem(window_, kFindLabel), x, row + 4, 6 * cw, ch, TRUE);
     x += 6 * cw + 4;
-    const int findWidth = std::clamp(static_cast<int>(r.right) - x - 4, 6 * cw, 20 * cw);
-    MoveWindow(findField_, x, 4, findWidth, bh, TRUE);
+    const int findWidth = std::clamp(static_cast<int>(r.right) - x - 4, kFindChars * cw, 20 * cw);
+    MoveWindow(findField_, x, row, findWidth, bh, TRUE);
     x += findWidth + 8;
-    MoveWindow(status_, x, 8, std::max(0, static_cast<int>(r.right) - x - 4), ch, TRUE);
+    MoveWindow(status_, x, row + 4, std::max(0, static_cast<int>(r.right) - x - 4), ch, TRUE);
     const int pageHeight = std::max(0, static_cast<int>(r.bottom) - bar);
     MoveWindow(page_, 0, bar, r.right, pageHeight, TRUE);
     MoveWindow(indexField_, kMargin, bar + 4, std::max(0, static_cast<int>(r.right) - 2 * kMargin), bh, TRUE);

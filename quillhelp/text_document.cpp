@@ -1,5 +1,7 @@
 #include "text_document.h"
 
+#include "core/string_helpers.h"
+
 #include <vector>
 
 namespace {
@@ -15,11 +17,7 @@ bool underline(std::string_view line) {
     return line.find_first_not_of(line[0]) == std::string_view::npos;
 }
 
-std::string trimmed(std::string_view line) {
-    std::size_t first = line.find_first_not_of(' ');
-    std::size_t last = line.find_last_not_of(' ');
-    return first == std::string_view::npos ? std::string() : std::string(line.substr(first, last - first + 1));
-}
+std::string trimmed(std::string_view line) { return std::string(Trimmed(line, " ")); }
 
 }  // namespace
 

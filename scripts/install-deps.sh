@@ -15,6 +15,9 @@ packages=(
   mousepad dbus
   nlohmann-json3-dev neovim
   sway foot wtype wl-clipboard xwayland libwayland-dev libxkbcommon-dev wayland-protocols
+  # A desktop portal as a Wayland desktop has it: the road test keeps it out
+  # of mousepad's session bus and lets go of its documents' mount.
+  xdg-desktop-portal fuse3
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,6 @@
 #include "document_viewer.h"
 
+#include "platform/kernel/exec.h"
 #include "platform/kernel/spawn_attributes.h"
 #include "platform/win16.h"
 
@@ -7,10 +8,8 @@
 #include <sys/wait.h>
 
 #include <cerrno>
-#include <cstring>
+#include <string>
 #include <vector>
-
-extern char** environ;
 
 DocumentViewer::~DocumentViewer() {
     // Left running only when the installer itself is ending; it is the user's
@@ -27,12 +26,9 @@ bool DocumentViewer::start(const std::string& program, const std::string& docume
 
     // The display is the one this session gives every program; only how the
     // window first shows is ours to say.
-    std::string showVariable = "QUILLERY_CMDSHOW=" + std::to_string(SW_SHOWMAXIMIZED);
+    std::vector<std::string> environment = platform::childEnvironment(SW_SHOWMAXIMIZED);
     std::vector<char*> envp;
-    for (char** e = environ; e && *e; ++e)
-        if (std::strncmp(*e, "QUILLERY_CMDSHOW=", 17) != 0 && std::strncmp(*e, "DESKTOP_STARTUP_ID=", 19) != 0)
-            envp.push_back(*e);
-    envp.push_back(showVariable.data());
+    for (std::string& e : environment) envp.push_back(e.data());
     envp.push_back(nullptr);
 
     platform::SpawnAttributes attributes;

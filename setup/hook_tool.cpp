@@ -19,11 +19,11 @@ void pause(long ms) {
 }  // namespace
 
 bool askHookToolToEnd(DWORD waitMs) {
-    HWND tool = FindWindow(kHookToolClass, nullptr);
+    HWND tool = FindWindow(hotclaw::kHookToolClass, nullptr);
     if (!tool) return true;
-    PostMessage(tool, kHookToolEndMessage, 0, 0);
+    PostMessage(tool, hotclaw::kHookReleaseMessage, 0, 0);
     for (DWORD waited = 0; waited < waitMs; waited += 50) {
-        if (!IsWindow(tool) || !FindWindow(kHookToolClass, nullptr)) return true;
+        if (!IsWindow(tool) || !FindWindow(hotclaw::kHookToolClass, nullptr)) return true;
         pause(50);
     }
     return false;

@@ -29,12 +29,12 @@ public:
     std::string destinationOf(const InstallFile& file) const;
     static std::uint64_t sizeOf(const std::string& path);
 
-    CopyResult copy(const InstallFile& file);
+    [[nodiscard]] CopyResult copy(const InstallFile& file);
     // Expands the source into any path the same way (the settings merge and
     // the documentation use it); false when it cannot.
-    CopyResult expandTo(const std::string& source, const std::string& destination, unsigned mode);
+    [[nodiscard]] CopyResult expandTo(const std::string& source, const std::string& destination, unsigned mode);
     // Expands the source into memory.
-    CopyResult expandToText(const std::string& source, std::string& text) const;
+    [[nodiscard]] CopyResult expandToText(const std::string& source, std::string& text) const;
 
     // Keeps the file as it is now under its name with ".bak" added, replacing
     // an older backup in one step; false when it cannot.

@@ -102,7 +102,7 @@ Installation::Outcome Installation::run() {
     SetupOptions options = SetupOptions::read(places_.distribution + "/setup.ini");
     diskNeeded_ = options.diskNeeded;
     if (options.readChance && !offerDocumentation()) return Outcome::Abandoned;
-    checkVersions(options);
+    if (!checkVersions(options)) return Outcome::Abandoned;
 
     Outcome outcome = Outcome::Installed;
     if (!chooseTarget(outcome)) return outcome;
@@ -185,9 +185,15 @@ void Installation::showDocumentation() {
     if (!viewer.endedWell()) show(22);
 }
 
-void Installation::checkVersions(const SetupOptions& options) {
-    if (platformVersion() < versionNumber(options.winVersion)) show(2);
+bool Installation::checkVersions(const SetupOptions& options) {
+    // Too old a platform ends the installation here, with status 1 as the
+    // manual page says, rather than through the catalogue's fatal exit.
+    if (platformVersion() < versionNumber(options.winVersion)) {
+        show(2);
+        return false;
+    }
     if (systemVersion() < versionNumber(options.dosVersion)) show(3);
+    return true;
 }
 
 bool Installation::chooseTarget(Outcome& outcome) {
@@ -275,7 +281,8 @@ Installation::Outcome Installation::copyFiles() {
                         mine == shipped;
             if (same) {
                 result = CopyResult::Kept;
-            } else if (!show(10, destination)) {
+            } else if (!catalog_.askDefaultNo(window_.window(), kModule, 10, destination.c_str())) {
+                // Yes replaces the user's own database: Enter alone must not.
                 result = CopyResult::Kept;
             } else if (FindWindow("quilldex", nullptr)) {
                 // It has the database open and writes into it.
@@ -326,6 +333,7 @@ Installation::Outcome Installation::makeGroups() {
     }
     groups.makeGroups(target_);
     groups.end();
+    if (groups.stopped()) return Outcome::Abandoned;
     if (groups.failed()) return fail();
     return Outcome::Installed;
 }

@@ -23,13 +23,13 @@ class Installation {
 public:
     enum class Outcome {
         Installed,
-        Abandoned,  // the user chose not to install
+        Abandoned,  // the user chose not to install or not to go on, or the system is too old (SETUP 2)
         Failed,     // a step failed; SETUP 7 was shown
     };
 
     Installation(SetupMainWindow& window, MessageCatalog& catalog, InstallPlaces places);
 
-    Outcome run();
+    [[nodiscard]] Outcome run();
     const std::string& target() const { return target_; }
 
     // Test seam: runs when a file's new contents are complete, just before it
@@ -39,11 +39,12 @@ public:
 private:
     bool offerDocumentation();
     void showDocumentation();
-    void checkVersions(const SetupOptions& options);
+    // False when the platform is older than the one needed (SETUP 2 shown).
+    [[nodiscard]] bool checkVersions(const SetupOptions& options);
     bool chooseTarget(Outcome& outcome);
-    Outcome copyFiles();
+    [[nodiscard]] Outcome copyFiles();
     void linkForShell();
-    Outcome makeGroups();
+    [[nodiscard]] Outcome makeGroups();
     void restartHookTool();
     Outcome fail();
     int show(int number);

@@ -1,6 +1,5 @@
 #include "progman_groups.h"
 
-#include "core/checked_exit.h"
 #include "core/message_catalog.h"
 
 #include <vector>
@@ -54,7 +53,7 @@ std::string ProgmanGroups::quoted(const std::string& text) {
 }
 
 bool ProgmanGroups::command(const std::string& text) {
-    if (!instance_) return false;
+    if (!instance_ || stopped_) return false;
     HSZ service = DdeCreateStringHandle(instance_, "PROGMAN", CP_WINANSI);
     if (!service) return false;
     bool done = false;
@@ -72,10 +71,13 @@ bool ProgmanGroups::command(const std::string& text) {
 }
 
 bool ProgmanGroups::confirm(const std::string& text) {
+    if (stopped_) return false;
     if (command(text)) return true;
     catalog_.show(owner_, "SETUP", 6);
-    if (!catalog_.show(owner_, "SETUP", 8, text.c_str())) CheckedFatalExit();
     failed_ = true;
+    // No is the user's answer, not a fault: the rest is not sent, and the
+    // installation ends as a command-line program does when it fails.
+    if (!catalog_.show(owner_, "SETUP", 8, text.c_str())) stopped_ = true;
     return false;
 }
 

@@ -26,12 +26,14 @@ public:
     // True when the program manager carried out the command.
     bool command(const std::string& text);
     // command; on failure SETUP 6, then the question SETUP 8 with the command:
-    // No ends the program ("Fatal Exit"), Yes marks the installation failed.
+    // No stops the sequence (no command is sent after it) and the
+    // installation ends unfinished with status 1; Yes marks it failed.
     bool confirm(const std::string& text);
 
     // The whole sequence for a system installed in `target`.
     void makeGroups(const std::string& target);
     bool failed() const { return failed_; }
+    bool stopped() const { return stopped_; }
 
     // The text as one quoted argument, a '"' in it doubled.
     static std::string quoted(const std::string& text);
@@ -41,4 +43,5 @@ private:
     HWND owner_;
     DWORD instance_ = 0;
     bool failed_ = false;
+    bool stopped_ = false;
 };

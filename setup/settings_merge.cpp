@@ -1,5 +1,7 @@
 #include "settings_merge.h"
 
+#include "core/string_helpers.h"
+
 #include <map>
 #include <vector>
 
@@ -12,18 +14,9 @@ struct Line {
     bool header = false;
 };
 
-std::string trimmed(const std::string& text) {
-    std::size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos) return {};
-    std::size_t last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
+std::string trimmed(const std::string& text) { return std::string(Trimmed(text, " \t\r")); }
 
-std::string folded(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
+std::string folded(const std::string& text) { return FoldedCase(text); }
 
 std::vector<Line> readLines(const std::string& text, bool& crlf) {
     std::vector<Line> lines;

@@ -357,7 +357,13 @@ void ButtonControl::paintGroup(HDC dc, const RECT& client, HBRUSH background) {
     frameColor(dc, frame, kBlack);
     if (!text.empty()) {
         RECT label{client.left + 8, client.top, client.left + 10 + (measured.right - measured.left), client.top + th};
-        FillRect(dc, &label, background);
+        // The caption interrupts the frame. A parent that gives the box no
+        // brush (so that it covers none of the controls inside it) still has
+        // its own background, and the caption stands on that.
+        HBRUSH labelBrush = background;
+        if (background.value == HBRUSH(GetStockObject(NULL_BRUSH)).value)
+            labelBrush = controlColors(hwnd_, dc, CTLCOLOR_DLG);
+        FillRect(dc, &label, labelBrush);
         label.left += 1;
         SetBkMode(dc, TRANSPARENT);
         DrawText(dc, text.c_str(), static_cast<int>(text.size()), &label, DT_LEFT | DT_SINGLELINE);

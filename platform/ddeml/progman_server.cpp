@@ -54,6 +54,7 @@ bool ProgmanServer::run(const ProgmanCommand& command) {
         ProgmanItem item;
         item.commandLine = args[0];
         if (args.size() > 1) item.name = args[1];
+        if (args.size() > 2) item.iconPath = args[2];
         if (args.size() > 6) item.workingDirectory = args[6];
         return store_.addItem(selected_, item);
     }

@@ -214,6 +214,22 @@ bool ProgmanStore::addItem(const std::string& group, const ProgmanItem& item) {
 
     std::string entry = "[Desktop Entry]\nType=Application\nName=" + desktop::escapeValue(name) + "\n";
     entry += "Exec=" + desktop::execValue(argv) + "\n";
+    // A program's own icon is the picture of its name beside it (X.svg or
+    // X.png, as an icon resource is in the program file); without one the
+    // desktop's icon for a program stands in.
+    std::string icon = item.iconPath.empty() ? std::string() : localFileName(item.iconPath);
+    if (!icon.empty() && icon[0] != '/' && !folder.empty()) icon = folder + "/" + icon;
+    if (icon.empty()) {
+        const fs::path stem = fs::path(argv[0]).replace_extension();
+        for (const char* kind : {".svg", ".png"}) {
+            std::error_code ignored;
+            if (icon.empty() && fs::is_regular_file(stem.string() + kind, ignored)) icon = stem.string() + kind;
+        }
+    }
+    entry += "Icon=" + desktop::escapeValue(icon.empty() ? "application-x-executable" : icon) + "\n";
+    entry += "Comment=" + desktop::escapeValue("Starts " + fs::path(argv[0]).filename().string() +
+                                               (folder.empty() ? std::string() : " in " + folder)) +
+             "\n";
     if (!folder.empty()) entry += "Path=" + desktop::escapeValue(folder) + "\n";
     entry += "Terminal=false\n";
     if (!isStartupGroup(group)) entry += "Categories=X-Quillery-" + groupId(group) + ";\n";

@@ -22,6 +22,7 @@ struct ProgmanItem {
     std::string commandLine;       // program (a platform-style name) and its arguments
     std::string name;              // shown in the menu; empty: the program's name
     std::string workingDirectory;  // where the program is and runs; may be empty
+    std::string iconPath;          // the icon's file; empty: the program's own
 };
 
 class ProgmanStore {

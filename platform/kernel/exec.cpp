@@ -69,19 +69,6 @@ Resolved resolveProgram(const std::string& name) {
     return {{}, kFileNotFound};
 }
 
-WORD spawnError(int error) {
-    switch (error) {
-        case ENOENT: return kFileNotFound;
-        case ENOTDIR: return kPathNotFound;
-        case EACCES:
-        case EPERM: return kAccessDenied;
-        case ENOMEM:
-        case E2BIG:
-        case EAGAIN: return kOutOfMemory;
-        default: return kInvalidProgram;
-    }
-}
-
 std::string trimLeft(const std::string& s) {
     std::size_t start = s.find_first_not_of(" \t");
     return start == std::string::npos ? std::string() : s.substr(start);
@@ -101,16 +88,9 @@ WORD start(const std::string& program, const std::string& commandLine, int show)
     if (!argument.empty()) argv.push_back(argument.data());
     argv.push_back(nullptr);
 
-    std::string showVariable = "QUILLERY_CMDSHOW=" + std::to_string(show);
-    // A startup id this program was given is its own, never passed on.
-    std::string startupVariable;
-    if (state.startupTime) startupVariable = "DESKTOP_STARTUP_ID=quillery_TIME" + std::to_string(state.startupTime);
+    std::vector<std::string> environment = platform::childEnvironment(show);
     std::vector<char*> envp;
-    for (char** e = environ; e && *e; ++e)
-        if (std::strncmp(*e, "QUILLERY_CMDSHOW=", 17) != 0 && std::strncmp(*e, "DESKTOP_STARTUP_ID=", 19) != 0)
-            envp.push_back(*e);
-    envp.push_back(showVariable.data());
-    if (!startupVariable.empty()) envp.push_back(startupVariable.data());
+    for (std::string& e : environment) envp.push_back(e.data());
     envp.push_back(nullptr);
 
     // The exit descriptor exists before the child, so its end is never missed.
@@ -118,7 +98,7 @@ WORD start(const std::string& program, const std::string& commandLine, int show)
     platform::SpawnAttributes attributes;
     pid_t pid = 0;
     int error = posix_spawn(&pid, resolved.path.c_str(), nullptr, attributes.get(), argv.data(), envp.data());
-    if (error != 0) return spawnError(error);
+    if (error != 0) return platform::startErrorCode(error);
     state.children.watch(pid);
     return state.modules.addStarted(resolved.path, pid);
 }
@@ -195,6 +175,31 @@ int startupShowCommand(int defaultCommand) {
 }
 
 void setStartupTimeForChildren(unsigned long time) { kernelState().startupTime = time; }
+
+std::vector<std::string> childEnvironment(int showCommand) {
+    std::vector<std::string> out;
+    for (char** e = environ; e && *e; ++e)
+        if (std::strncmp(*e, "QUILLERY_CMDSHOW=", 17) != 0 && std::strncmp(*e, "DESKTOP_STARTUP_ID=", 19) != 0)
+            out.emplace_back(*e);
+    out.push_back("QUILLERY_CMDSHOW=" + std::to_string(showCommand));
+    // A startup id this program was given is its own, never passed on.
+    if (const unsigned long time = kernelState().startupTime)
+        out.push_back("DESKTOP_STARTUP_ID=quillery_TIME" + std::to_string(time));
+    return out;
+}
+
+WORD startErrorCode(int error) {
+    switch (error) {
+        case ENOENT: return kFileNotFound;
+        case ENOTDIR: return kPathNotFound;
+        case EACCES:
+        case EPERM: return kAccessDenied;
+        case ENOMEM:
+        case E2BIG:
+        case EAGAIN: return kOutOfMemory;
+        default: return kInvalidProgram;
+    }
+}
 
 unsigned long startupTimeForChildren() { return kernelState().startupTime; }
 

@@ -15,6 +15,9 @@
 
 #include "../win16_types.h"
 
+#include <string>
+#include <vector>
+
 // The parameter block of LoadModule. lpCmdLine is a NUL-terminated string;
 // lpCmdShow points at two words, 2 and the show command.
 struct LOADPARMS {
@@ -47,4 +50,11 @@ int startupShowCommand(int defaultCommand);
 // arrives, before the hook procedure runs, and the kernel needs no display.
 void setStartupTimeForChildren(unsigned long time);
 unsigned long startupTimeForChildren();
+// The environment of a program started by this one: ours, with the show
+// command in QUILLERY_CMDSHOW and the hot key's time (when there was one) as
+// its startup id, never a startup id of our own. For programs started with
+// posix_spawn directly, as WinExec and LoadModule start theirs.
+std::vector<std::string> childEnvironment(int showCommand);
+// The platform's start error code (2, 3, 5, 8 or 11) for posix_spawn's error.
+WORD startErrorCode(int error);
 }  // namespace platform

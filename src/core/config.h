@@ -88,7 +88,7 @@ public:
 
 private:
     enum class HotKeyResult { Set, BadKey, NotSaved, Refused };
-    HotKeyResult applyHotKey(std::string_view token, std::uint16_t modifiers);
+    [[nodiscard]] HotKeyResult applyHotKey(std::string_view token, std::uint16_t modifiers);
     bool write(std::string_view path, std::string_view value);
     void show(std::string_view module, int number);
     void show(std::string_view module, int number, const std::string& argument);

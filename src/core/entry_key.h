@@ -15,7 +15,7 @@ public:
     static constexpr std::size_t bufferSize = maxLength + 1;
 
     enum class Check { Ok, TooLong, HasNul };
-    static Check check(std::string_view text);
+    [[nodiscard]] static Check check(std::string_view text);
 
     // The key, or none when check() refuses the text.
     static std::optional<EntryKey> from(std::string_view text);

@@ -39,11 +39,11 @@ public:
     // Opens the file with these open(2) flags (O_CLOEXEC and O_NONBLOCK are
     // added; a FIFO never hangs the open) and locks it, following the name
     // to a replacement until the lock is on the file the path names.
-    Status open(const std::string& path, int flags, Kind kind, int waitMs = waitLimitMs);
+    [[nodiscard]] Status open(const std::string& path, int flags, Kind kind, int waitMs = waitLimitMs);
 
     // Locks the open file again (after unlock) or changes the kind of lock.
     // The caller checks namedBy() afterwards: the file may have been replaced.
-    Status lock(Kind kind, int waitMs = waitLimitMs);
+    [[nodiscard]] Status lock(Kind kind, int waitMs = waitLimitMs);
     void unlock();
     bool locked() const { return locked_; }
 

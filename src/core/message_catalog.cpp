@@ -218,7 +218,8 @@ int MessageCatalog::showBuiltIn(HWND owner, const std::string& text) {
     return 0;
 }
 
-int MessageCatalog::showWith(HWND owner, std::string_view module, int number, std::span<const MessageArg> args) {
+int MessageCatalog::showWith(HWND owner, std::string_view module, int number, std::span<const MessageArg> args,
+                             bool defaultNo) {
     if (module == "MSG" && number <= 3) return showBuiltIn(owner, kMissingCatalogText);
     if (!loaded_) loadIndex(owner);
     if (!findModule(module)) return showBuiltIn(owner, missingModuleText(module, number));
@@ -246,7 +247,11 @@ int MessageCatalog::showWith(HWND owner, std::string_view module, int number, st
         MessageBox(owner, text.c_str(), title_.c_str(), MB_OK | MB_ICONEXCLAMATION);
         return 0;
     case 'N': MessageBox(owner, text.c_str(), title_.c_str(), MB_OK | MB_ICONINFORMATION); return 0;
-    case 'Q': return MessageBox(owner, text.c_str(), title_.c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES ? 1 : 0;
+    case 'Q':
+        return MessageBox(owner, text.c_str(), title_.c_str(),
+                          MB_YESNO | MB_ICONQUESTION | (defaultNo ? MB_DEFBUTTON2 : 0)) == IDYES
+                   ? 1
+                   : 0;
     case 'F':
         CheckedBeep();
         MessageBox(owner, text.c_str(), title_.c_str(), MB_OK | MB_ICONSTOP);

@@ -57,7 +57,15 @@ public:
         const MessageArg list[] = {MessageArg(args)..., MessageArg()};
         return showWith(owner, module, number, std::span<const MessageArg>(list, sizeof...(Args)));
     }
-    int showWith(HWND owner, std::string_view module, int number, std::span<const MessageArg> args);
+    // The same for a question that replaces or removes the user's own data:
+    // its default button, the one Enter presses, is No.
+    template <class... Args>
+    int askDefaultNo(HWND owner, std::string_view module, int number, const Args&... args) {
+        const MessageArg list[] = {MessageArg(args)..., MessageArg()};
+        return showWith(owner, module, number, std::span<const MessageArg>(list, sizeof...(Args)), true);
+    }
+    int showWith(HWND owner, std::string_view module, int number, std::span<const MessageArg> args,
+                 bool defaultNo = false);
 
     // Copies the raw text (no expansion) into the buffer, cut to fit with a
     // NUL, and gives its letter. When the message is missing gives 'X' with

@@ -23,17 +23,6 @@ std::string currentFolder() {
     return buffer.data();
 }
 
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
-
 // The full path without the length limit: "the same file" must not fail
 // for a long name (the open database would then seem to be another file).
 std::string resolvedPath(std::string_view name) {
@@ -99,7 +88,7 @@ bool samePath(std::string_view a, std::string_view b) {
     // The system resolves the names as given, links and ".." included.
     if (stat(withSlashes(a).c_str(), &sa) == 0 && stat(withSlashes(b).c_str(), &sb) == 0)
         if (sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino) return true;
-    return equalIgnoringCase(fa, fb);
+    return EqualNoCase(fa, fb);
 }
 
 bool NormalisePath(std::string& s) {
@@ -121,5 +110,5 @@ bool hasDatabaseExtension(std::string& name) {
         name += ".adb";
         return true;
     }
-    return equalIgnoringCase(std::string_view(name).substr(dot), ".adb");
+    return EqualNoCase(std::string_view(name).substr(dot), ".adb");
 }

@@ -62,15 +62,15 @@ public:
     ~RecordStream();
 
     // Opens a text export file and reads its first line.
-    OpenStatus open(const std::string& path);
+    [[nodiscard]] OpenStatus open(const std::string& path);
     // Reads a text export held in memory (the bytes must outlive the stream).
-    OpenStatus openBytes(std::string_view bytes);
+    [[nodiscard]] OpenStatus openBytes(std::string_view bytes);
 
     // The next record. After End, MissingEnd, BadFirstLine or NulInLine the
     // stream is finished and every further call gives the same result.
-    Next next(Record& out);
+    [[nodiscard]] Next next(Record& out);
     // The same, the record as views.
-    Next next(RecordView& out);
+    [[nodiscard]] Next next(RecordView& out);
 
     void close();
 

@@ -28,7 +28,7 @@ public:
 
     // Makes the new, empty file. False when the target is not a regular file
     // or the folder cannot take the new one; problem() says why.
-    bool create();
+    [[nodiscard]] bool create();
 
     // Takes the exclusive lock of the file being replaced (see FileLock) and
     // keeps it until the new file has its name, so that readers and writers
@@ -45,12 +45,12 @@ public:
 
     // Writes the whole buffer at the current position; false on any error
     // (problem() then gives the system's reason, a full disk say).
-    bool writeAll(const char* data, std::size_t size);
+    [[nodiscard]] bool writeAll(const char* data, std::size_t size);
 
     // Flushes the new file to disk and gives it the target's name in one
     // step, replacing the old file. The new file keeps the old one's
     // permission bits. False (the old file untouched) when any step fails.
-    bool commit();
+    [[nodiscard]] bool commit();
 
     // The file replaced: the target named, or where its symbolic link leads.
     const std::string& target() const { return target_; }

@@ -7,10 +7,30 @@ namespace {
 bool isBlankChar(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 int signedByte(char c) { return static_cast<signed char>(c); }
 
 }  // namespace
+
+std::string_view Trimmed(std::string_view s, std::string_view blanks) {
+    const std::size_t first = s.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return {};
+    return s.substr(first, s.find_last_not_of(blanks) - first + 1);
+}
+
+char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string FoldedCase(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = FoldCase(c);
+    return out;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (FoldCase(a[i]) != FoldCase(b[i])) return false;
+    return true;
+}
 
 void RemoveChar(char* s, char c) {
     if (!s) return;
@@ -103,8 +123,8 @@ int CompareNoCase(std::string_view a, std::string_view b) {
         if (i == b.size()) return 1;
         if (a[i] == b[i]) continue;
         if (rawDifference == 0) rawDifference = signedByte(a[i]) - signedByte(b[i]);
-        const char fa = lower(a[i]);
-        const char fb = lower(b[i]);
+        const char fa = FoldCase(a[i]);
+        const char fb = FoldCase(b[i]);
         if (fa != fb) return signedByte(fa) - signedByte(fb);
     }
 }

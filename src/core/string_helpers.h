@@ -48,6 +48,14 @@ HeapString DupChars(const char* p, std::size_t n);
 // A heap string holding a followed by b (a null counts as empty).
 HeapString ConcatNew(const char* a, const char* b);
 
+// ASCII letter case, whatever the locale: 'A' to 'Z' become 'a' to 'z',
+// every other byte stays as it is. The one fold of the tree, so keys, file
+// names and settings compare the same everywhere.
+char FoldCase(char c);
+std::string FoldedCase(std::string_view s);
+// Equal but for ASCII letter case.
+bool EqualNoCase(std::string_view a, std::string_view b);
+
 // Case-blind three-way comparison, bytes as signed 8-bit values: strings that
 // differ only in letter case order by their first differing byte, upper case
 // first; a prefix orders before the longer string (-1). This is also the last
@@ -61,3 +69,9 @@ char* SplitAtChar(char* s, char c);
 // Removes leading and trailing spaces (spaces only, not tabs), in place.
 void TrimSpaces(char* s);
 void TrimSpaces(std::string& s);
+
+// ASCII white space, whatever the locale: blank, tab, line feed, carriage
+// return, form feed and vertical tab.
+inline constexpr std::string_view kAsciiBlanks = " \t\n\r\f\v";
+// The text without the given characters at either end: the one trim of the tree.
+std::string_view Trimmed(std::string_view s, std::string_view blanks = kAsciiBlanks);

@@ -2,12 +2,12 @@
 // holding the grab, a real xterm recording what it is typed, and a stand-in
 // for the main program (installed as quilldex in a scratch folder with the
 // hook programs) recording how it was started and raised.
-#include "../platform/backends/x11/managed_display_test.h"
+#include "managed_display_test.h"
 
 #include "hotclaw.h"
 #include "platform/win16.h"
 
-#include "../core/messages/temp_folder.h"
+#include "temp_folder.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>

@@ -10,7 +10,7 @@
 #include "platform/user/test_driver.h"
 #include "platform/win16.h"
 
-#include "../core/messages/temp_folder.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 

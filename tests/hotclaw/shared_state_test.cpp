@@ -4,7 +4,7 @@
 
 #include "play_queue.h"
 
-#include "../core/messages/temp_folder.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +86,7 @@ TEST_F(SharedStateTest, FilesThatAreNotOursAloneAreRefused) {
         {"a symbolic link",
          [&] {
              std::ofstream(target) << "x";
-             symlink(target.c_str(), path().c_str());
+             ASSERT_EQ(symlink(target.c_str(), path().c_str()), 0);
          },
          "symbolic link"},
         {"a folder", [&] { mkdir(path().c_str(), 0700); }, "directory"},
@@ -94,7 +94,9 @@ TEST_F(SharedStateTest, FilesThatAreNotOursAloneAreRefused) {
          [&] {
              writeDamaged([](SharedLayout&) {});
              const passwd* nobody = getpwnam("nobody");
-             if (geteuid() == 0 && nobody) chown(path().c_str(), nobody->pw_uid, nobody->pw_gid);
+             if (geteuid() == 0 && nobody) {
+                 ASSERT_EQ(chown(path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+             }
          },
          "another user"},
     };

@@ -10,7 +10,7 @@
 #include "core/function_description.h"
 #include "core/record_stream.h"
 
-#include "../platform/kernel/temp_folder.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 

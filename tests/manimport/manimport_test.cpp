@@ -1,7 +1,7 @@
 // The manual page importer: hand-written pages in the style of the system's
 // own, each with the records it must give; prototypes read or refused; the
 // roff escapes; unreadable pages; the program; and the installed pages.
-#include "../data/win31/include_list_rule.h"
+#include "include_list_rule.h"
 
 #include "build_check.h"
 #include "preprocessor_condition.h"
@@ -627,14 +627,20 @@ TEST(ManImportFiles, UnreadablePagesAreReportedAndSkipped) {
     EXPECT_EQ(run.exportText(), readFile(kFixtures / "frob.expected") + "[@EOF]\n");
 }
 
-// Debian's file list of a package says which pages are its own.
+// The package manager's file list of a package (dpkg-query -L) says which
+// pages are its own; a stand-in answers as dpkg-query does.
 TEST(ManImportFiles, APackagesPagesComeFromItsFileList) {
     TempFolder info;
-    writeFile(info.path() / "libfrob-dev:amd64.list",
+    const fs::path query = info.path() / "dpkg-query";
+    writeFile(query, "#!/bin/sh\n[ \"$1\" = -L ] && [ $# -eq 2 ] || exit 2\nf=\"$(dirname \"$0\")/$2.list\"\n"
+                     "[ -f \"$f\" ] || { echo \"dpkg-query: package '$2' is not installed\" >&2; exit 1; }\n"
+                     "cat \"$f\"\n");
+    fs::permissions(query, fs::perms::owner_all);
+    writeFile(info.path() / "libfrob-dev.list",
               "/.\n/usr/share/man/man3\n/usr/share/man/man3/frob.3.gz\n/usr/share/man/man3/sub/inner.3.gz\n"
               "/usr/share/man/man1/frobtool.1.gz\n/usr/share/man/de/man3/frob.3.gz\n/usr/share/man/man2/frob.2.gz\r\n"
               "/usr/include/frob.h\n");
-    ManImport::PackagePages pages = ManImport::packagePages("libfrob-dev", info.path().string());
+    ManImport::PackagePages pages = ManImport::packagePages("libfrob-dev", query.string());
     EXPECT_EQ(pages.problem, "");
     EXPECT_EQ(pages.files, (std::vector<std::string>{"/usr/share/man/man3/frob.3.gz", "/usr/share/man/man2/frob.2.gz"}));
 
@@ -645,8 +651,10 @@ TEST(ManImportFiles, APackagesPagesComeFromItsFileList) {
         {"../../etc/passwd", "is not a Debian package name"},
         {"Frob", "is not a Debian package name"},
     };
+    EXPECT_NE(ManImport::packagePages("libfrob-dev", (info.path() / "none").string()).problem.find("cannot run"),
+              std::string::npos);
     for (const auto& [name, problem] : refused) {
-        ManImport::PackagePages none = ManImport::packagePages(name, info.path().string());
+        ManImport::PackagePages none = ManImport::packagePages(name, query.string());
         EXPECT_TRUE(none.files.empty()) << name;
         EXPECT_NE(none.problem.find(problem), std::string::npos) << name << ": " << none.problem;
     }

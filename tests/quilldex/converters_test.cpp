@@ -140,3 +140,40 @@ TEST(QuilldexConvert, APathWithBlanksAndShellCharactersReachesTheConverterWhole)
     EXPECT_FALSE(fs::exists(f.scratch.path() / "no"));
     EXPECT_EQ(SendMessage(f.app->lookupCombo(), CB_GETCOUNT, 0, 0), 1);
 }
+
+// What a converter tells the user (its MAKEADB, UNDOADB or RS message) and a
+// failing exit status reach the user in a box of the program's own; the
+// database the list shows stays the one there was.
+TEST(QuilldexConvert, TheConvertersWordsAndAFailureReachTheUser) {
+    struct Case {
+        const char* what;
+        UINT command;
+        const char* text;  // the text export beside the database; null: none
+        bool fails;
+        const char* module;
+        int number;
+    };
+    const Case cases[] = {
+        {"Adb to Txt", kCmdAdbToTxt, nullptr, false, "UNDOADB", 1},
+        {"Txt to Adb", kCmdTxtToAdb, "[@Key]Ellipse\n[@EOF]\n", false, "MAKEADB", 1},
+        {"no text export", kCmdTxtToAdb, nullptr, true, "RS", 1},
+        {"no end line", kCmdTxtToAdb, "[@Key]Ellipse\n", true, "RS", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QuilldexFixture f(std::vector<Record>{{"GetDC", ""}});
+        if (c.text) writeFile(f.scratch.file("main.txt"), c.text);
+        f.startApp();
+        SendMessage(f.app->mainWindow(), WM_COMMAND, c.command, 0);
+        f.driver.runUntilIdle();
+        ASSERT_EQ(f.boxes.shown.size(), 1u);
+        const std::string& box = f.boxes.shown.front().text;
+        EXPECT_NE(box.find(messageStart(c.module, c.number)), std::string::npos) << box;
+        EXPECT_EQ(box.rfind(messageStart("QUILLDEX", 18), 0) == 0, c.fails) << box;
+        if (c.fails) {
+            EXPECT_NE(box.find("encanter ended with exit status 1"), std::string::npos) << box;
+            EXPECT_EQ(box.find("Fatal Exit"), std::string::npos) << box;
+            EXPECT_EQ(SendMessage(f.app->lookupCombo(), CB_GETCOUNT, 0, 0), 1) << "the old database is shown still";
+        }
+    }
+}

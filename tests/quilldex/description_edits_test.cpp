@@ -4,6 +4,7 @@
 #include "description_edits.h"
 #include "paste_key_table.h"
 
+#include "core/message_catalog.h"
 #include "core/path_helpers.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,21 @@ TEST(IncludeList, ItemsAreTrimmedJoinedByOneBlankOrRefused) {
             EXPECT_FALSE(got) << c.text << " gave " << got.value_or("");
         }
     }
+}
+
+// DADWIN 2 tells the rule the list is refused by: its own example passes,
+// and the separators it names are the ones that are taken.
+TEST(IncludeList, TheRefusalMessageTellsTheRuleItsExampleFollows) {
+    MessageCatalog catalog(std::string(QUILL_SOURCE_DIR) + "/data/msgs.dat");
+    std::string text;
+    ASSERT_NE(catalog.fetchText("DADWIN", 2, text), 'X');
+    const std::size_t example = text.find("for example: ");
+    ASSERT_NE(example, std::string::npos) << text;
+    std::string written = text.substr(example + 13);
+    written = written.substr(0, written.find_first_of("\r\n"));
+    EXPECT_EQ(normaliseIncludeList(written).value_or("(refused)"), written);
+    EXPECT_EQ(text.find("comma"), std::string::npos) << "commas are refused: " << text;
+    EXPECT_FALSE(normaliseIncludeList("<a.h>, <b.h>"));
 }
 
 TEST(DescriptionEdits, PrefixesNamesAndFieldTexts) {

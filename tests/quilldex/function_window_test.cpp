@@ -531,6 +531,31 @@ TEST(FunctionWindow, TheTargetsClassChoosesThePasteKeys) {
     }
 }
 
+// CLIP into a terminal that is typed into still leaves the clipboard as a
+// paste would: the call, or the include statements after Include.
+TEST(FunctionWindow, AClipRunThatTypesLeavesTheCallOrTheIncludesOnTheClipboard) {
+    struct Case {
+        bool include;
+        const char* expected;
+    };
+    const Case cases[] = {{false, "GetDC(hwnd);"}, {true, "#include <a.h>\r\n#include <b.h>\r\n"}};
+    for (const Case& c : cases) {
+        QuilldexFixture f(kRecords);
+        setMethod(f, "CLIP");
+        CopyTextToClipboard(HWND(), "mine");
+        HWND editor = f.driver.createForeignWindow("XTerm", "editor", RECT{0, 0, 300, 200});
+        f.driver.activate(editor);
+        f.driver.runUntilIdle();
+        f.startApp("/b");
+        f.enter("GetDC");
+        if (c.include) clickButton(f, FunctionWindow::Include);
+        clickButton(f, FunctionWindow::Ok);
+        EXPECT_TRUE(runUntilEnded(f, 3000)) << c.include;
+        EXPECT_EQ(f.driver.typedInto(editor), "GetDC(hwnd);") << c.include;
+        EXPECT_EQ(clipboardText(), c.expected) << c.include;
+    }
+}
+
 namespace {
 
 // Clicks a point of the function window's client area, with the text

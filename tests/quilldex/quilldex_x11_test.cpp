@@ -2,7 +2,7 @@
 // xterm when the hot key starts the program stands in the lookup box.
 #include "quilldex_fixture.h"
 
-#include "../platform/backends/x11/managed_display_test.h"
+#include "managed_display_test.h"
 
 #include "primary_selection.h"
 

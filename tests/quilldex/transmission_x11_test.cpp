@@ -2,7 +2,7 @@
 // xterm by SEND, POST and CLIP under the US and German layouts, with and
 // without CapsLock, arrives exactly; a killed editor gets nothing, nor does
 // the window that has the keyboard then, and the call stays on the clipboard.
-#include "../platform/backends/x11/managed_display_test.h"
+#include "managed_display_test.h"
 
 #include "call_transmission.h"
 #include "function_window.h"

@@ -3,7 +3,7 @@
 // runtime folder of help requests inside it too while it lives.
 #pragma once
 
-#include "../platform/ddeml/scratch_folder.h"
+#include "scratch_folder.h"
 
 #include <string>
 

@@ -420,3 +420,35 @@ TEST_F(HelpViewerTest, ADocumentIsShownAsAPageOfItsOwnOrSaysWhyNot) {
     viewer->back();
     EXPECT_EQ(viewer->shownTitle(), "Quillery") << "the document stays in the history";
 }
+
+// However narrow the place it is given (help beside Setup gets a strip of
+// about 430 pixels), the Find field lies whole inside the window, at least
+// twelve letters wide, with the page below it.
+TEST_F(HelpViewerTest, TheFindFieldHasRoomInANarrowWindow) {
+    open();
+    ask(HelpRequest::Kind::Context, 12);
+    constexpr int kFindId = 104;
+    for (int width : {HelpViewer::kMinWidth, 320, 432, 800}) {
+        MoveWindow(viewer->window(), 0, 0, width, 400, TRUE);
+        driver.runUntilIdle();
+        HWND find = GetDlgItem(viewer->window(), kFindId);
+        ASSERT_TRUE(find);
+        RECT client, field;
+        GetClientRect(viewer->window(), &client);
+        GetWindowRect(find, &field);
+        POINT origin{0, 0};
+        ClientToScreen(viewer->window(), &origin);
+        OffsetRect(&field, -origin.x, -origin.y);
+        EXPECT_LE(field.right, client.right) << width;
+        EXPECT_GE(field.right - field.left, 12 * CharWidth()) << width;
+        for (HWND child = GetWindow(viewer->window(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            char cls[32] = {};
+            GetClassName(child, cls, sizeof cls);
+            if (child == find || !IsWindowVisible(child) || std::string(cls) != "BUTTON") continue;
+            RECT b, overlap;
+            GetWindowRect(child, &b);
+            OffsetRect(&b, -origin.x, -origin.y);
+            EXPECT_FALSE(IntersectRect(&overlap, &b, &field)) << width << ": a button covers the field";
+        }
+    }
+}

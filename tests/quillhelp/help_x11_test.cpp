@@ -4,7 +4,7 @@
 // program ends.
 #include "help_scratch.h"
 
-#include "../platform/backends/x11/managed_display_test.h"
+#include "managed_display_test.h"
 
 #include "ui/help_integration.h"
 #include "ui/screen_metrics.h"

@@ -79,7 +79,10 @@ protected:
 
     void TearDown() override {
         walk_.reset();
-        fs::remove_all(scratch_);
+        quilltest::releaseMounts(scratch_.string());
+        std::error_code error;
+        fs::remove_all(scratch_, error);
+        EXPECT_FALSE(error) << "the walk's folder " << scratch_ << " could not be removed: " << error.message();
     }
 
     virtual std::string screen() const { return "640x480x24"; }
@@ -129,11 +132,13 @@ TEST_F(RoadTest, EveryMethodAndLayoutTypesTheCallIntoXterm) {
         if (german) call.firstSlotKeys = {"ISO_Level3_Shift+less", "1"};
         const bool walked = walk_->walkCall(call, shotsFor(label));
         ASSERT_TRUE(walked) << walk_->why() << "\nsteps:\n" << stepsOf(*walk_) << "hook says: " << walk_->hookLog();
-        EXPECT_EQ(walk_->received(), german ? "ShowWindow(hMain|1,SW_SHOW);" : kCall);
+        const std::string expected = german ? "ShowWindow(hMain|1,SW_SHOW);" : kCall;
+        EXPECT_EQ(walk_->received(), expected);
         // A terminal has no paste key of its own that takes the clipboard, so
-        // the shipped paste-key table has every method type into xterm, and
-        // the user's clipboard is left alone.
-        EXPECT_EQ(walk_->clipboard(), kUsersClipboard);
+        // the shipped paste-key table has every method type into xterm; SEND
+        // and POST leave the user's clipboard alone, CLIP leaves the call
+        // there as a paste would.
+        EXPECT_EQ(walk_->clipboard(), std::string(c.method) == "CLIP" ? expected : std::string(kUsersClipboard));
         expectCleanAfterRoad(label);
     }
     setLayout("us");

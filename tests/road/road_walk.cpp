@@ -66,7 +66,46 @@ void stopProcess(pid_t pid) {
     ::waitpid(pid, nullptr, 0);
 }
 
+// Runs a program to its end, its output dropped; its exit status, -1 when it cannot run.
+int runQuietly(const std::vector<std::string>& args) {
+    std::vector<std::string> copy = args;
+    std::vector<char*> argv;
+    for (std::string& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 }  // namespace
+
+void releaseMounts(const std::string& folder) {
+    // The document portal, where one is installed and a GTK program asked for
+    // it, mounts a FUSE file system in the runtime folder; nothing under a
+    // mount can be removed until it is let go.
+    std::ifstream info("/proc/self/mountinfo");
+    std::vector<std::string> mounts;
+    std::string line;
+    while (std::getline(info, line)) {
+        std::istringstream fields(line);
+        std::string id, parent, device, root, point;
+        fields >> id >> parent >> device >> root >> point;
+        if (point.rfind(folder + "/", 0) == 0) mounts.push_back(point);
+    }
+    // The deepest first.
+    std::sort(mounts.begin(), mounts.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    for (const std::string& point : mounts)
+        if (runQuietly({"fusermount3", "-u", "-z", point}) != 0) runQuietly({"fusermount", "-u", "-z", point});
+}
 
 RoadWalk::RoadWalk(XServer& server, std::string programs, std::string scratch)
     : server_(server), programs_(std::move(programs)), scratch_(std::move(scratch)) {
@@ -78,6 +117,7 @@ RoadWalk::~RoadWalk() {
     // A main program the hook started is the hook's child, not ours: it is
     // ended by its process id, found by the program it runs.
     for (pid_t pid : ourProcesses()) ::kill(pid, SIGKILL);
+    releaseMounts(scratch_);
     for (const auto& [name, value] : savedEnvironment_) {
         if (value)
             ::setenv(name.c_str(), value->c_str(), 1);
@@ -193,9 +233,28 @@ bool RoadWalk::startMousepad(const std::string& fileName) {
         pattern += c;
     }
     editorPattern_ = "^\\*?" + pattern + "$";
-    // GTK wants a session bus; the accessibility bus is left out.
+    // GTK wants a session bus; the accessibility bus is left out, and the
+    // bus starts no service but the settings' (dconf): no desktop portal
+    // mounts its documents in the walk's runtime folder.
     ::setenv("NO_AT_BRIDGE", "1", 1);
-    editor_ = spawnLogged({"dbus-run-session", "--", "mousepad", "--disable-server", editorFile_},
+    const std::string services = scratch_ + "/dbus-services";
+    fs::create_directories(services);
+    std::error_code ignored;
+    const fs::path dconf = "/usr/share/dbus-1/services/ca.desrt.dconf.service";
+    if (fs::exists(dconf)) fs::copy_file(dconf, services + "/ca.desrt.dconf.service", fs::copy_options::overwrite_existing, ignored);
+    const std::string busConfig = scratch_ + "/session-bus.conf";
+    {
+        std::ofstream conf(busConfig, std::ios::trunc);
+        conf << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN\"\n"
+                " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                "<busconfig>\n  <type>session</type>\n  <keep_umask/>\n"
+                "  <listen>unix:tmpdir=/tmp</listen>\n"
+                "  <servicedir>" << services << "</servicedir>\n"
+                "  <policy context=\"default\">\n    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                "    <allow eavesdrop=\"true\"/>\n    <allow own=\"*\"/>\n  </policy>\n</busconfig>\n";
+    }
+    editor_ = spawnLogged({"dbus-run-session", "--config-file=" + busConfig, "--", "mousepad", "--disable-server",
+                           editorFile_},
                           scratch_ + "/mousepad.log");
     if (editor_ <= 0) return fail("mousepad could not be started (are the mousepad and dbus packages installed?)");
     if (!waitWindow(editorPattern_, 20000, &editorWindow_))

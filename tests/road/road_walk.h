@@ -35,6 +35,10 @@ struct RoadStep {
     bool done = false;
 };
 
+// Lets go every mount under the folder (a desktop portal's documents), so
+// that it can be removed.
+void releaseMounts(const std::string& folder);
+
 class RoadWalk {
 public:
     // `programs` holds the installed system (hook, quilldex, unhook, the

@@ -5,6 +5,7 @@
 // installer's dialogs and answers its messages.
 #pragma once
 
+#include "desktop_entry.h"
 #include "installation.h"
 
 #include "core/message_catalog.h"
@@ -20,6 +21,7 @@ struct ShownMessage {
     int number = 0;  // SETUP number, 0 when the text is no SETUP message
     std::string text;
     std::string caption;
+    UINT type = 0;
 };
 
 class InstallHome {
@@ -75,10 +77,6 @@ private:
     std::vector<int> questionNumbers_;
 };
 
-// A desktop entry's value with the string escapes undone, and Exec's
-// arguments as a launcher reads them.
-std::string desktopValue(const std::string& file, const std::string& key);
-std::vector<std::string> execArguments(const std::string& exec);
 // Runs a program with an argument vector; its exit status, with its standard
 // output and error together in `output`.
 int runProgram(const std::vector<std::string>& argv, std::string& output);

@@ -122,13 +122,17 @@ TEST(DebianPackage, HoldsTheSameTreeAndLintianFindsNoError) {
     EXPECT_NE(output.find("./usr/bin/quill-lsp -> ../lib/quillery/quill-lsp"), std::string::npos) << output;
     EXPECT_NE(output.find("./usr/share/man/man1/quill-lsp.1.gz"), std::string::npos) << output;
 
-    runProgram({"lintian", "--no-tag-display-limit", deb}, output);
+    // No error and no warning, however pedantic; every binary bound at start.
+    runProgram({"lintian", "--pedantic", "-I", "--tag-display-limit", "0", deb}, output);
     std::string errors;
     std::size_t at = 0;
     while (at < output.size()) {
         std::size_t end = output.find('\n', at);
         std::string line = output.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        if (line.rfind("E: ", 0) == 0) errors += line + "\n";
+        // hardening-no-fortify-functions is not asked for: it also names a
+        // program whose every call the compiler could check in advance.
+        if (line.rfind("E: ", 0) == 0 || line.rfind("W: ", 0) == 0 || line.find("hardening-no-bindnow") != std::string::npos)
+            errors += line + "\n";
         at = end == std::string::npos ? output.size() : end + 1;
     }
     EXPECT_EQ(errors, "");

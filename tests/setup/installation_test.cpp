@@ -7,10 +7,11 @@
 #include "install_lock.h"
 #include "setup_dialogs.h"
 
+#include "hotclaw/hotclaw.h"
 #include "platform/ddeml/progman_store.h"
 #include "platform/kernel/fatal.h"
 
-#include "../platform/backends/x11/x_server.h"
+#include "x_server.h"
 
 #include <gtest/gtest.h>
 
@@ -135,7 +136,9 @@ TEST(Installation, AFullInstallationMakesTheFilesEntriesAndStartsTheHookTool) {
     EXPECT_EQ(home.shown.front().caption, "Quillery: Installation.");
 }
 
-TEST(Installation, AnOlderPlatformEndsTheProgramAndAnOlderSystemOnlyWarns) {
+// Too old a platform ends the installation (setup then exits 1, as setup(1)
+// says), never through the catalogue's fatal exit.
+TEST(Installation, AnOlderPlatformEndsTheInstallationAndAnOlderSystemOnlyWarns) {
     InstallHome home;
     home.setOption("Misc", "dosversion", "6.0");
     home.targets = {"~/q"};
@@ -144,7 +147,8 @@ TEST(Installation, AnOlderPlatformEndsTheProgramAndAnOlderSystemOnlyWarns) {
 
     home.setOption("Misc", "winversion", "3.11");
     home.targets = {"~/r"};
-    EXPECT_EXIT(home.install(), testing::ExitedWithCode(platform::kFatalExitStatus), "");
+    EXPECT_EQ(home.install(), Outcome::Abandoned);
+    EXPECT_EQ(home.numbersShown(), std::vector<int>{2});
     EXPECT_FALSE(fs::exists(home.home() + "/r"));
 }
 
@@ -197,6 +201,8 @@ TEST(Installation, ARerunKeepsTheUsersSettingsAndAsksOnlyAboutTheDatabase) {
         EXPECT_EQ(home.questionsAsked(), std::vector<int>{10});
         ASSERT_FALSE(home.shown.empty());
         EXPECT_NE(home.shown.front().text.find(target + "/win31.adb"), std::string::npos);
+        // Replacing the user's database is never what Enter alone does.
+        EXPECT_EQ(home.shown.front().type & 0x0F00u, MB_DEFBUTTON2);
         EXPECT_EQ(InstallHome::read(target + "/win31.adb"), run.database);
         EXPECT_EQ(fs::exists(target + "/win31.adb.bak") ? InstallHome::read(target + "/win31.adb.bak") : "", run.backup);
         char key[64] = {};
@@ -316,11 +322,17 @@ TEST(Installation, AMenuFolderThatCannotBeWrittenAsksPerCommandAndEndsUnfinished
     EXPECT_TRUE(fs::exists(home.home() + "/q/" + InstallLock::kMarkName));
 }
 
-TEST(Installation, NoToAFailedMenuCommandEndsWithAFatalExit) {
+// No to a failed menu command is the user's choice: nothing more is sent or
+// asked, no hook tool starts, and the installation ends unfinished (setup
+// exits 1), not with a fatal exit.
+TEST(Installation, NoToAFailedMenuCommandEndsTheInstallationUnfinished) {
     InstallHome home;
     blockApplicationsFolder(home);
     home.targets = {"~/q"};
-    EXPECT_EXIT(home.install(), testing::ExitedWithCode(platform::kFatalExitStatus), "Fatal Exit");
+    EXPECT_EQ(home.install(), Outcome::Abandoned);
+    EXPECT_EQ(home.numbersShown(), (std::vector<int>{6, 8}));
+    EXPECT_FALSE(fs::exists(home.hookNote()));
+    EXPECT_TRUE(fs::exists(home.home() + "/q/" + InstallLock::kMarkName));
 }
 
 TEST(Installation, TargetsThatCannotBeUsedAreAskedForAgain) {
@@ -523,14 +535,14 @@ TEST(Installation, AHookToolThatCannotStartOrAnOldOneThatStaysIsReported) {
         InstallHome home;
         if (c.hookScript) InstallHome::write(home.dist() + "/hook", c.hookScript, 0755);
         HWND old;
-        // The hook tool's own class and its request to let the hook go and end.
-        if (c.oldToolStays) old = home.driver().createForeignWindow("quillhook", "", RECT{0, 0, 1, 1});
+        // The hook tool's own class, asked by the request it answers to let the hook go and end.
+        if (c.oldToolStays) old = home.driver().createForeignWindow(hotclaw::kHookToolClass, "", RECT{0, 0, 1, 1});
         home.targets = {"~/q"};
         ASSERT_EQ(home.install(), Outcome::Installed) << c.what;
         EXPECT_EQ(home.numbersShown(), c.shown) << c.what;
         if (c.oldToolStays) {
             bool asked = false;
-            for (const auto& message : home.driver().received(old)) asked |= message.message == WM_USER + 0x21;
+            for (const auto& message : home.driver().received(old)) asked |= message.message == hotclaw::kHookReleaseMessage;
             EXPECT_TRUE(asked) << c.what;
             EXPECT_FALSE(fs::exists(home.hookNote())) << c.what;
         }

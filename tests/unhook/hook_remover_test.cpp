@@ -6,7 +6,7 @@
 #include "platform/user/test_driver.h"
 #include "platform/win16.h"
 
-#include "../core/messages/alert_recorder.h"
+#include "alert_recorder.h"
 
 #include <gtest/gtest.h>
 

@@ -60,38 +60,72 @@ void copyName(char* to, std::size_t size, const char* from) {
 
 }  // namespace
 
-std::string PeerChannel::folder(std::string& why) {
+namespace {
+
+// Made when missing, then refused unless it is a folder of this user's alone:
+// another user's folder, a link, or one others may enter would let them pose
+// as our programs.
+bool ownFolder(const std::string& dir, std::string& why) {
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+        why = "cannot make the folder " + dir + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat st{};
+    if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
+        (st.st_mode & 077) != 0) {
+        why = "the folder " + dir + " is not this user's alone (it must be a folder of mode 0700)";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string PeerChannel::displayKey(const std::string& display) {
+    std::string name = display;
+    const std::size_t colon = name.rfind(':');
+    if (colon != std::string::npos) {
+        // The screen after the display number is the same display.
+        const std::size_t dot = name.find('.', colon);
+        if (dot != std::string::npos) name.erase(dot);
+        // "unix:1" is the local display ":1".
+        if (name.compare(0, colon, "unix") == 0) name.erase(0, colon);
+    }
+    // Short: the socket's whole path must fit in a socket address.
+    std::string key = "x";
+    for (const char c : name)
+        key += (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ? c : '_';
+    return key;
+}
+
+std::string PeerChannel::folder(std::string& why, const std::string& display) {
     why.clear();
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     std::string base = runtime && *runtime ? runtime : "/tmp";
     std::string dir = base + "/quillery" + (runtime && *runtime ? "" : "-" + std::to_string(::getuid()));
-    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-        why = "cannot make the folder " + dir + ": " + std::strerror(errno);
-        return "";
-    }
-    struct stat st{};
-    // Another user's folder, a link, or one others may enter would let them
-    // pose as our programs.
-    if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
-        (st.st_mode & 077) != 0) {
-        why = "the folder " + dir + " is not this user's alone (it must be a folder of mode 0700)";
-        return "";
-    }
-    return dir;
+    if (!ownFolder(dir, why)) return "";
+    if (display.empty()) return dir;
+    dir += "/" + displayKey(display);
+    return ownFolder(dir, why) ? dir : "";
 }
 
-std::unique_ptr<PeerChannel> PeerChannel::open(std::string& why, const std::string& tag) {
-    std::string dir = folder(why);
+std::unique_ptr<PeerChannel> PeerChannel::open(std::string& why, const std::string& tag, const std::string& display) {
+    std::string dir = folder(why, display);
     if (dir.empty()) return nullptr;
-    std::string path = dir + "/" + std::to_string(::getpid()) + (tag.empty() ? "" : "-" + tag) + ".sock";
-    sockaddr_un a;
-    if (!fillAddress(a, path)) {
-        why = "the socket path " + path + " is too long";
-        return nullptr;
-    }
     int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) {
         why = std::string("no socket: ") + std::strerror(errno);
+        return nullptr;
+    }
+    // Named by the process and the descriptor, which no other channel of
+    // this process holds while this one lives: a second channel of one
+    // process never takes the first one's name.
+    std::string path = dir + "/" + std::to_string(::getpid()) + (tag.empty() ? "" : "-" + tag) + "-" +
+                       std::to_string(fd) + ".sock";
+    sockaddr_un a;
+    if (!fillAddress(a, path)) {
+        why = "the socket path " + path + " is too long";
+        ::close(fd);
         return nullptr;
     }
     ::unlink(path.c_str());  // one left by an earlier process of the same number
@@ -100,12 +134,21 @@ std::unique_ptr<PeerChannel> PeerChannel::open(std::string& why, const std::stri
         ::close(fd);
         return nullptr;
     }
-    return std::unique_ptr<PeerChannel>(new PeerChannel(fd, path));
+    auto channel = std::unique_ptr<PeerChannel>(new PeerChannel(fd, path, display));
+    struct stat bound{};
+    if (::lstat(path.c_str(), &bound) == 0) {
+        channel->device_ = bound.st_dev;
+        channel->inode_ = bound.st_ino;
+    }
+    return channel;
 }
 
 PeerChannel::~PeerChannel() {
     if (listener_ >= 0) ::close(listener_);
-    ::unlink(path_.c_str());
+    // Only our own socket: a later channel of this process may have bound
+    // the same name since, and must stay reachable.
+    struct stat now{};
+    if (::lstat(path_.c_str(), &now) == 0 && now.st_dev == device_ && now.st_ino == inode_) ::unlink(path_.c_str());
 }
 
 void PeerChannel::answer(int c) {
@@ -173,7 +216,7 @@ bool PeerChannel::ask(const std::string& socket, const Request& request, Request
 
 bool PeerChannel::find(const char* className, const char* caption, PeerWindow& out) {
     std::string why;
-    std::string dir = folder(why);
+    std::string dir = folder(why, display_);
     if (dir.empty()) return false;
     Request r;
     r.kind = kindFind;
@@ -192,7 +235,8 @@ bool PeerChannel::find(const char* className, const char* caption, PeerWindow& o
     }
     for (const std::string& s : sockets) {
         Request reply;
-        if (!ask(s, r, reply, 1000)) continue;
+        const bool okAsk = ask(s, r, reply, 1000);
+            if (!okAsk) continue;
         out.socket = s;
         out.window = reply.window;
         std::string base = s.substr(dir.size() + 1);

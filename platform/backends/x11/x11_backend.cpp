@@ -611,7 +611,8 @@ bool X11Backend::windowManagerRuns() {
 
 PeerChannel* X11Backend::peers(std::string& why) {
     why.clear();
-    if (!peers_) peers_ = PeerChannel::open(why);
+    // Per display: a program of ours on another display is not one to raise.
+    if (!peers_) peers_ = PeerChannel::open(why, "", DisplayString(connection_->display()));
     return peers_.get();
 }
 

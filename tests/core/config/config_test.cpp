@@ -3,8 +3,8 @@
 #include "core/settings_path.h"
 #include "platform/kernel/profile.h"
 
-#include "../messages/alert_recorder.h"
-#include "../messages/temp_folder.h"
+#include "alert_recorder.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 

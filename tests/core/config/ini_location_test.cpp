@@ -1,6 +1,6 @@
 #include "core/ini_location.h"
 
-#include "../messages/temp_folder.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "core/settings_path.h"
 #include "platform/kernel/profile.h"
 
-#include "../messages/temp_folder.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 

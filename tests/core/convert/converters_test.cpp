@@ -283,7 +283,9 @@ TEST(Converters, EncanterFailuresLeaveTheOldDatabaseAlone) {
         }
         std::vector<std::string> namesBefore = folder.names();
         Outcome failed = run("encanter", {folder.at("old.adb")});
-        EXPECT_NE(failed.status, 0);
+        // encanter(1): 1 when no database was made, never an internal fatal exit.
+        EXPECT_EQ(failed.status, 1);
+        EXPECT_EQ(failed.errors.find("Fatal Exit"), std::string::npos) << failed.errors;
         EXPECT_NE(failed.errors.find(c.message), std::string::npos) << failed.errors;
         EXPECT_EQ(contents(folder.at("old.adb")), before);
         EXPECT_EQ(folder.names(), namesBefore);

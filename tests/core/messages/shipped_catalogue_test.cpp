@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -20,7 +22,8 @@ struct Expected {
     const char* placeholders;  // in order: s or d
 };
 
-// Questions must be Q (their Yes decides); where the caller cannot go on the letter is F.
+// Questions must be Q (their Yes decides); only an internal error is F: a
+// program that cannot go on says why and ends with its own exit status.
 const Expected kMessages[] = {
     {"COMMON", 1, "CEN", ""},     {"COMMON", 5, "CEN", ""},     {"MSG", 4, "F", "sd"},
     {"QUILLDEX", 1, "CEN", ""},   {"QUILLDEX", 2, "CEN", ""},   {"QUILLDEX", 3, "CEN", ""},
@@ -38,15 +41,16 @@ const Expected kMessages[] = {
     {"TXWIN", 10, "Q", ""},       {"TUTOR", 2, "N", ""},        {"TUTOR", 3, "N", ""},
     {"TUTOR", 4, "N", ""},        {"TUTOR", 5, "N", ""},        {"TUTOR", 7, "N", ""},
     {"TUTOR", 8, "N", ""},        {"TUTOR", 9, "N", ""},        {"TUTOR", 10, "N", ""},
-    {"TUTOR", 11, "N", ""},       {"RS", 1, "F", ""},           {"RS", 2, "F", ""},
-    {"RS", 3, "F", ""},           {"RS", 4, "CEN", ""},         {"MAKEADB", 1, "N", ""},
+    {"TUTOR", 11, "N", ""},       {"RS", 1, "CEN", ""},         {"RS", 2, "CEN", ""},
+    {"RS", 3, "CEN", ""},           {"RS", 4, "CEN", ""},         {"MAKEADB", 1, "N", ""},
     {"MAKEADB", 2, "CEN", "s"},   {"MAKEADB", 3, "CEN", ""},    {"MAKEADB", 4, "CEN", ""},
     {"UNDOADB", 1, "N", ""},      {"UNDOADB", 2, "CEN", "s"},   {"UNDOADB", 3, "CEN", ""},
-    {"UNDOADB", 4, "CEN", ""},    {"SETUP", 1, "CEN", ""},      {"SETUP", 2, "CENF", ""},
-    {"SETUP", 3, "CENF", ""},     {"SETUP", 5, "CEN", ""},      {"SETUP", 6, "CEN", ""},
+    {"UNDOADB", 4, "CEN", ""},    {"SETUP", 1, "CEN", ""},      {"SETUP", 2, "CEN", ""},
+    {"SETUP", 3, "CEN", ""},     {"SETUP", 5, "CEN", ""},      {"SETUP", 6, "CEN", ""},
     {"SETUP", 7, "CEN", ""},      {"SETUP", 8, "Q", "s"},       {"SETUP", 9, "CEN", "s"},
     {"SETUP", 10, "Q", "s"},      {"CONFIG", 10, "CEN", ""},    {"CONFIG", 11, "CEN", ""},
     {"CONFIG", 12, "CEN", ""},    {"CONFIG", 13, "CEN", ""},    {"CONFIG", 14, "Q", "s"},
+    {"SETUP", 11, "CEN", ""},     {"QUILLDEX", 17, "N", "s"},   {"QUILLDEX", 18, "CEN", "s"},
 };
 
 std::string placeholdersOf(const std::string& text) {
@@ -77,6 +81,20 @@ TEST(ShippedCatalogue, HoldsEveryMessageWithItsLetterAndPlaceholders) {
         EXPECT_TRUE(expandMessage(text, {}, expanded, MessageCatalog::kMaxExpanded)) << e.module << " " << e.number;
     }
     EXPECT_TRUE(alerts.boxes.empty());
+}
+
+// An F message ends the program with the fatal exit's status 3, which no
+// manual page promises for what a user did: only the internal error has it.
+TEST(ShippedCatalogue, OnlyTheInternalErrorEndsTheProgram) {
+    std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/data/msgs.dat");
+    std::string line, module;
+    std::vector<std::string> fatal;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line[0] == '@') module = line.substr(1, line.find_first_of(" \t") - 1);
+        else if (line.size() > 4 && line[4] == 'F' && std::isdigit(static_cast<unsigned char>(line[0])))
+            fatal.push_back(module + " " + std::to_string(std::stoi(line.substr(0, 4))));
+    }
+    EXPECT_EQ(fatal, std::vector<std::string>{"MSG 4"});
 }
 
 TEST(ShippedCatalogue, TheBuildPutsItBesideThePrograms) {

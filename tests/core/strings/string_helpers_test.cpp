@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstring>
 #include <string>
 
@@ -43,6 +44,37 @@ TEST(CompareNoCase, OrdersCaseBlindThenUpperCaseFirst) {
             EXPECT_EQ(sign(got), c.expected) << c.a << " vs " << c.b;
         EXPECT_EQ(sign(CompareNoCase(std::string_view(c.a), std::string_view(c.b))), sign(got));
     }
+}
+
+// The fold is ASCII's whatever the locale says: a Latin-1 locale would make
+// 0xC4 a capital with 0xE4 as its small letter, and names would then match
+// differently on another user's machine.
+TEST(FoldCase, OnlyAsciiLettersFoldAndTheLocaleChangesNothing) {
+    const char* locales[] = {"C", "de_DE.ISO-8859-1", "de_DE", "C.UTF-8"};
+    for (const char* name : locales) {
+        if (!std::setlocale(LC_CTYPE, name)) continue;
+        EXPECT_EQ(FoldedCase("GetDC_Ab@[`{"), "getdc_ab@[`{") << name;
+        EXPECT_EQ(FoldCase('\xC4'), '\xC4') << name;
+        EXPECT_TRUE(EqualNoCase("ShowWindow", "SHOWWINDOW")) << name;
+        EXPECT_FALSE(EqualNoCase("\xC4rger", "\xE4rger")) << name;
+        EXPECT_FALSE(EqualNoCase("abc", "abcd")) << name;
+        EXPECT_TRUE(EqualNoCase("", "")) << name;
+    }
+    std::setlocale(LC_CTYPE, "C");
+}
+
+TEST(Trimmed, TakesTheGivenCharactersOffBothEnds) {
+    struct Case {
+        const char* text;
+        const char* blanks;  // null: ASCII white space
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"  a b \t\r\n", nullptr, "a b"}, {"\f\va\v", nullptr, "a"}, {" \t ", nullptr, ""}, {"", nullptr, ""},
+        {"\t a \t", " ", "\t a \t"},     {"  a\t ", " ", "a\t"},   {"\xA0" "a" "\xA0", nullptr, "\xA0" "a" "\xA0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.blanks ? Trimmed(c.text, c.blanks) : Trimmed(c.text), c.expected) << c.text;
 }
 
 TEST(StartsWith, ComparesUpToTheEndOfThePrefix) {

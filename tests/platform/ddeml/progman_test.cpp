@@ -4,6 +4,8 @@
 #include "platform/ddeml/dde_state.h"
 #include "platform/ddeml/ddeml.h"
 #include "platform/kernel/profile.h"
+
+#include "desktop_entry.h"
 #include "scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -57,51 +59,7 @@ private:
     DWORD instance_ = 0;
 };
 
-// The value of a key in a desktop entry, string escapes undone.
-std::string entryValue(const std::string& file, const std::string& key) {
-    std::string text = ScratchFolder::read(file);
-    std::size_t at = text.find("\n" + key + "=");
-    if (at == std::string::npos) return "<missing>";
-    at += key.size() + 2;
-    std::string raw = text.substr(at, text.find('\n', at) - at);
-    std::string out;
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] != '\\' || i + 1 == raw.size()) {
-            out.push_back(raw[i]);
-            continue;
-        }
-        char next = raw[++i];
-        out.push_back(next == 's' ? ' ' : next == 'n' ? '\n' : next == 't' ? '\t' : next == 'r' ? '\r' : next);
-    }
-    return out;
-}
 
-// Exec's arguments as a launcher reads them: quoting undone, "%%" as '%'.
-std::vector<std::string> execArguments(const std::string& exec) {
-    std::vector<std::string> argv;
-    std::size_t i = 0;
-    while (i < exec.size()) {
-        while (i < exec.size() && exec[i] == ' ') ++i;
-        if (i >= exec.size()) break;
-        std::string word;
-        bool quoted = false;
-        for (; i < exec.size() && (quoted || exec[i] != ' '); ++i) {
-            char c = exec[i];
-            if (c == '"') {
-                quoted = !quoted;
-            } else if (quoted && c == '\\' && i + 1 < exec.size()) {
-                word.push_back(exec[++i]);
-            } else if (c == '%' && i + 1 < exec.size() && exec[i + 1] == '%') {
-                word.push_back('%');
-                ++i;
-            } else {
-                word.push_back(c);
-            }
-        }
-        argv.push_back(word);
-    }
-    return argv;
-}
 
 // desktop-file-validate's verdict on a file: its exit status and any error lines.
 std::string validate(const std::string& file) {
@@ -180,13 +138,15 @@ protected:
 
 TEST_F(ProgmanTest, TheInstallersSequenceMakesMenuAndAutostartEntries) {
     std::string target = scratch.file("opt/quillery");
+    ScratchFolder::write(target + "/unhook.svg", "<svg/>");
     EXPECT_EQ(installSequence(target), "++.+.++++.++");
     const std::string expected =
         "config/autostart/quillery-startup-quillery_20set_20hook.desktop\n"
         "config/menus/applications-merged/quillery.menu\n"
         "data/applications/quillery-vantorel-quillery.desktop\n"
         "data/applications/quillery-vantorel-remove_20hook.desktop\n"
-        "data/desktop-directories/quillery-vantorel.directory\n";
+        "data/desktop-directories/quillery-vantorel.directory\n"
+        "opt/quillery/unhook.svg\n";
     EXPECT_EQ(files(), expected);
 
     // A second installation replaces the items: one of each name.
@@ -195,12 +155,16 @@ TEST_F(ProgmanTest, TheInstallersSequenceMakesMenuAndAutostartEntries) {
     EXPECT_EQ(files(), expected);
 
     std::string item = scratch.file(apps() + "quillery-vantorel-quillery.desktop");
-    EXPECT_EQ(execArguments(entryValue(item, "Exec")), std::vector<std::string>{target + "/quilldex"});
-    EXPECT_EQ(entryValue(item, "Path"), target);
-    EXPECT_EQ(entryValue(item, "Name"), "Quillery");
+    EXPECT_EQ(execArguments(desktopValue(item, "Exec")), std::vector<std::string>{target + "/quilldex"});
+    EXPECT_EQ(desktopValue(item, "Path"), target);
+    EXPECT_EQ(desktopValue(item, "Name"), "Quillery");
+    // Every entry has an icon and says what it does.
+    EXPECT_EQ(desktopValue(item, "Icon"), "application-x-executable");
+    EXPECT_EQ(desktopValue(item, "Comment"), "Starts quilldex in " + target);
+    EXPECT_EQ(desktopValue(scratch.file(apps() + "quillery-vantorel-remove_20hook.desktop"), "Icon"), target + "/unhook.svg");
     std::string hook = scratch.file("config/autostart/quillery-startup-quillery_20set_20hook.desktop");
-    EXPECT_EQ(execArguments(entryValue(hook, "Exec")), std::vector<std::string>{target + "/hook"});
-    EXPECT_EQ(entryValue(scratch.file("data/desktop-directories/quillery-vantorel.directory"), "Name"), "Vantorel");
+    EXPECT_EQ(execArguments(desktopValue(hook, "Exec")), std::vector<std::string>{target + "/hook"});
+    EXPECT_EQ(desktopValue(scratch.file("data/desktop-directories/quillery-vantorel.directory"), "Name"), "Vantorel");
     std::string menu = ScratchFolder::read(scratch.file("config/menus/applications-merged/quillery.menu"));
     EXPECT_NE(menu.find("<Directory>quillery-vantorel.directory</Directory>"), std::string::npos);
     EXPECT_NE(menu.find("<Category>X-Quillery-vantorel</Category>"), std::string::npos);
@@ -312,11 +276,11 @@ TEST_F(ProgmanTest, AwkwardPathsReadBackExactly) {
         // The file name encodes the item name; find it among the group's items.
         std::string found;
         for (const auto& file : std::filesystem::directory_iterator(scratch.file(apps())))
-            if (entryValue(file.path().string(), "Name") == std::string("Item ") + name) found = file.path().string();
+            if (desktopValue(file.path().string(), "Name") == std::string("Item ") + name) found = file.path().string();
         ASSERT_FALSE(found.empty()) << name;
-        EXPECT_EQ(entryValue(found, "Path"), folder) << name;
+        EXPECT_EQ(desktopValue(found, "Path"), folder) << name;
         std::vector<std::string> expected = {folder + "/run", "me.exe", "--flag", "x y"};
-        EXPECT_EQ(execArguments(entryValue(found, "Exec")), expected) << name;
+        EXPECT_EQ(execArguments(desktopValue(found, "Exec")), expected) << name;
         EXPECT_EQ(validate(found), "") << name;
         std::filesystem::remove(found);
     }
@@ -324,11 +288,11 @@ TEST_F(ProgmanTest, AwkwardPathsReadBackExactly) {
     ASSERT_TRUE(client.send("[AddItem(" + progmanQuoted("\"my prog.exe\" a%b") + ",Spaced,,,,," + progmanQuoted(scratch.file("x y")) +
                             ")]"));
     std::string spaced = scratch.file(apps() + "quillery-tools_2c_20misc-spaced.desktop");
-    EXPECT_EQ(execArguments(entryValue(spaced, "Exec")),
+    EXPECT_EQ(execArguments(desktopValue(spaced, "Exec")),
               (std::vector<std::string>{scratch.file("x y") + "/my prog", "a%b"}));
     EXPECT_EQ(validate(spaced), "");
     EXPECT_EQ(validate(scratch.file("data/desktop-directories/quillery-tools_2c_20misc.directory")), "");
-    EXPECT_EQ(entryValue(scratch.file("data/desktop-directories/quillery-tools_2c_20misc.directory"), "Name"),
+    EXPECT_EQ(desktopValue(scratch.file("data/desktop-directories/quillery-tools_2c_20misc.directory"), "Name"),
               "Tools, Misc");
 }
 

@@ -8,7 +8,7 @@
 
 #include "platform/user/test_driver.h"
 
-#include "../../core/messages/temp_folder.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 

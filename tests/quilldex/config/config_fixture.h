@@ -4,8 +4,8 @@
 // request to read the hot key again, as the real tool does.
 #pragma once
 
-#include "../quilldex_fixture.h"
-#include "../../platform/dialogs/modal_script.h"
+#include "quilldex_fixture.h"
+#include "modal_script.h"
 
 #include <string>
 #include <vector>

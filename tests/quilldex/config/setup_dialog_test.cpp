@@ -220,3 +220,34 @@ TEST(SetupDialog, EachDialogShowsItsTipOnceOverItself) {
     EXPECT_EQ(learnedAfterEach,
               (std::vector<std::string>{"YYYYYYYNYYYN", "YYYYYYYYYYYN", "YYYYYYYYYYYY"}));
 }
+
+// The group boxes' captions stand on the dialog's cyan, their frames broken
+// for them: along the row where the top of the frame runs, the caption's
+// letters show cyan between them instead of one black line.
+TEST(SetupDialog, TheGroupCaptionsAreNotStruckThroughByTheirFrames) {
+    ConfigFixture f;
+    std::vector<std::pair<std::string, int>> cyanUnderCaption;
+    f.setup({[&](HWND d) {
+        f.app.driver.runUntilIdle();
+        const platform::gdi::Surface shot = f.app.driver.screen();
+        for (HWND child = GetWindow(d, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            if ((GetWindowLong(child, GWL_STYLE) & BS_TYPEMASK) != BS_GROUPBOX) continue;
+            char caption[64] = {};
+            GetWindowText(child, caption, sizeof caption);
+            RECT r;
+            GetWindowRect(child, &r);
+            // The frame's top row: the first row below the box's top that is black right of the caption.
+            int frameRow = -1;
+            for (int y = r.top; y < r.bottom && frameRow < 0; ++y)
+                if (platform::gdi::colorFromPixel(shot.at(r.right - 3, y)) == RGB(0, 0, 0)) frameRow = y;
+            ASSERT_GE(frameRow, 0) << caption;
+            int cyan = 0;
+            for (int x = r.left + 10; x < r.left + 40; ++x)
+                cyan += platform::gdi::colorFromPixel(shot.at(x, frameRow)) == RGB(0, 255, 255);
+            cyanUnderCaption.emplace_back(caption, cyan);
+        }
+        f.clickItem(d, IDCANCEL);
+    }});
+    ASSERT_EQ(cyanUnderCaption.size(), 2u);
+    for (const auto& [caption, cyan] : cyanUnderCaption) EXPECT_GT(cyan, 8) << caption;
+}

@@ -1,6 +1,6 @@
 // The single-line text dialog as a user meets it: the text shown, typed
 // over, confirmed or dropped, and the focus back where it was.
-#include "../../platform/dialogs/modal_script.h"
+#include "modal_script.h"
 
 #include "ui/centre_window.h"
 #include "ui/edit_text_dialog.h"

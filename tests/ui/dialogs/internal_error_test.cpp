@@ -1,6 +1,6 @@
 // Conditions that must not happen end the program with the internal-error
 // report naming their own source and line.
-#include "../../platform/dialogs/modal_script.h"
+#include "modal_script.h"
 
 #include "core/message_catalog.h"
 #include "ui/choice_box.h"

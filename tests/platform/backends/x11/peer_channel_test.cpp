@@ -41,7 +41,7 @@ protected:
 
     // Another program of ours with a window of class "quilldex" (its number
     // 7) that tells what it receives through a pipe.
-    void startPeer() {
+    void startPeer(const std::string& display = "") {
         int ready[2];
         ASSERT_EQ(::pipe(ready), 0);
         ASSERT_EQ(::pipe(told_), 0);
@@ -49,7 +49,7 @@ protected:
         ASSERT_GE(child_, 0);
         if (child_ == 0) {
             std::string why;
-            auto channel = PeerChannel::open(why, "peer");
+            auto channel = PeerChannel::open(why, "peer", display);
             if (!channel) _exit(2);
             channel->setFinder([](const char* cls, const char*) -> std::uint32_t {
                 return cls && std::strcmp(cls, "quilldex") == 0 ? 7 : 0;
@@ -113,6 +113,39 @@ TEST_F(PeerChannelTest, AWindowOfAnotherProgramIsFoundAndGetsPostedAndSentMessag
     ASSERT_TRUE(me->send(w, 0x401, 5, -3, result));
     EXPECT_EQ(result, 42);
     EXPECT_EQ(told(), "7 401 5 -3 sent\n");
+}
+
+// One user, two displays, one runtime folder: a program finds only the
+// programs of its own display, whatever way the display is written.
+TEST_F(PeerChannelTest, ProgramsOnAnotherDisplayOfTheSameUserAreNotFound) {
+    struct Case {
+        const char* mine;
+        bool found;
+    };
+    const Case cases[] = {{":2", false}, {":1", true}, {":1.0", true}, {"unix:1", true}, {"", false}};
+    EXPECT_EQ(PeerChannel::displayKey(":1.0"), "x_1");
+    EXPECT_EQ(PeerChannel::displayKey("unix:1"), "x_1");
+    EXPECT_EQ(PeerChannel::displayKey("host/x:10.0"), "xhost_x_10");
+    startPeer(":1");
+    for (const Case& c : cases) {
+        std::string why;
+        auto me = PeerChannel::open(why, "me", c.mine);
+        ASSERT_TRUE(me) << why;
+        PeerWindow w;
+        EXPECT_EQ(me->find("quilldex", nullptr, w), c.found) << "display " << c.mine;
+    }
+}
+
+// A program that opens its channel again keeps it: the old channel's end
+// leaves the new socket of the same name where it is.
+TEST_F(PeerChannelTest, AChannelOpenedAgainOutlivesTheOneBeforeIt) {
+    std::string why;
+    auto first = PeerChannel::open(why, "again", ":1");
+    ASSERT_TRUE(first) << why;
+    auto second = PeerChannel::open(why, "again", ":1");
+    ASSERT_TRUE(second) << why;
+    first.reset();
+    EXPECT_TRUE(std::filesystem::exists(second->path()));
 }
 
 TEST_F(PeerChannelTest, AFolderOthersMayEnterIsRefused) {

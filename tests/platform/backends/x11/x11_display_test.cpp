@@ -685,7 +685,7 @@ TEST_F(X11Display, AMessageFromAnotherOfOurProgramsIsAnsweredWhileWaitingForInpu
     ASSERT_GE(child, 0);
     if (child == 0) {  // the hook program raising the main window
         std::string childWhy;
-        auto mine = platform::x11::PeerChannel::open(childWhy, "hook");
+        auto mine = platform::x11::PeerChannel::open(childWhy, "hook", server->display());
         platform::x11::PeerWindow w;
         _exit(mine && mine->find("quilldex", nullptr, w) && mine->post(w, 0x400, 0, 0) ? 0 : 1);
     }

@@ -3,7 +3,7 @@
 // and class are read, SetFocus gives it the keyboard back, IsWindow sees it
 // go; a registered hot key reaches our keyboard hook while it has the focus,
 // pressed by a journal-playback hook as real key events.
-#include "../x11/managed_display_test.h"
+#include "managed_display_test.h"
 #include "message_pump.h"
 
 #include "platform/backends/x11/x11_backend.h"

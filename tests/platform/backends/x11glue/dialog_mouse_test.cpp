@@ -1,7 +1,7 @@
 // Message boxes and dialogs over one of our windows on a real X server under
 // a window manager, answered with the mouse as a user answers them; and the
 // keyboard back where it was once they are gone.
-#include "../x11/managed_display_test.h"
+#include "managed_display_test.h"
 #include "message_pump.h"
 
 #include "platform/backends/x11/x11_backend.h"

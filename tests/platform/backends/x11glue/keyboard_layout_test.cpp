@@ -1,7 +1,7 @@
 // The keyboard on a real X server under a window manager, as a user meets
 // it: a hot key that keeps working across keymap changes, and what AltGr,
 // dead keys and compose type in our own text fields under another layout.
-#include "../x11/managed_display_test.h"
+#include "managed_display_test.h"
 #include "message_pump.h"
 
 #include "platform/backends/x11/x11_backend.h"

@@ -1,7 +1,7 @@
 // Two of our programs on one X display: FindWindow finds the other's window
 // by class and caption, and what is posted or sent to it reaches its window
 // procedure there; a message whose lParam could be a pointer never crosses.
-#include "../x11/x_server.h"
+#include "x_server.h"
 #include "platform/backends/x11/peer_channel.h"
 #include "platform/context.h"
 #include "platform/win16.h"
@@ -157,7 +157,7 @@ TEST_F(PeerWindows, PointerMessagesFromAnotherProgramAreRefused) {
     // Straight over the socket, as a careless or hostile peer would: a
     // WM_SETTEXT whose lParam points nowhere in the receiver.
     std::string why;
-    auto raw = platform::x11::PeerChannel::open(why, "raw");
+    auto raw = platform::x11::PeerChannel::open(why, "raw", server_.display());
     ASSERT_TRUE(raw) << why;
     platform::x11::PeerWindow to;
     ASSERT_TRUE(raw->find("quilldex", nullptr, to));

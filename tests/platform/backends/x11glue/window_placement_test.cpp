@@ -2,7 +2,7 @@
 // the program hears of it (WM_MOVE, WM_SIZE) and GetWindowRect follows,
 // nothing is sent back to the server, and the program's own moves are not
 // taken for the user's.
-#include "../x11/managed_display_test.h"
+#include "managed_display_test.h"
 #include "message_pump.h"
 
 #include "platform/backends/x11/x11_backend.h"
