@@ -32,6 +32,11 @@ public:
     virtual bool playKey(bool down, WORD virtualKey, bool extended) = 0;
     // The key's state (0x80 down, 0x01 toggled) while another program has the keyboard; -1 unknown.
     virtual int keyState(WORD virtualKey) = 0;
+    // What the last typing into another program's window found. Refused: the
+    // desktop lets no program type into others, or withheld its permission
+    // from us, and the keys delivered or played were lost.
+    enum class Typing { Allowed, Refused };
+    virtual Typing typing() { return Typing::Allowed; }
 };
 
 // Keys taken from every program for the keyboard hooks.

@@ -124,10 +124,13 @@ bool WaylandDesktop::focusedIs(ForeignId window) {
 }
 
 void WaylandDesktop::deliver(ForeignId window, const DeliveredMessage& m) {
+    const bool key = m.message == WM_KEYDOWN || m.message == WM_KEYUP || m.message == WM_CHAR;
     if (!isNative(window)) {
+        if (key) lastNative_ = false;
         xwayland_.deliver(window, m);
         return;
     }
+    if (key) lastNative_ = true;
     if (window != pendingWindow_) {
         flush();
         pendingWindow_ = window;
@@ -157,17 +160,28 @@ bool WaylandDesktop::flush() {
     VirtualKeyboard* keyboard = keyboard_ ? keyboard_() : nullptr;
     if (!keyboard || !keyboard->type(strokes)) {
         why_ = "the desktop took no typing from us";
+        native_ = Typing::Refused;
         return false;
     }
+    native_ = Typing::Allowed;
     why_.clear();
     return true;
 }
 
 bool WaylandDesktop::playKey(bool down, WORD virtualKey, bool extended) {
-    if (!isNative(focused())) return xwayland_.playKey(down, virtualKey, extended);
+    if (!isNative(focused())) {
+        lastNative_ = false;
+        return xwayland_.playKey(down, virtualKey, extended);
+    }
+    lastNative_ = true;
     VirtualKeyboard* keyboard = keyboard_ ? keyboard_() : nullptr;
+    if (!keyboard) {
+        // Not ours to play: the key would only reach our own windows.
+        native_ = Typing::Refused;
+        return true;
+    }
     std::uint32_t sym = keysymOfVirtualKey(virtualKey);
-    return keyboard && sym && keyboard->key(sym, down);
+    return sym && keyboard->key(sym, down);
 }
 
 }  // namespace platform::wayland

@@ -34,6 +34,7 @@ public:
     void activate(ForeignId window, unsigned long userTime) override;
     bool playKey(bool down, WORD virtualKey, bool extended) override;
     int keyState(WORD virtualKey) override { return xwayland_.keyState(virtualKey); }
+    Typing typing() override { return lastNative_ ? native_ : xwayland_.typing(); }
 
     // Types what was gathered for a native window; false when it could not
     // have the keyboard or the keyboard failed (the reason in lastWhy()).
@@ -59,6 +60,9 @@ private:
     std::vector<KeyStroke> pending_;
     x11::TypedKeys keys_;
     std::string why_;
+    // Whether the last typing went to a native window, and what it found.
+    bool lastNative_ = false;
+    Typing native_ = Typing::Allowed;
 };
 
 }  // namespace platform::wayland

@@ -155,6 +155,7 @@ TypingResult X11Typist::type(XId window, const std::vector<Stroke>& strokes, uns
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
     if (!XTestQueryExtension(d, &eventBase, &errorBase, &major, &minor)) {
         result.why = "the X server offers no XTEST extension to type with";
+        result.refused = true;
         return result;
     }
     if (!hasFocus(window)) {
