@@ -15,6 +15,7 @@ packages=(
   mousepad dbus
   nlohmann-json3-dev neovim
   sway foot wtype wl-clipboard xwayland libwayland-dev libxkbcommon-dev wayland-protocols
+  libglib2.0-dev xdg-desktop-portal-dev  # GDBus for the desktop portals; the portals' interface files
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -30,12 +30,12 @@ std::uint32_t keysymOfVirtualKey(WORD vk) {
 }  // namespace
 
 WaylandDesktop::WaylandDesktop(BackendDesktop& xwayland, std::unique_ptr<SwayIpc> queries,
-                               std::function<VirtualKeyboard*()> keyboard)
+                               std::function<KeyTyper*()> keyboard)
     : xwayland_(xwayland), ipc_(std::move(queries)), keyboard_(std::move(keyboard)) {}
 
 bool WaylandDesktop::tree(JsonValue& out) {
     std::string reply;
-    return ipc_->request(SwayIpc::GetTree, "", reply) && JsonValue::parse(reply, out);
+    return ipc_ && ipc_->request(SwayIpc::GetTree, "", reply) && JsonValue::parse(reply, out);
 }
 
 const JsonValue* WaylandDesktop::findNode(const JsonValue& node, double id) {
@@ -55,6 +55,11 @@ const JsonValue* WaylandDesktop::findFocused(const JsonValue& node) {
 }
 
 ForeignId WaylandDesktop::focused() {
+    if (!ipc_) {
+        // No X window holds the keyboard: a native one does.
+        const ForeignId x = xwayland_.focused();
+        return x ? x : kUnnamed;
+    }
     JsonValue root;
     if (!tree(root)) return 0;
     const JsonValue* node = findFocused(root);
@@ -66,12 +71,18 @@ ForeignId WaylandDesktop::focused() {
 
 bool WaylandDesktop::exists(ForeignId window) {
     if (!isNative(window)) return xwayland_.exists(window);
+    if (!ipc_) return window == kUnnamed;
     JsonValue root;
     return tree(root) && findNode(root, window & ~kNative) != nullptr;
 }
 
 bool WaylandDesktop::describe(ForeignId window, ForeignInfo& out) {
     if (!isNative(window)) return xwayland_.describe(window, out);
+    if (!ipc_) {
+        out = ForeignInfo{};
+        out.visible = true;
+        return window == kUnnamed;
+    }
     JsonValue root;
     if (!tree(root)) return false;
     const JsonValue* node = findNode(root, window & ~kNative);
@@ -108,15 +119,18 @@ void WaylandDesktop::activate(ForeignId window, unsigned long userTime) {
         return;
     }
     std::string why;
-    ipc_->run("[con_id=" + std::to_string(window & ~kNative) + "] focus", why);
+    // Through a portal nothing can ask for it: the desktop gives the keyboard
+    // back to the window that had it once ours are hidden.
+    if (ipc_) ipc_->run("[con_id=" + std::to_string(window & ~kNative) + "] focus", why);
 }
 
 void WaylandDesktop::focusXWindow(unsigned long xWindow) {
     std::string why;
-    ipc_->run("[id=" + std::to_string(xWindow) + "] focus", why);
+    if (ipc_) ipc_->run("[id=" + std::to_string(xWindow) + "] focus", why);
 }
 
 bool WaylandDesktop::focusedIs(ForeignId window) {
+    if (!ipc_) return focused() == window;
     JsonValue root;
     if (!tree(root)) return false;
     const JsonValue* node = findFocused(root);
@@ -157,7 +171,7 @@ bool WaylandDesktop::flush() {
             std::this_thread::sleep_for(std::chrono::milliseconds(kFocusPollMs));
         }
     }
-    VirtualKeyboard* keyboard = keyboard_ ? keyboard_() : nullptr;
+    KeyTyper* keyboard = keyboard_ ? keyboard_() : nullptr;
     if (!keyboard || !keyboard->type(strokes)) {
         why_ = "the desktop took no typing from us";
         native_ = Typing::Refused;
@@ -174,7 +188,7 @@ bool WaylandDesktop::playKey(bool down, WORD virtualKey, bool extended) {
         return xwayland_.playKey(down, virtualKey, extended);
     }
     lastNative_ = true;
-    VirtualKeyboard* keyboard = keyboard_ ? keyboard_() : nullptr;
+    KeyTyper* keyboard = keyboard_ ? keyboard_() : nullptr;
     if (!keyboard) {
         // Not ours to play: the key would only reach our own windows.
         native_ = Typing::Refused;

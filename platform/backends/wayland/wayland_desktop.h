@@ -10,7 +10,7 @@
 #include "../backend.h"
 #include "json_value.h"
 #include "sway_ipc.h"
-#include "virtual_keyboard.h"
+#include "key_typer.h"
 #include "../x11/typed_keys.h"
 
 #include <functional>
@@ -23,9 +23,12 @@ namespace platform::wayland {
 class WaylandDesktop : public BackendDesktop {
 public:
     static constexpr ForeignId kNative = 0x80000000u;
-    // `keyboard` gives our keyboard, opened on first use (null when it cannot be had).
-    WaylandDesktop(BackendDesktop& xwayland, std::unique_ptr<SwayIpc> queries,
-                   std::function<VirtualKeyboard*()> keyboard);
+    // Without sway's IPC (a desktop reached through its portals, which name no
+    // windows), a native window holding the keyboard is the one unnamed window
+    // kUnnamed: no title, no class, never activated by us.
+    static constexpr ForeignId kUnnamed = kNative;
+    // `keyboard` gives what types, opened on first use (null when it cannot be had).
+    WaylandDesktop(BackendDesktop& xwayland, std::unique_ptr<SwayIpc> queries, std::function<KeyTyper*()> keyboard);
 
     void deliver(ForeignId window, const DeliveredMessage& message) override;
     ForeignId focused() override;
@@ -55,7 +58,7 @@ private:
 
     BackendDesktop& xwayland_;
     std::unique_ptr<SwayIpc> ipc_;
-    std::function<VirtualKeyboard*()> keyboard_;
+    std::function<KeyTyper*()> keyboard_;
     ForeignId pendingWindow_ = 0;
     std::vector<KeyStroke> pending_;
     x11::TypedKeys keys_;

@@ -1,14 +1,18 @@
-// A sway (wlroots) desktop: our own windows stay X windows, shown through
-// Xwayland by the X11 display this wraps, while the hot key, other
-// programs' windows and the typing into them go through sway: its IPC
+// A Wayland desktop: our own windows stay X windows, shown through Xwayland
+// by the X11 display this wraps, while the hot key, other programs' windows
+// and the typing into them go through the desktop. On sway (wlroots): its IPC
 // socket for bindings, the window tree and activation, and a keyboard of our
-// own for typing; the clipboard through wlroots' data control, which
-// Xwayland shares with X programs.
+// own for typing; the clipboard through wlroots' data control, which Xwayland
+// shares with X programs. Elsewhere (KDE Plasma): the desktop's portals, the
+// GlobalShortcuts one for the hot key and the RemoteDesktop one for typing;
+// the clipboard stays Xwayland's, which the desktop shares.
 #pragma once
 
 #include "../backend.h"
+#include "portal_bus.h"
+#include "portal_shortcuts.h"
 #include "sway_key_grabs.h"
-#include "virtual_keyboard.h"
+#include "key_typer.h"
 #include "wayland_clipboard.h"
 #include "wayland_desktop.h"
 
@@ -17,14 +21,19 @@
 
 namespace platform::wayland {
 
-class SwaySession : public Backend {
+class WaylandSession : public Backend {
 public:
     // Takes over the X11 display `x` (Xwayland's); null, with the reason and
     // `x` left as it was, when sway's socket cannot be reached.
-    static std::unique_ptr<SwaySession> open(std::unique_ptr<Backend>& x, std::string& why);
-    ~SwaySession() override;
+    static std::unique_ptr<WaylandSession> openSway(std::unique_ptr<Backend>& x, std::string& why);
+    // The same through the desktop's portals; null when the session bus or
+    // the GlobalShortcuts portal is missing. `tokenFile` keeps the typing's
+    // restore token (empty: the user's config folder).
+    static std::unique_ptr<WaylandSession> openPortal(std::unique_ptr<Backend>& x, std::string& why,
+                                                      const std::string& tokenFile = {});
+    ~WaylandSession() override;
 
-    const char* name() const override { return "sway"; }
+    const char* name() const override { return bus_ ? "portal" : "sway"; }
     bool seen() const override { return x_->seen(); }
     SIZE screenSize() const override { return x_->screenSize(); }
     SurfaceId createSurface(const RECT& where, const SurfaceHints& hints) override {
@@ -55,13 +64,17 @@ public:
     void setLostHandler(std::function<void()> handler) override { x_->setLostHandler(std::move(handler)); }
 
 private:
-    explicit SwaySession(std::unique_ptr<Backend> x) : x_(std::move(x)) {}
-    VirtualKeyboard* keyboard();
+    explicit WaylandSession(std::unique_ptr<Backend> x) : x_(std::move(x)) {}
+    KeyTyper* keyboard();
 
     std::unique_ptr<Backend> x_;
+    std::unique_ptr<PortalBus> bus_;  // the portals' route only
+    std::string tokenFile_;
     std::unique_ptr<WaylandDesktop> desktop_;
-    std::unique_ptr<SwayKeyGrabs> grabs_;
-    std::unique_ptr<VirtualKeyboard> keyboard_;
+    std::unique_ptr<SwayKeyGrabs> swayGrabs_;
+    std::unique_ptr<PortalShortcuts> portalGrabs_;
+    BackendKeyGrabs* grabs_ = nullptr;
+    std::unique_ptr<KeyTyper> keyboard_;
     bool keyboardRefused_ = false;
     std::unique_ptr<WaylandClipboard> clipboard_;
     bool clipboardRefused_ = false;

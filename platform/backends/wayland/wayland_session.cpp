@@ -1,24 +1,26 @@
-#include "sway_session.h"
+#include "wayland_session.h"
+
+#include "portal_keyboard.h"
+#include "virtual_keyboard.h"
 
 #include "../../win16_keys.h"
 
 #include <poll.h>
 
-#include <chrono>
 #include <cstdlib>
 
 namespace platform::wayland {
 
-std::unique_ptr<SwaySession> SwaySession::open(std::unique_ptr<Backend>& x, std::string& why) {
+std::unique_ptr<WaylandSession> WaylandSession::openSway(std::unique_ptr<Backend>& x, std::string& why) {
     const std::string path = SwayIpc::socketPath();
     auto queries = SwayIpc::open(path, why);
     if (!queries) return nullptr;
     auto events = SwayIpc::open(path, why);
     if (!events) return nullptr;
-    std::unique_ptr<SwaySession> s(new SwaySession(std::move(x)));
-    SwaySession* self = s.get();
+    std::unique_ptr<WaylandSession> s(new WaylandSession(std::move(x)));
+    WaylandSession* self = s.get();
     s->desktop_ = std::make_unique<WaylandDesktop>(s->x_->desktop(), std::move(queries), [self] { return self->keyboard(); });
-    s->grabs_ = std::make_unique<SwayKeyGrabs>(std::move(events), [self](WORD vk, unsigned modifiers) {
+    s->swayGrabs_ = std::make_unique<SwayKeyGrabs>(std::move(events), [self](WORD vk, unsigned modifiers) {
         ForeignId target = self->desktop_->focused();
         if (!target) return;
         for (WORD mod : {VK_SHIFT, VK_CONTROL, VK_MENU})
@@ -29,16 +31,38 @@ std::unique_ptr<SwaySession> SwaySession::open(std::unique_ptr<Backend>& x, std:
         self->desktop_->deliver(target, DeliveredMessage{WM_KEYUP, vk, 0, false});
         self->desktop_->flush();
     });
+    s->grabs_ = s->swayGrabs_.get();
     return s;
 }
 
-SwaySession::~SwaySession() {
+std::unique_ptr<WaylandSession> WaylandSession::openPortal(std::unique_ptr<Backend>& x, std::string& why,
+                                                           const std::string& tokenFile) {
+    auto bus = PortalBus::open(why);
+    if (!bus) return nullptr;
+    if (bus->version(PortalShortcuts::kInterface) == 0) {
+        why = "the desktop offers no GlobalShortcuts portal";
+        return nullptr;
+    }
+    std::unique_ptr<WaylandSession> s(new WaylandSession(std::move(x)));
+    WaylandSession* self = s.get();
+    s->bus_ = std::move(bus);
+    s->tokenFile_ = tokenFile.empty() ? PortalKeyboard::defaultTokenFile() : tokenFile;
+    s->desktop_ = std::make_unique<WaylandDesktop>(s->x_->desktop(), nullptr, [self] { return self->keyboard(); });
+    s->portalGrabs_ = std::make_unique<PortalShortcuts>(*s->bus_);
+    s->bus_->setHandler([self](const PortalBus::Signal& signal) { self->portalGrabs_->handle(signal); });
+    s->grabs_ = s->portalGrabs_.get();
+    return s;
+}
+
+WaylandSession::~WaylandSession() {
     desktop_->flush();
-    grabs_.reset();
+    swayGrabs_.reset();
+    portalGrabs_.reset();
+    keyboard_.reset();
     clipboard_.reset();
 }
 
-BackendClipboard& SwaySession::clipboard() {
+BackendClipboard& WaylandSession::clipboard() {
     if (!clipboard_ && !clipboardRefused_) {
         std::string why;
         clipboard_ = WaylandClipboard::open(why);
@@ -47,32 +71,33 @@ BackendClipboard& SwaySession::clipboard() {
     return clipboard_ ? static_cast<BackendClipboard&>(*clipboard_) : x_->clipboard();
 }
 
-VirtualKeyboard* SwaySession::keyboard() {
+KeyTyper* WaylandSession::keyboard() {
     if (!keyboard_ && !keyboardRefused_) {
         std::string why;
-        keyboard_ = VirtualKeyboard::open(why);
+        if (bus_) keyboard_ = PortalKeyboard::open(*bus_, tokenFile_, why);
+        else keyboard_ = VirtualKeyboard::open(why);
         keyboardRefused_ = !keyboard_;
     }
     return keyboard_.get();
 }
 
-void SwaySession::activateSurface(SurfaceId id, unsigned long time) {
+void WaylandSession::activateSurface(SurfaceId id, unsigned long time) {
     x_->activateSurface(id, time);
     // Sway marks an X window that asks for the keyboard as urgent rather than
     // giving it; the user's hot key asked for it, so we ask sway too.
     if (ForeignId w = x_->desktopIdOf(id)) desktop_->focusXWindow(w);
 }
 
-bool SwaySession::waitEvent(BackendEvent& out, int timeoutMs, const std::vector<int>& wakeFds) {
+bool WaylandSession::waitEvent(BackendEvent& out, int timeoutMs, const std::vector<int>& wakeFds) {
     desktop_->flush();
-    if (grabs_->eventsWaiting()) {
+    if (swayGrabs_ && swayGrabs_->eventsWaiting()) {
         // Read off the socket already: no wait would ever wake for them.
-        grabs_->dispatch();
+        swayGrabs_->dispatch();
         desktop_->flush();
         return false;
     }
     std::vector<int> fds = wakeFds;
-    const int grabFd = grabs_->fd();
+    const int grabFd = swayGrabs_ ? swayGrabs_->fd() : bus_->fd();
     if (grabFd >= 0) fds.push_back(grabFd);
     const int clipboardFd = clipboard_ ? clipboard_->fd() : -1;
     if (clipboardFd >= 0) {
@@ -87,16 +112,17 @@ bool SwaySession::waitEvent(BackendEvent& out, int timeoutMs, const std::vector<
         pollfd p{grabFd, POLLIN, 0};
         if (::poll(&p, 1, 0) > 0) {
             // The hook decides at once, and what it typed goes out before we wait again.
-            grabs_->dispatch();
+            if (swayGrabs_) swayGrabs_->dispatch();
+            else bus_->dispatch();
             desktop_->flush();
         }
     }
     return false;
 }
 
-std::vector<std::string> SwaySession::sameDesktopEnvironment() const {
+std::vector<std::string> WaylandSession::sameDesktopEnvironment() const {
     std::vector<std::string> env = x_->sameDesktopEnvironment();
-    for (const char* name : {"WAYLAND_DISPLAY", "SWAYSOCK"})
+    for (const char* name : {"WAYLAND_DISPLAY", "SWAYSOCK", "DBUS_SESSION_BUS_ADDRESS"})
         if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
     return env;
 }
