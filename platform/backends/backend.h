@@ -52,6 +52,11 @@ public:
     virtual unsigned long lastTime() const = 0;  // the last grabbed key's (the hot key's) time
 };
 
+// Posted to the program holding the hot key by our own small command, which
+// a desktop without key grabs for us runs for its shortcut (GNOME's custom
+// shortcuts): the desktop part hands it to the key grabs as the key's press.
+inline constexpr UINT kDesktopShortcutMessage = 0x0400 + 18;
+
 // Messages between our own programs on the same desktop.
 class BackendPeers {
 public:

@@ -3,6 +3,8 @@
 #include "wayland/wayland_session.h"
 #include "x11/x11_backend.h"
 
+#include "../kernel/directories.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -31,6 +33,13 @@ std::unique_ptr<Backend> openBackend(std::string& note) {
                 if (auto sway = wayland::WaylandSession::openSway(x11, why)) return sway;
             } else if (auto portal = wayland::WaylandSession::openPortal(x11, why)) {
                 return portal;
+            } else if (const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
+                       !desktop || !std::strstr(desktop, "GNOME")) {
+                // Custom shortcuts are written for GNOME only, which reads them.
+            } else if (auto gnome = wayland::WaylandSession::openGnome(
+                           x11, why, {programDirectory() + "/hook", "--pressed"})) {
+                // The shortcut runs the hook tool beside us, which wakes the resident one.
+                return gnome;
             }
             note = why + "; other programs' windows are reached through Xwayland only";
             return x11;

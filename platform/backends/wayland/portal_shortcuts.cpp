@@ -111,7 +111,9 @@ void PortalShortcuts::handle(const PortalBus::Signal& s) {
     time_ = static_cast<unsigned long>(timestamp);
     LPARAM data = 1;
     if (!press) data |= static_cast<LPARAM>(1) << 31;
+    if (holding_) holding_(static_cast<int>(modifiers_));
     if (hook_) hook_(virtualKey_, data);
+    if (holding_) holding_(-1);
 }
 
 }  // namespace platform::wayland

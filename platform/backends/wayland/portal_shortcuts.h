@@ -9,6 +9,7 @@
 #include "../backend.h"
 #include "portal_bus.h"
 
+#include <functional>
 #include <string>
 
 namespace platform::wayland {
@@ -24,6 +25,8 @@ public:
     PortalShortcuts& operator=(const PortalShortcuts&) = delete;
 
     void setHook(Hook hook) override { hook_ = std::move(hook); }
+    // Told the shortcut's modifiers before its press and release go to the hook, and -1 after.
+    void setHolding(std::function<void(int modifiers)> holding) { holding_ = std::move(holding); }
     bool grab(WORD virtualKey, unsigned modifiers, std::string& why) override;
     void ungrab(WORD virtualKey, unsigned modifiers) override;
     unsigned long lastTime() const override { return time_; }
@@ -39,6 +42,7 @@ private:
 
     PortalBus& bus_;
     Hook hook_;
+    std::function<void(int)> holding_;
     std::string session_;
     WORD virtualKey_ = 0;
     unsigned modifiers_ = 0;

@@ -182,6 +182,15 @@ bool WaylandDesktop::flush() {
     return true;
 }
 
+int WaylandDesktop::keyState(WORD vk) {
+    if (shortcutModifiers_ >= 0 && (vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU)) {
+        const unsigned bit = vk == VK_SHIFT ? BackendKeyGrabs::Shift : vk == VK_CONTROL ? BackendKeyGrabs::Control
+                                                                                        : BackendKeyGrabs::Alt;
+        return (static_cast<unsigned>(shortcutModifiers_) & bit) ? 0x80 : 0;
+    }
+    return xwayland_.keyState(vk);
+}
+
 bool WaylandDesktop::playKey(bool down, WORD virtualKey, bool extended) {
     if (!isNative(focused())) {
         lastNative_ = false;

@@ -36,7 +36,11 @@ public:
     bool describe(ForeignId window, ForeignInfo& out) override;
     void activate(ForeignId window, unsigned long userTime) override;
     bool playKey(bool down, WORD virtualKey, bool extended) override;
-    int keyState(WORD virtualKey) override { return xwayland_.keyState(virtualKey); }
+    int keyState(WORD virtualKey) override;
+    // While a desktop's shortcut is handed to the hook (-1: none), Shift, Ctrl
+    // and Alt are as the shortcut holds them (BackendKeyGrabs' bits): the
+    // desktop ran it for that combination, and Xwayland sees no native keys.
+    void holdForShortcut(int modifiers) { shortcutModifiers_ = modifiers; }
     Typing typing() override { return lastNative_ ? native_ : xwayland_.typing(); }
 
     // Types what was gathered for a native window; false when it could not
@@ -65,6 +69,7 @@ private:
     std::string why_;
     // Whether the last typing went to a native window, and what it found.
     bool lastNative_ = false;
+    int shortcutModifiers_ = -1;
     Typing native_ = Typing::Allowed;
 };
 

@@ -50,14 +50,48 @@ std::unique_ptr<WaylandSession> WaylandSession::openPortal(std::unique_ptr<Backe
     s->desktop_ = std::make_unique<WaylandDesktop>(s->x_->desktop(), nullptr, [self] { return self->keyboard(); });
     s->portalGrabs_ = std::make_unique<PortalShortcuts>(*s->bus_);
     s->bus_->setHandler([self](const PortalBus::Signal& signal) { self->portalGrabs_->handle(signal); });
+    s->portalGrabs_->setHolding([self](int modifiers) { self->desktop_->holdForShortcut(modifiers); });
     s->grabs_ = s->portalGrabs_.get();
     return s;
+}
+
+std::unique_ptr<WaylandSession> WaylandSession::openGnome(std::unique_ptr<Backend>& x, std::string& why,
+                                                          std::vector<std::string> command,
+                                                          const std::string& tokenFile) {
+    if (!GnomeShortcut::available()) {
+        why = "the desktop offers neither a GlobalShortcuts portal nor GNOME's custom shortcuts";
+        return nullptr;
+    }
+    std::unique_ptr<WaylandSession> s(new WaylandSession(std::move(x)));
+    WaylandSession* self = s.get();
+    std::string noBus;
+    // Without a bus the hot key still works; the typing is then refused, and said so.
+    s->bus_ = PortalBus::open(noBus);
+    s->tokenFile_ = tokenFile.empty() ? PortalKeyboard::defaultTokenFile() : tokenFile;
+    s->desktop_ = std::make_unique<WaylandDesktop>(s->x_->desktop(), nullptr, [self] { return self->keyboard(); });
+    s->gnomeGrabs_ = std::make_unique<GnomeShortcut>(std::move(command));
+    s->gnomeGrabs_->setHolding([self](int modifiers) { self->desktop_->holdForShortcut(modifiers); });
+    s->grabs_ = s->gnomeGrabs_.get();
+    return s;
+}
+
+BackendPeers* WaylandSession::peers(std::string& why) {
+    BackendPeers* inner = x_->peers(why);
+    if (!inner || !gnomeGrabs_) return inner;
+    if (!peers_) {
+        peers_ = std::make_unique<ShortcutPeers>(*inner, [this] {
+            gnomeGrabs_->pressed();
+            desktop_->flush();
+        });
+    }
+    return peers_.get();
 }
 
 WaylandSession::~WaylandSession() {
     desktop_->flush();
     swayGrabs_.reset();
     portalGrabs_.reset();
+    gnomeGrabs_.reset();
     keyboard_.reset();
     clipboard_.reset();
 }
@@ -97,7 +131,7 @@ bool WaylandSession::waitEvent(BackendEvent& out, int timeoutMs, const std::vect
         return false;
     }
     std::vector<int> fds = wakeFds;
-    const int grabFd = swayGrabs_ ? swayGrabs_->fd() : bus_->fd();
+    const int grabFd = swayGrabs_ ? swayGrabs_->fd() : bus_ ? bus_->fd() : -1;
     if (grabFd >= 0) fds.push_back(grabFd);
     const int clipboardFd = clipboard_ ? clipboard_->fd() : -1;
     if (clipboardFd >= 0) {
@@ -113,7 +147,7 @@ bool WaylandSession::waitEvent(BackendEvent& out, int timeoutMs, const std::vect
         if (::poll(&p, 1, 0) > 0) {
             // The hook decides at once, and what it typed goes out before we wait again.
             if (swayGrabs_) swayGrabs_->dispatch();
-            else bus_->dispatch();
+            else if (bus_) bus_->dispatch();
             desktop_->flush();
         }
     }

@@ -5,12 +5,17 @@
 // own for typing; the clipboard through wlroots' data control, which Xwayland
 // shares with X programs. Elsewhere (KDE Plasma): the desktop's portals, the
 // GlobalShortcuts one for the hot key and the RemoteDesktop one for typing;
-// the clipboard stays Xwayland's, which the desktop shares.
+// On GNOME, which has no shortcuts portal, the hot key is a custom shortcut
+// running our hook tool with --pressed, which wakes the resident hook over
+// the peer channel; typing through the RemoteDesktop portal as on KDE.
+// The clipboard stays Xwayland's there, which the desktop shares.
 #pragma once
 
 #include "../backend.h"
 #include "portal_bus.h"
+#include "gnome_shortcut.h"
 #include "portal_shortcuts.h"
+#include "shortcut_peers.h"
 #include "sway_key_grabs.h"
 #include "key_typer.h"
 #include "wayland_clipboard.h"
@@ -31,9 +36,15 @@ public:
     // restore token (empty: the user's config folder).
     static std::unique_ptr<WaylandSession> openPortal(std::unique_ptr<Backend>& x, std::string& why,
                                                       const std::string& tokenFile = {});
+    // GNOME: the hot key a custom shortcut running `command`; typing through
+    // the RemoteDesktop portal when the session bus has one. Null when the
+    // desktop keeps no custom shortcuts.
+    static std::unique_ptr<WaylandSession> openGnome(std::unique_ptr<Backend>& x, std::string& why,
+                                                     std::vector<std::string> command,
+                                                     const std::string& tokenFile = {});
     ~WaylandSession() override;
 
-    const char* name() const override { return bus_ ? "portal" : "sway"; }
+    const char* name() const override { return gnomeGrabs_ ? "gnome" : bus_ ? "portal" : "sway"; }
     bool seen() const override { return x_->seen(); }
     SIZE screenSize() const override { return x_->screenSize(); }
     SurfaceId createSurface(const RECT& where, const SurfaceHints& hints) override {
@@ -59,7 +70,7 @@ public:
     BackendClipboard& clipboard() override;
     BackendDesktop& desktop() override { return *desktop_; }
     BackendKeyGrabs& keyGrabs() override { return *grabs_; }
-    BackendPeers* peers(std::string& why) override { return x_->peers(why); }
+    BackendPeers* peers(std::string& why) override;
     std::vector<std::string> sameDesktopEnvironment() const override;
     void setLostHandler(std::function<void()> handler) override { x_->setLostHandler(std::move(handler)); }
 
@@ -73,6 +84,8 @@ private:
     std::unique_ptr<WaylandDesktop> desktop_;
     std::unique_ptr<SwayKeyGrabs> swayGrabs_;
     std::unique_ptr<PortalShortcuts> portalGrabs_;
+    std::unique_ptr<GnomeShortcut> gnomeGrabs_;
+    std::unique_ptr<ShortcutPeers> peers_;
     BackendKeyGrabs* grabs_ = nullptr;
     std::unique_ptr<KeyTyper> keyboard_;
     bool keyboardRefused_ = false;

@@ -77,6 +77,9 @@ TEST(Portal, TheHotKeyIsBoundAsTheShortcutAndItsPressAndReleaseReachTheHook) {
     std::vector<std::pair<WORD, LPARAM>> seen;
     s->keyGrabs().setHook([&](WORD vk, LPARAM data) {
         seen.emplace_back(vk, data);
+        // The hook reads the modifiers as the shortcut holds them: Xwayland sees no native keys.
+        EXPECT_EQ(s->desktop().keyState(VK_SHIFT), 0x80);
+        EXPECT_EQ(s->desktop().keyState(VK_CONTROL), 0);
         return true;
     });
     ASSERT_TRUE(s->keyGrabs().grab(VK_F12, BackendKeyGrabs::Shift, why)) << why;
