@@ -129,6 +129,25 @@ Variant PortalBus::callOn(const char* path, const char* interface, const char* m
 
 std::string PortalBus::token() { return "quillery" + std::to_string(::getpid()) + "_" + std::to_string(++tokens_); }
 
+std::string PortalBus::createSession(const char* interface, std::string& why) {
+    const std::string handleToken = token(), sessionToken = token();
+    GVariantBuilder options;
+    g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
+    g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(handleToken.c_str()));
+    g_variant_builder_add(&options, "{sv}", "session_handle_token", g_variant_new_string(sessionToken.c_str()));
+    Response created;
+    if (!request(interface, "CreateSession", g_variant_new("(a{sv})", &options), handleToken, created, why)) return {};
+    // A session handle comes as an object path (some desktops give a string).
+    const char* handle = nullptr;
+    if (created.code == 0 && created.results &&
+        (g_variant_lookup(created.results.get(), "session_handle", "&o", &handle) ||
+         g_variant_lookup(created.results.get(), "session_handle", "&s", &handle)) &&
+        handle && *handle)
+        return handle;
+    why = std::string("the desktop gave no session for ") + interface;
+    return {};
+}
+
 bool PortalBus::take(Signal& out) {
     std::lock_guard<std::mutex> hold(inbox_->lock);
     if (inbox_->signals.empty()) return false;

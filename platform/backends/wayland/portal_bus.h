@@ -53,6 +53,8 @@ public:
                  Response& out, std::string& why, int timeoutMs = kRequestWaitMs);
     // A fresh token for handle_token and session_handle_token.
     std::string token();
+    // The interface's CreateSession: the new session's handle, empty (with the reason) when refused.
+    std::string createSession(const char* interface, std::string& why);
 
     // A portal signal: its object path, interface, name and body.
     struct Signal {

@@ -64,21 +64,9 @@ std::unique_ptr<PortalKeyboard> PortalKeyboard::open(PortalBus& bus, const std::
         why = "the desktop offers no remote desktop portal to type with";
         return nullptr;
     }
-    const std::string token = bus.token(), sessionToken = bus.token();
-    GVariantBuilder options;
-    g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
-    g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
-    g_variant_builder_add(&options, "{sv}", "session_handle_token", g_variant_new_string(sessionToken.c_str()));
-    PortalBus::Response created;
-    if (!bus.request(kInterface, "CreateSession", g_variant_new("(a{sv})", &options), token, created, why)) return nullptr;
-    const char* handle = nullptr;
-    if (created.code != 0 || !created.results ||
-        !(g_variant_lookup(created.results.get(), "session_handle", "&o", &handle) ||
-          g_variant_lookup(created.results.get(), "session_handle", "&s", &handle))) {
-        why = "the desktop gave no remote desktop session";
-        return nullptr;
-    }
-    std::unique_ptr<PortalKeyboard> k(new PortalKeyboard(bus, handle));
+    std::string session = bus.createSession(kInterface, why);
+    if (session.empty()) return nullptr;
+    std::unique_ptr<PortalKeyboard> k(new PortalKeyboard(bus, session));
 
     const std::string selectToken = bus.token();
     const std::string restore = readToken(tokenFile);

@@ -11,14 +11,6 @@ namespace {
 // What the user reads in the desktop's prompt and its shortcut settings.
 constexpr const char* kDescription = "Open Quillery";
 
-// A session handle comes as an object path (some desktops give a string).
-std::string sessionOf(GVariant* results) {
-    const char* handle = nullptr;
-    if (g_variant_lookup(results, "session_handle", "&o", &handle) || g_variant_lookup(results, "session_handle", "&s", &handle))
-        return handle;
-    return {};
-}
-
 }  // namespace
 
 std::string PortalShortcuts::triggerOf(WORD vk, unsigned modifiers) {
@@ -52,19 +44,8 @@ bool PortalShortcuts::grab(WORD vk, unsigned modifiers, std::string& why) {
     if (!session_.empty() && vk == virtualKey_ && modifiers == modifiers_) return true;
     // A session binds its shortcuts once: a new key takes a new session.
     closeSession();
-    const std::string token = bus_.token();
-    const std::string sessionToken = bus_.token();
-    GVariantBuilder options;
-    g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
-    g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
-    g_variant_builder_add(&options, "{sv}", "session_handle_token", g_variant_new_string(sessionToken.c_str()));
-    PortalBus::Response created;
-    if (!bus_.request(kInterface, "CreateSession", g_variant_new("(a{sv})", &options), token, created, why)) return false;
-    std::string session = created.code == 0 && created.results ? sessionOf(created.results.get()) : std::string();
-    if (session.empty()) {
-        why = "the desktop gave no shortcuts session";
-        return false;
-    }
+    std::string session = bus_.createSession(kInterface, why);
+    if (session.empty()) return false;
     session_ = session;
     const std::string bindToken = bus_.token();
     GVariantBuilder shortcut;
