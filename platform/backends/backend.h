@@ -141,7 +141,9 @@ public:
 
 // Picks the backend once: QUILLERY_DISPLAY=headless|x11, else x11 when
 // $DISPLAY is set, else headless; x11 on a sway desktop ($WAYLAND_DISPLAY and
-// $SWAYSOCK set) lets sway hold the hot key and other programs' windows. A display that cannot be had is explained
+// $SWAYSOCK set) lets sway hold the hot key and other programs' windows; on
+// another Wayland desktop the portals do (GlobalShortcuts), or GNOME's custom
+// shortcuts where it has none. A display that cannot be had is explained
 // in `note` (empty when all went as asked).
 std::unique_ptr<Backend> openBackend(std::string& note);
 

@@ -158,9 +158,13 @@ bool PortalBus::take(Signal& out) {
 
 bool PortalBus::request(const char* interface, const char* method, GVariant* parameters, const std::string& token,
                         Response& out, std::string& why, int timeoutMs) {
-    const std::string path = std::string(kPath) + "/request/" + sender_ + "/" + token;
+    std::string path = std::string(kPath) + "/request/" + sender_ + "/" + token;
     Variant reply = call(interface, method, parameters, why);
     if (!reply) return false;
+    // An older portal names the request its own way; what it answers is the path to wait on.
+    const char* answered = nullptr;
+    if (g_variant_is_of_type(reply.get(), G_VARIANT_TYPE("(o)"))) g_variant_get(reply.get(), "(&o)", &answered);
+    if (answered && *answered) path = answered;
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         Signal s;
