@@ -229,6 +229,33 @@ TEST_F(TransmissionX11, AKilledEditorGetsNothingNorDoesTheNextWindowAndTheCallSt
     }
 }
 
+// A server that lets no program type (no XTEST): nothing reaches the xterm,
+// the refusal is told, and the call stays on the clipboard, by every method.
+class TransmissionX11WithoutTyping : public TransmissionX11 {
+protected:
+    void SetUp() override {
+        serverArguments_ = {"-extension", "XTEST"};
+        TransmissionX11::SetUp();
+    }
+};
+
+TEST_F(TransmissionX11WithoutTyping, TheCallStaysOnTheClipboardAndTheRefusalIsTold) {
+    for (std::uint16_t method : {kTransmitSend, kTransmitPost}) {
+        const std::string file = "/tmp/quillery_xmit_refused_" + std::to_string(::getpid());
+        pid_t editor = startXterm(file, 1, "refusing " + std::to_string(method));
+        HWND target = focusedWindowTitled("refusing " + std::to_string(method));
+        ASSERT_TRUE(target) << method;
+        EXPECT_TRUE(transmit(target, method)) << method;
+        EXPECT_TRUE(IsTypingRefused()) << method;
+        sleepMs(200);
+        EXPECT_EQ(readFile(file), "") << method;
+        EXPECT_EQ(quilldex_test::clipboardText(), kCall) << method;
+        ::kill(editor, SIGKILL);
+        server_.waitFor(editor, 5000);
+        std::remove(file.c_str());
+    }
+}
+
 }  // namespace
 
 namespace {
