@@ -265,6 +265,9 @@ bool X11Typist::playKey(bool down, WORD virtualKey, bool extended) {
     if (extended && virtualKey == VK_MENU) sym = XK_Alt_R;
     unsigned code = sym ? keycodeOf(sym) : 0;
     if (!code) return false;
+    // Without XTEST the key goes the way of a typed one, which says it was refused.
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(connection_.display(), &eventBase, &errorBase, &major, &minor)) return false;
     XTestFakeKeyEvent(connection_.display(), code, down ? True : False, CurrentTime);
     XFlush(connection_.display());
     return true;
