@@ -41,6 +41,13 @@ struct PortalFixture {
         ::unlink(tokenFile.c_str());
         ::rmdir(tokenFile.substr(0, tokenFile.rfind('/')).c_str());
     }
+    std::unique_ptr<FakePortal> portal;
+    // The bus and a portal on it, offering what is asked.
+    bool serve(FakePortal::Offer offer = {}) {
+        if (!bus.running()) return false;
+        portal = std::make_unique<FakePortal>(offer);
+        return portal->ready();
+    }
     std::unique_ptr<WaylandSession> open(std::string& why) {
         std::unique_ptr<platform::Backend> x = std::make_unique<platform::HeadlessBackend>();
         return WaylandSession::openPortal(x, why, tokenFile);
@@ -67,9 +74,8 @@ void type(WaylandSession& s, const std::string& text) {
 
 TEST(Portal, TheHotKeyIsBoundAsTheShortcutAndItsPressAndReleaseReachTheHook) {
     PortalFixture f;
-    ASSERT_TRUE(f.bus.running()) << f.bus.why();
-    FakePortal portal({});
-    ASSERT_TRUE(portal.ready());
+    ASSERT_TRUE(f.serve()) << f.bus.why();
+    FakePortal& portal = *f.portal;
     std::string why;
     auto s = f.open(why);
     ASSERT_TRUE(s) << why;
@@ -105,9 +111,8 @@ TEST(Portal, TheHotKeyIsBoundAsTheShortcutAndItsPressAndReleaseReachTheHook) {
 
 TEST(Portal, ACallIsTypedAsKeysymsAndTheRestoreTokenIsKeptAndOfferedAgain) {
     PortalFixture f;
-    ASSERT_TRUE(f.bus.running()) << f.bus.why();
-    FakePortal portal({});
-    ASSERT_TRUE(portal.ready());
+    ASSERT_TRUE(f.serve()) << f.bus.why();
+    FakePortal& portal = *f.portal;
     std::string why;
     {
         auto s = f.open(why);
@@ -147,11 +152,10 @@ TEST(Portal, ACallIsTypedAsKeysymsAndTheRestoreTokenIsKeptAndOfferedAgain) {
 
 TEST(Portal, TypingRefusedAtThePromptIsReportedAndNothingIsTyped) {
     PortalFixture f;
-    ASSERT_TRUE(f.bus.running()) << f.bus.why();
     FakePortal::Offer offer;
     offer.refuseTyping = true;
-    FakePortal portal(offer);
-    ASSERT_TRUE(portal.ready());
+    ASSERT_TRUE(f.serve(offer)) << f.bus.why();
+    FakePortal& portal = *f.portal;
     std::string why;
     auto s = f.open(why);
     ASSERT_TRUE(s) << why;
@@ -163,11 +167,9 @@ TEST(Portal, TypingRefusedAtThePromptIsReportedAndNothingIsTyped) {
 
 TEST(Portal, ADesktopWithoutTheShortcutsPortalIsNotTakenOver) {
     PortalFixture f;
-    ASSERT_TRUE(f.bus.running()) << f.bus.why();
     FakePortal::Offer offer;
     offer.shortcuts = false;
-    FakePortal portal(offer);
-    ASSERT_TRUE(portal.ready());
+    ASSERT_TRUE(f.serve(offer)) << f.bus.why();
     std::string why;
     EXPECT_FALSE(f.open(why));
     EXPECT_NE(why.find("GlobalShortcuts"), std::string::npos) << why;
