@@ -1,6 +1,6 @@
 // GNOME's custom shortcut as the hook writes and removes it, against a
-// settings store of the test's own: GNOME's two schemas made again here
-// (the same ids and keys), kept in a key file, so no desktop is needed.
+// settings store of the test's own: GNOME's two schemas made again
+// (gnome-shortcuts.gschema.xml), kept in a key file, so no desktop is needed.
 #include "platform/backends/headless/headless_backend.h"
 #include "platform/backends/wayland/gnome_shortcut.h"
 #include "platform/backends/wayland/shortcut_peers.h"
@@ -28,17 +28,6 @@ using platform::wayland::GnomeShortcut;
 using platform::wayland::ShortcutPeers;
 using platform::wayland::WaylandSession;
 
-constexpr const char* kSchemas = R"(<schemalist>
-  <schema id="org.gnome.settings-daemon.plugins.media-keys" path="/org/gnome/settings-daemon/plugins/media-keys/">
-    <key name="custom-keybindings" type="as"><default>[]</default></key>
-  </schema>
-  <schema id="org.gnome.settings-daemon.plugins.media-keys.custom-keybinding">
-    <key name="name" type="s"><default>''</default></key>
-    <key name="command" type="s"><default>''</default></key>
-    <key name="binding" type="s"><default>''</default></key>
-  </schema>
-</schemalist>
-)";
 
 // GSettings reads where its schemas and store are once per process: set up
 // once, before the first test asks, in a folder of the run's own.
@@ -47,7 +36,9 @@ public:
     void SetUp() override {
         char folder[] = "/tmp/quillery-gsettings-XXXXXX";
         root_ = ::mkdtemp(folder);
-        std::ofstream(root_ + "/quillery-test.gschema.xml") << kSchemas;
+        // GNOME's two schemas as far as the shortcut uses them: the same ids and keys.
+        std::ifstream schemas(QUILL_SOURCE_DIR "/tests/platform/backends/wayland/gnome-shortcuts.gschema.xml");
+        std::ofstream(root_ + "/quillery-test.gschema.xml") << schemas.rdbuf();
         std::string target = "--targetdir=" + root_;
         char a0[] = "glib-compile-schemas";
         std::string dir = root_;
