@@ -15,7 +15,7 @@ packages=(
   mousepad dbus
   nlohmann-json3-dev neovim
   sway foot wtype wl-clipboard xwayland libwayland-dev libxkbcommon-dev wayland-protocols
-  libglib2.0-dev xdg-desktop-portal-dev  # GDBus for the desktop portals; the portals' interface files
+  libglib2.0-dev libglib2.0-bin xdg-desktop-portal-dev  # GDBus and GSettings for the desktop's portals and GNOME's shortcuts (tests compile schemas); the portals' interface files
 )
 missing=()
 for p in "${packages[@]}"; do
