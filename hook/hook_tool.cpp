@@ -87,6 +87,12 @@ bool HookTool::holdInstanceLock() {
     return flock(lockFd_, LOCK_EX | LOCK_NB) == 0;
 }
 
+int HookTool::pressed() {
+    HWND tool = FindWindow(hotclaw::kHookToolClass, nullptr);
+    if (!tool) return 1;
+    return PostMessage(tool, hotclaw::kHookPressedMessage, 0, 0) ? 0 : 1;
+}
+
 int HookTool::run() {
     // Keys are taken from other programs only on a desktop's display.
     const char* display = std::getenv("DISPLAY");

@@ -19,6 +19,9 @@ public:
     // The exit status: 0 after a normal end or when one runs already, 1 when
     // the library cannot be loaded, 2 when the hot key cannot be had.
     int run();
+    // What `hook --pressed` does (the command GNOME's custom shortcut runs):
+    // tells the resident hook its key was pressed. 0 when one was there.
+    static int pressed();
 
 private:
     bool holdInstanceLock();

@@ -57,6 +57,9 @@ using HookErrorProc = const char* (*)();
 inline constexpr const char* kHookToolClass = "quillhook";
 inline constexpr UINT kHookReleaseMessage = 0x0400 + 16;
 inline constexpr UINT kHookReloadMessage = 0x0400 + 17;
+// Posted by `hook --pressed`, which GNOME runs for our custom shortcut: the
+// hot key was pressed. The desktop part takes it before the window does.
+inline constexpr UINT kHookPressedMessage = 0x0400 + 18;
 
 // The main program's window and the message that raises it.
 inline constexpr const char* kMainWindowClass = "quilldex";

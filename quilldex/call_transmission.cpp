@@ -20,6 +20,9 @@ constexpr std::size_t kFocusCheckEvery = 16;
 constexpr int kPollMs = 10;
 // Characters a POST tick sends.
 constexpr std::size_t kCharsPerTick = 4;
+// QUILLDEX messages: the call not typed (and why), the desktop refusing all typing.
+constexpr int kNotTyped = 21;
+constexpr int kTypingRefused = 19;
 
 void sleepMs(int ms) {
     timespec t{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
@@ -217,6 +220,10 @@ void CallTransmission::tick() {
     if (stage_ != Stage::Pacing) KillTimer(window_, kTimerId);
     switch (stage_) {
     case Stage::Pacing:
+        if (IsTypingRefused()) {
+            refused();
+            return;
+        }
         // Looked at as often as SEND looks (the display itself checks at each typing).
         if (cursor_ % kFocusCheckEvery == 0 && !targetReady()) {
             giveUp("the editor window is gone or lost the keyboard.");
@@ -240,6 +247,11 @@ void CallTransmission::tick() {
         setTimer(what_.options.pasteWait);
         return;
     case Stage::Pasted: {
+        if (IsTypingRefused()) {
+            // The paste keys were lost: the call stays on the clipboard, nothing goes back.
+            refused();
+            return;
+        }
         // The paste wait is a minimum: where the display can tell, the text
         // stays until the target has asked for it (for a while at most).
         DWORD requests = 0;
@@ -312,6 +324,10 @@ void CallTransmission::endTyping() {
     // The characters go out as the program looks for input; the display
     // stops typing when the keyboard moves on, and then the user must know.
     pumpQueue();
+    if (IsTypingRefused()) {
+        refused();
+        return;
+    }
     if (!targetReady()) {
         giveUp("the editor window lost the keyboard while the call was typed.");
         return;
@@ -326,10 +342,17 @@ void CallTransmission::endTyping() {
     finish();
 }
 
-void CallTransmission::giveUp(const char* why) {
+void CallTransmission::giveUp(const char* why) { leaveOnClipboard(kNotTyped, why); }
+
+void CallTransmission::refused() { leaveOnClipboard(kTypingRefused, nullptr); }
+
+void CallTransmission::leaveOnClipboard(int message, const char* why) {
     KillTimer(window_, kTimerId);
     CopyTextToClipboard(window_, what_.call.c_str());
-    if (what_.messages) what_.messages->show(HWND(), "QUILLDEX", 21, why);
+    if (what_.messages) {
+        if (why) what_.messages->show(HWND(), "QUILLDEX", message, why);
+        else what_.messages->show(HWND(), "QUILLDEX", message);
+    }
     finish();
 }
 

@@ -6,7 +6,8 @@
 // Nothing is typed into a window other than the target: the target must
 // still exist and get the keyboard (asked for with the hot key's time,
 // waited for up to a second) and keep it while the call goes out. When it
-// does not, the call is left on the clipboard and the user is told so.
+// does not, or the desktop lets no program type into others, the call is
+// left on the clipboard and the user is told so.
 // Control characters never reach the target.
 #pragma once
 
@@ -83,6 +84,9 @@ private:
     void playPasteKeys();
     // The call goes on the clipboard instead; the user hears why.
     void giveUp(const char* why);
+    // The desktop took none of the keys: the call goes on the clipboard, and the user hears so.
+    void refused();
+    void leaveOnClipboard(int message, const char* why);
     // The last characters are out: the target must still have the keyboard.
     void endTyping();
     void finish();

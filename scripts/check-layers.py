@@ -16,8 +16,9 @@ Besides: platform/win16.h pulls in no header marked internal, and nothing above
 the window layer includes one; only the test driver itself (platform_testing)
 and tests include the test driver; the controls sit under the dialog manager,
 reaching only its public calls; and a display's own headers (<X11/...>,
-<wayland-...>, <xkbcommon/...>) are
-included by its backend alone, so no program can open a display of its own.
+<wayland-...>, <xkbcommon/...>) and the D-Bus headers the desktop's portals
+are reached with (<gio/...>, <glib...>, <dbus/...>) are included by its backend
+alone, so no program can open a display of its own.
 
 Usage: check-layers.py [source root]; prints each crossing and exits 1 on any.
 """
@@ -31,9 +32,12 @@ SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s*<([^>]+)>')
 # Code above the backends asks for capabilities, never which backend it has.
 BACKEND_NAME = re.compile(r'display\(\)\s*(\.|->)\s*name\(\)')
 # A display's headers, each with the one backend folder that may include them.
-# The keyboard library translates keys for both desktop backends.
+# The keyboard library translates keys for both desktop backends; the desktop's
+# portals are reached over D-Bus by the Wayland desktop part alone.
 DISPLAY_HEADERS = (("X11/", ("platform/backends/x11/",)), ("wayland-", ("platform/backends/wayland/",)),
-                   ("xkbcommon/", ("platform/backends/wayland/", "platform/backends/x11/")))
+                   ("xkbcommon/", ("platform/backends/wayland/", "platform/backends/x11/")),
+                   ("gio/", ("platform/backends/wayland/",)), ("glib", ("platform/backends/wayland/",)),
+                   ("dbus/", ("platform/backends/wayland/",)), ("sdbus-c++/", ("platform/backends/wayland/",)))
 GROUND_FILES = {"platform/win16_types.h", "platform/win16_keys.h", "platform/context.h"}
 WINDOW_FOLDERS = ("user", "controls", "dialogs", "menus", "resources", "ddeml")
 TEST_DRIVER = {"platform/user/test_driver.h", "platform/user/test_driver.cpp"}

@@ -18,6 +18,7 @@ packages=(
   # A desktop portal as a Wayland desktop has it: the road test keeps it out
   # of mousepad's session bus and lets go of its documents' mount.
   xdg-desktop-portal fuse3
+  libglib2.0-dev libglib2.0-bin xdg-desktop-portal-dev  # GDBus and GSettings for the desktop's portals and GNOME's shortcuts (tests compile schemas); the portals' interface files
 )
 missing=()
 for p in "${packages[@]}"; do

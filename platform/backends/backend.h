@@ -38,6 +38,11 @@ public:
     virtual bool playKey(bool down, WORD virtualKey, bool extended) = 0;
     // The key's state (0x80 down, 0x01 toggled) while another program has the keyboard; -1 unknown.
     virtual int keyState(WORD virtualKey) = 0;
+    // What the last typing into another program's window found. Refused: the
+    // desktop lets no program type into others, or withheld its permission
+    // from us, and the keys delivered or played were lost.
+    enum class Typing { Allowed, Refused };
+    virtual Typing typing() { return Typing::Allowed; }
 };
 
 // Keys taken from every program for the keyboard hooks.
@@ -52,6 +57,11 @@ public:
     virtual void ungrab(WORD virtualKey, unsigned modifiers) = 0;
     virtual unsigned long lastTime() const = 0;  // the last grabbed key's (the hot key's) time
 };
+
+// Posted to the program holding the hot key by our own small command, which
+// a desktop without key grabs for us runs for its shortcut (GNOME's custom
+// shortcuts): the desktop part hands it to the key grabs as the key's press.
+inline constexpr UINT kDesktopShortcutMessage = 0x0400 + 18;
 
 // Messages between our own programs on the same desktop.
 class BackendPeers {
@@ -137,7 +147,9 @@ public:
 
 // Picks the backend once: QUILLERY_DISPLAY=headless|x11, else x11 when
 // $DISPLAY is set, else headless; x11 on a sway desktop ($WAYLAND_DISPLAY and
-// $SWAYSOCK set) lets sway hold the hot key and other programs' windows. A display that cannot be had is explained
+// $SWAYSOCK set) lets sway hold the hot key and other programs' windows; on
+// another Wayland desktop the portals do (GlobalShortcuts), or GNOME's custom
+// shortcuts where it has none. A display that cannot be had is explained
 // in `note` (empty when all went as asked).
 std::unique_ptr<Backend> openBackend(std::string& note);
 

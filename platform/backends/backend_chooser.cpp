@@ -1,7 +1,9 @@
 #include "backend.h"
 #include "headless/headless_backend.h"
-#include "wayland/sway_session.h"
+#include "wayland/wayland_session.h"
 #include "x11/x11_backend.h"
+
+#include "../kernel/directories.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -23,10 +25,22 @@ std::unique_ptr<Backend> openBackend(std::string& note) {
     if (wantX11) {
         std::string why;
         if (std::unique_ptr<Backend> x11 = x11::X11Backend::open(why)) {
-            // On sway our windows stay X ones under Xwayland, and sway holds the rest of the desktop.
+            // On a Wayland desktop our windows stay X ones under Xwayland, and
+            // the desktop holds the rest: sway through its IPC, others through their portals.
             const char* wayland = std::getenv("WAYLAND_DISPLAY");
-            if (!wayland || !*wayland || wayland::SwayIpc::socketPath().empty()) return x11;
-            if (auto sway = wayland::SwaySession::open(x11, why)) return sway;
+            if (!wayland || !*wayland) return x11;
+            if (!wayland::SwayIpc::socketPath().empty()) {
+                if (auto sway = wayland::WaylandSession::openSway(x11, why)) return sway;
+            } else if (auto portal = wayland::WaylandSession::openPortal(x11, why)) {
+                return portal;
+            } else if (const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
+                       !desktop || !std::strstr(desktop, "GNOME")) {
+                // Custom shortcuts are written for GNOME only, which reads them.
+            } else if (auto gnome = wayland::WaylandSession::openGnome(
+                           x11, why, {programDirectory() + "/hook", "--pressed"})) {
+                // The shortcut runs the hook tool beside us, which wakes the resident one.
+                return gnome;
+            }
             note = why + "; other programs' windows are reached through Xwayland only";
             return x11;
         }

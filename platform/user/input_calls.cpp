@@ -536,3 +536,7 @@ void cancelMouseMode() {
 }
 
 }  // namespace platform
+
+BOOL IsTypingRefused() {
+    return hasDisplay() && display().desktop().typing() == platform::BackendDesktop::Typing::Refused ? TRUE : FALSE;
+}

@@ -15,6 +15,10 @@ HWND GetCapture();
 int GetKeyState(int virtualKey);
 int GetAsyncKeyState(int virtualKey);
 UINT GetDoubleClickTime();
+// Beyond the Win16 set: TRUE when the desktop refused the keys last typed
+// into another program's window (it lets no program type into others, or
+// withheld its permission from us), so they were lost.
+BOOL IsTypingRefused();
 void GetCursorPos(POINT* point);
 
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name);

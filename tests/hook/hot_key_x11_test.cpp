@@ -299,6 +299,60 @@ TEST_F(HotKeyOnX, HookToolRunsOnceAndEndsWhenAskedOrTold) {
     (void)typed;
 }
 
+// GNOME without a shortcuts portal, its settings a key file of the test's
+// own: the hook writes its custom shortcut, the command that shortcut runs
+// (hook --pressed) starts the main program through the resident hook, and
+// unhook takes the shortcut away again.
+TEST_F(HotKeyOnX, OnGnomeTheHookWritesItsShortcutWhoseCommandWakesItAndUnhookRemovesIt) {
+    const std::string schemas = scratch.file("schemas");
+    mkdir(schemas.c_str(), 0755);
+    fs::copy_file(std::string(QUILL_SOURCE_DIR) + "/tests/platform/backends/wayland/gnome-shortcuts.gschema.xml",
+                  schemas + "/quillery-test.gschema.xml");
+    std::string out;
+    ASSERT_EQ(server_.run({"glib-compile-schemas", schemas}, "", out), 0) << out;
+    const std::pair<const char*, std::string> desktop[] = {
+        {"WAYLAND_DISPLAY", "wayland-quillery-test"}, {"XDG_CURRENT_DESKTOP", "GNOME"},
+        {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + scratch.file("no-bus")}, {"GSETTINGS_BACKEND", "keyfile"},
+        {"GSETTINGS_SCHEMA_DIR", schemas}};
+    for (const auto& [name, value] : desktop) setenv(name, value.c_str(), 1);
+    unsetenv("SWAYSOCK");
+    // The tests after this one run on the plain X display again, however this one ends.
+    struct Undo {
+        ~Undo() {
+            for (const char* name : {"WAYLAND_DISPLAY", "XDG_CURRENT_DESKTOP", "DBUS_SESSION_BUS_ADDRESS",
+                                     "GSETTINGS_BACKEND", "GSETTINGS_SCHEMA_DIR"})
+                unsetenv(name);
+        }
+    } undo;
+    settings("fkey=F9,SHIFT\n");
+    const std::string store = scratch.file("config/glib-2.0/settings/keyfile");
+    const std::string path = "custom-keybindings/quillery/";
+    startHook();
+    ASSERT_TRUE(eventually([&] { return contents(store).find("binding='<Shift>F9'") != std::string::npos; }))
+        << contents(store);
+    EXPECT_NE(contents(store).find("command=\"'" + bin("hook") + "' '--pressed'\""), std::string::npos)
+        << contents(store);
+    EXPECT_NE(contents(store).find("custom-keybindings=['/org/gnome/settings-daemon/plugins/media-keys/" + path + "']"),
+              std::string::npos)
+        << contents(store);
+
+    // What GNOME runs for the shortcut.
+    EXPECT_EQ(server_.waitFor(server_.spawn({bin("hook"), "--pressed"}), 5000), 0);
+    EXPECT_TRUE(eventually([&] { return mainPrograms().size() == 1; })) << contents(log());
+    endMainPrograms();
+
+    const pid_t unhook = server_.spawn({bin("unhook")});
+    EXPECT_EQ(server_.waitFor(hook_, 3000), 0);
+    hook_ = -1;
+    const std::string box = windowNamed("Quillery: Remove Hook");
+    ASSERT_EQ(server_.run({"xdotool", "windowactivate", "--sync", box, "key", "Return"}, "", out), 0);
+    EXPECT_EQ(server_.waitFor(unhook, 5000), 0);
+    EXPECT_EQ(contents(store).find(path + "'"), std::string::npos) << contents(store);
+    EXPECT_EQ(contents(store).find("binding='<Shift>F9'"), std::string::npos) << contents(store);
+    // Without a hook, the shortcut's command says so by its status.
+    EXPECT_EQ(server_.waitFor(server_.spawn({bin("hook"), "--pressed"}), 5000), 1);
+}
+
 TEST_F(HotKeyOnX, KeyHeldByAnotherClientIsReported) {
     settings("fkey=F12\n");
     Display* other = XOpenDisplay(server_.display().c_str());

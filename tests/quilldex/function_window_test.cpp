@@ -476,6 +476,25 @@ TEST(FunctionWindow, AGoneOrUnfocusedEditorGetsNothingAndTheCallStaysOnTheClipbo
         }
 }
 
+// A desktop that lets no program type into others (no keyboard of ours, no
+// permission): the editor gets nothing, the user is told, and the call is on
+// the clipboard to paste by hand, by every method.
+TEST(FunctionWindow, ADesktopRefusingAllTypingLeavesTheCallOnTheClipboardAndSaysSo) {
+    for (const char* method : {"SEND", "POST", "CLIP"}) {
+        QuilldexFixture f(kRecords);
+        setMethod(f, method);
+        HWND editor = openFromEditor(f, "GetDC");
+        f.driver.display().headlessDesktop().refuseTyping();
+        clickButton(f, FunctionWindow::Ok);
+        EXPECT_TRUE(runUntilEnded(f, 3000)) << method;
+        EXPECT_TRUE(f.boxes.saw("QUILLDEX", 19)) << method;
+        EXPECT_FALSE(f.boxes.saw("QUILLDEX", 21)) << method;
+        EXPECT_EQ(f.driver.typedInto(editor), "") << method;
+        EXPECT_EQ(pasteKeys(f.driver, editor), "") << method;
+        EXPECT_EQ(clipboardText(), "GetDC(hwnd);") << method;
+    }
+}
+
 // After the paste: the include statements Include copied, else (when asked
 // for) the user's own clipboard text, else the call stays.
 TEST(FunctionWindow, AfterAPasteTheClipboardHoldsTheIncludesOrTheUsersTextWhenAsked) {

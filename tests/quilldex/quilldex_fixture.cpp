@@ -98,7 +98,7 @@ std::vector<std::string> Boxes::seen() const {
     for (const Box& b : shown) {
         std::string name = "?" + b.text.substr(0, 30);
         for (const char* m : modules)
-            for (int n = 1; n <= 16; ++n) {
+            for (int n = 1; n <= 19; ++n) {
                 std::string start = messageStart(m, n);
                 if (!start.empty() && start.find("missing") == std::string::npos && b.text.rfind(start, 0) == 0)
                     name = std::string(m) + " " + std::to_string(n);

@@ -229,6 +229,35 @@ TEST_F(TransmissionX11, AKilledEditorGetsNothingNorDoesTheNextWindowAndTheCallSt
     }
 }
 
+// A server that lets no program type (no XTEST): nothing reaches the xterm,
+// the refusal is told, and the call stays on the clipboard, by every method
+// (CLIP types into an xterm, whose paste key is none of the usual).
+class TransmissionX11WithoutTyping : public TransmissionX11 {
+protected:
+    void SetUp() override {
+        serverArguments_ = {"-extension", "XTEST"};
+        TransmissionX11::SetUp();
+    }
+};
+
+TEST_F(TransmissionX11WithoutTyping, TheCallStaysOnTheClipboardAndTheRefusalIsTold) {
+    for (std::uint16_t method : {kTransmitSend, kTransmitPost, kTransmitClip}) {
+        const std::string file = "/tmp/quillery_xmit_refused_" + std::to_string(::getpid());
+        pid_t editor = startXterm(file, 1, "refusing " + std::to_string(method));
+        HWND target = focusedWindowTitled("refusing " + std::to_string(method));
+        ASSERT_TRUE(target) << method;
+        HookLibrary hook;
+        EXPECT_TRUE(transmit(target, method, &hook)) << method;
+        EXPECT_TRUE(IsTypingRefused()) << method;
+        sleepMs(200);
+        EXPECT_EQ(readFile(file), "") << method;
+        EXPECT_EQ(quilldex_test::clipboardText(), kCall) << method;
+        ::kill(editor, SIGKILL);
+        server_.waitFor(editor, 5000);
+        std::remove(file.c_str());
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -11,13 +11,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace quilltest {
 
 class ManagedDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(server_.start()) << "the X11 tests need a private X server: " << server_.why();
+        ASSERT_TRUE(server_.start("640x480x24", serverArguments_))
+            << "the X11 tests need a private X server: " << server_.why();
         ASSERT_TRUE(server_.startWindowManager()) << server_.why();
         platform::resetContext();
         std::string why;
@@ -29,6 +31,7 @@ protected:
     void TearDown() override { platform::resetContext(); }
 
     XServer server_;
+    std::vector<std::string> serverArguments_;  // set before SetUp for a server of another make
     platform::x11::X11Backend* backend_ = nullptr;
 };
 

@@ -63,7 +63,7 @@ int XServer::waitFor(pid_t pid, int timeoutMs) {
     }
 }
 
-bool XServer::start(const std::string& screen) {
+bool XServer::start(const std::string& screen, const std::vector<std::string>& extra) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
         why_ = "no pipe for Xvfb's display number";
@@ -76,6 +76,7 @@ bool XServer::start(const std::string& screen) {
     if (devnull >= 0) posix_spawn_file_actions_adddup2(&actions, devnull, 2);
     std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp",
                                      "-noreset"};
+    args.insert(args.end(), extra.begin(), extra.end());
     auto argv = pointers(args);
     pid_t pid = -1;
     int rc = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ);

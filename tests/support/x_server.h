@@ -17,8 +17,9 @@ public:
     XServer& operator=(const XServer&) = delete;
 
     // Starts Xvfb (640 x 480, 24 bits unless a screen such as "3840x2160x24"
-    // is given); false with the reason in why().
-    bool start(const std::string& screen = "640x480x24");
+    // is given), with `extra` arguments (such as "-extension", "XTEST"); false
+    // with the reason in why().
+    bool start(const std::string& screen = "640x480x24", const std::vector<std::string>& extra = {});
     // Starts openbox and waits until it manages the screen and shows windows.
     bool startWindowManager();
     // Starts a program on this display with extra NAME=value settings.

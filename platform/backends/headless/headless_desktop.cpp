@@ -1,5 +1,7 @@
 #include "headless_desktop.h"
 
+#include "../../win16_keys.h"
+
 namespace platform {
 
 ForeignId HeadlessDesktop::addWindow(const std::string& className, const std::string& title, RECT where) {
@@ -29,6 +31,9 @@ void HeadlessDesktop::clear(ForeignId window) {
 }
 
 void HeadlessDesktop::deliver(ForeignId window, const DeliveredMessage& message) {
+    const UINT m = message.message;
+    const bool key = m == WM_KEYDOWN || m == WM_KEYUP || m == WM_CHAR || m == WM_SYSKEYDOWN || m == WM_SYSKEYUP;
+    if (key && typing_ == Typing::Refused) return;
     auto it = windows_.find(window);
     if (it != windows_.end()) it->second.received.push_back(message);
 }

@@ -20,6 +20,8 @@ public:
     void setFocused(ForeignId window) { focused_ = window; }
     // The keyboard as that program sees it; unset keys are unknown.
     void setKeyState(WORD virtualKey, BYTE state) { keyStates_[virtualKey] = state; }
+    // A desktop that takes no typing from us: keys and characters are lost.
+    void refuseTyping() { typing_ = Typing::Refused; }
     const std::vector<DeliveredMessage>& received(ForeignId window) const;
     void clear(ForeignId window);
     // Each activation asked of the display, with the user time it carried.
@@ -38,6 +40,7 @@ public:
     // No server to type through: a journal's keys go to the platform's own queue.
     bool playKey(bool, WORD, bool) override { return false; }
     int keyState(WORD virtualKey) override;
+    Typing typing() override { return typing_; }
 
 private:
     struct Simulated {
@@ -49,6 +52,7 @@ private:
     std::vector<Activation> activations_;
     ForeignId focused_ = 0;
     ForeignId next_ = 0;
+    Typing typing_ = Typing::Allowed;
 };
 
 }  // namespace platform

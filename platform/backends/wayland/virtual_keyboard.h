@@ -10,6 +10,8 @@
 // ours loses the first keys of each new keyboard while programs bind it.
 #pragma once
 
+#include "key_typer.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,29 +25,21 @@ struct zwp_virtual_keyboard_v1;
 
 namespace platform::wayland {
 
-// One key to type: an xkb keysym with the modifiers held around it.
-struct KeyStroke {
-    enum : unsigned { Shift = 1, Control = 2, Alt = 4 };
-    std::uint32_t keysym = 0;
-    unsigned modifiers = 0;
-    constexpr bool operator==(const KeyStroke&) const = default;
-};
-
-class VirtualKeyboard {
+class VirtualKeyboard : public KeyTyper {
 public:
     // Null, with the reason, without a Wayland display ($WAYLAND_DISPLAY) that offers a seat and virtual keyboards.
     static std::unique_ptr<VirtualKeyboard> open(std::string& why);
-    ~VirtualKeyboard();
+    ~VirtualKeyboard() override;
     VirtualKeyboard(const VirtualKeyboard&) = delete;
     VirtualKeyboard& operator=(const VirtualKeyboard&) = delete;
 
     // Presses and releases each stroke in order (keysyms the keymap lacks
     // are left out); false when the display went.
-    bool type(const std::vector<KeyStroke>& strokes);
+    bool type(const std::vector<KeyStroke>& strokes) override;
     // One press or release (a journal's key); modifiers pressed so are held
     // for the keys after them. False for a keysym the keymap lacks, or when
     // the display went.
-    bool key(std::uint32_t keysym, bool down);
+    bool key(std::uint32_t keysym, bool down) override;
 
     // Where a keysym lies in the keymap: its xkb key code and whether it is
     // on the shifted level; false when the keymap has none.

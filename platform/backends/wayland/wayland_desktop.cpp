@@ -30,12 +30,12 @@ std::uint32_t keysymOfVirtualKey(WORD vk) {
 }  // namespace
 
 WaylandDesktop::WaylandDesktop(BackendDesktop& xwayland, std::unique_ptr<SwayIpc> queries,
-                               std::function<VirtualKeyboard*()> keyboard)
+                               std::function<KeyTyper*()> keyboard)
     : xwayland_(xwayland), ipc_(std::move(queries)), keyboard_(std::move(keyboard)) {}
 
 bool WaylandDesktop::tree(JsonValue& out) {
     std::string reply;
-    return ipc_->request(SwayIpc::GetTree, "", reply) && JsonValue::parse(reply, out);
+    return ipc_ && ipc_->request(SwayIpc::GetTree, "", reply) && JsonValue::parse(reply, out);
 }
 
 const JsonValue* WaylandDesktop::findNode(const JsonValue& node, double id) {
@@ -55,6 +55,11 @@ const JsonValue* WaylandDesktop::findFocused(const JsonValue& node) {
 }
 
 ForeignId WaylandDesktop::focused() {
+    if (!ipc_) {
+        // No X window holds the keyboard: a native one does.
+        const ForeignId x = xwayland_.focused();
+        return x ? x : kUnnamed;
+    }
     JsonValue root;
     if (!tree(root)) return 0;
     const JsonValue* node = findFocused(root);
@@ -66,12 +71,18 @@ ForeignId WaylandDesktop::focused() {
 
 bool WaylandDesktop::exists(ForeignId window) {
     if (!isNative(window)) return xwayland_.exists(window);
+    if (!ipc_) return window == kUnnamed;
     JsonValue root;
     return tree(root) && findNode(root, window & ~kNative) != nullptr;
 }
 
 bool WaylandDesktop::describe(ForeignId window, ForeignInfo& out) {
     if (!isNative(window)) return xwayland_.describe(window, out);
+    if (!ipc_) {
+        out = ForeignInfo{};
+        out.visible = true;
+        return window == kUnnamed;
+    }
     JsonValue root;
     if (!tree(root)) return false;
     const JsonValue* node = findNode(root, window & ~kNative);
@@ -108,15 +119,18 @@ void WaylandDesktop::activate(ForeignId window, unsigned long userTime) {
         return;
     }
     std::string why;
-    ipc_->run("[con_id=" + std::to_string(window & ~kNative) + "] focus", why);
+    // Through a portal nothing can ask for it: the desktop gives the keyboard
+    // back to the window that had it once ours are hidden.
+    if (ipc_) ipc_->run("[con_id=" + std::to_string(window & ~kNative) + "] focus", why);
 }
 
 void WaylandDesktop::focusXWindow(unsigned long xWindow) {
     std::string why;
-    ipc_->run("[id=" + std::to_string(xWindow) + "] focus", why);
+    if (ipc_) ipc_->run("[id=" + std::to_string(xWindow) + "] focus", why);
 }
 
 bool WaylandDesktop::focusedIs(ForeignId window) {
+    if (!ipc_) return focused() == window;
     JsonValue root;
     if (!tree(root)) return false;
     const JsonValue* node = findFocused(root);
@@ -124,10 +138,13 @@ bool WaylandDesktop::focusedIs(ForeignId window) {
 }
 
 void WaylandDesktop::deliver(ForeignId window, const DeliveredMessage& m) {
+    const bool key = m.message == WM_KEYDOWN || m.message == WM_KEYUP || m.message == WM_CHAR;
     if (!isNative(window)) {
+        if (key) lastNative_ = false;
         xwayland_.deliver(window, m);
         return;
     }
+    if (key) lastNative_ = true;
     if (window != pendingWindow_) {
         flush();
         pendingWindow_ = window;
@@ -154,20 +171,40 @@ bool WaylandDesktop::flush() {
             std::this_thread::sleep_for(std::chrono::milliseconds(kFocusPollMs));
         }
     }
-    VirtualKeyboard* keyboard = keyboard_ ? keyboard_() : nullptr;
+    KeyTyper* keyboard = keyboard_ ? keyboard_() : nullptr;
     if (!keyboard || !keyboard->type(strokes)) {
         why_ = "the desktop took no typing from us";
+        native_ = Typing::Refused;
         return false;
     }
+    native_ = Typing::Allowed;
     why_.clear();
     return true;
 }
 
+int WaylandDesktop::keyState(WORD vk) {
+    if (shortcutModifiers_ >= 0 && (vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU)) {
+        const unsigned bit = vk == VK_SHIFT ? BackendKeyGrabs::Shift : vk == VK_CONTROL ? BackendKeyGrabs::Control
+                                                                                        : BackendKeyGrabs::Alt;
+        return (static_cast<unsigned>(shortcutModifiers_) & bit) ? 0x80 : 0;
+    }
+    return xwayland_.keyState(vk);
+}
+
 bool WaylandDesktop::playKey(bool down, WORD virtualKey, bool extended) {
-    if (!isNative(focused())) return xwayland_.playKey(down, virtualKey, extended);
-    VirtualKeyboard* keyboard = keyboard_ ? keyboard_() : nullptr;
+    if (!isNative(focused())) {
+        lastNative_ = false;
+        return xwayland_.playKey(down, virtualKey, extended);
+    }
+    lastNative_ = true;
+    KeyTyper* keyboard = keyboard_ ? keyboard_() : nullptr;
+    if (!keyboard) {
+        // Not ours to play: the key would only reach our own windows.
+        native_ = Typing::Refused;
+        return true;
+    }
     std::uint32_t sym = keysymOfVirtualKey(virtualKey);
-    return keyboard && sym && keyboard->key(sym, down);
+    return sym && keyboard->key(sym, down);
 }
 
 }  // namespace platform::wayland

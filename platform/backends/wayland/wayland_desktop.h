@@ -10,7 +10,7 @@
 #include "../backend.h"
 #include "json_value.h"
 #include "sway_ipc.h"
-#include "virtual_keyboard.h"
+#include "key_typer.h"
 #include "../x11/typed_keys.h"
 
 #include <functional>
@@ -23,9 +23,12 @@ namespace platform::wayland {
 class WaylandDesktop : public BackendDesktop {
 public:
     static constexpr ForeignId kNative = 0x80000000u;
-    // `keyboard` gives our keyboard, opened on first use (null when it cannot be had).
-    WaylandDesktop(BackendDesktop& xwayland, std::unique_ptr<SwayIpc> queries,
-                   std::function<VirtualKeyboard*()> keyboard);
+    // Without sway's IPC (a desktop reached through its portals, which name no
+    // windows), a native window holding the keyboard is the one unnamed window
+    // kUnnamed: no title, no class, never activated by us.
+    static constexpr ForeignId kUnnamed = kNative;
+    // `keyboard` gives what types, opened on first use (null when it cannot be had).
+    WaylandDesktop(BackendDesktop& xwayland, std::unique_ptr<SwayIpc> queries, std::function<KeyTyper*()> keyboard);
 
     void deliver(ForeignId window, const DeliveredMessage& message) override;
     ForeignId focused() override;
@@ -33,7 +36,12 @@ public:
     bool describe(ForeignId window, ForeignInfo& out) override;
     void activate(ForeignId window, unsigned long userTime) override;
     bool playKey(bool down, WORD virtualKey, bool extended) override;
-    int keyState(WORD virtualKey) override { return xwayland_.keyState(virtualKey); }
+    int keyState(WORD virtualKey) override;
+    // While a desktop's shortcut is handed to the hook (-1: none), Shift, Ctrl
+    // and Alt are as the shortcut holds them (BackendKeyGrabs' bits): the
+    // desktop ran it for that combination, and Xwayland sees no native keys.
+    void holdForShortcut(int modifiers) { shortcutModifiers_ = modifiers; }
+    Typing typing() override { return lastNative_ ? native_ : xwayland_.typing(); }
 
     // Types what was gathered for a native window; false when it could not
     // have the keyboard or the keyboard failed (the reason in lastWhy()).
@@ -54,11 +62,15 @@ private:
 
     BackendDesktop& xwayland_;
     std::unique_ptr<SwayIpc> ipc_;
-    std::function<VirtualKeyboard*()> keyboard_;
+    std::function<KeyTyper*()> keyboard_;
     ForeignId pendingWindow_ = 0;
     std::vector<KeyStroke> pending_;
     x11::TypedKeys keys_;
     std::string why_;
+    // Whether the last typing went to a native window, and what it found.
+    bool lastNative_ = false;
+    int shortcutModifiers_ = -1;
+    Typing native_ = Typing::Allowed;
 };
 
 }  // namespace platform::wayland

@@ -42,6 +42,7 @@ public:
         return typist_.playKey(down, virtualKey, extended);
     }
     int keyState(WORD virtualKey) override { return typist_.keyState(virtualKey); }
+    Typing typing() override { return last_.refused ? Typing::Refused : Typing::Allowed; }
     // Types what was gathered; the outcome stays in lastTyping().
     void flush();
     const TypingResult& lastTyping() const { return last_; }

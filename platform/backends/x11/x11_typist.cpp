@@ -155,6 +155,7 @@ TypingResult X11Typist::type(XId window, const std::vector<Stroke>& strokes, uns
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
     if (!XTestQueryExtension(d, &eventBase, &errorBase, &major, &minor)) {
         result.why = "the X server offers no XTEST extension to type with";
+        result.refused = true;
         return result;
     }
     if (!hasFocus(window)) {
@@ -264,6 +265,9 @@ bool X11Typist::playKey(bool down, WORD virtualKey, bool extended) {
     if (extended && virtualKey == VK_MENU) sym = XK_Alt_R;
     unsigned code = sym ? keycodeOf(sym) : 0;
     if (!code) return false;
+    // Without XTEST the key goes the way of a typed one, which says it was refused.
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(connection_.display(), &eventBase, &errorBase, &major, &minor)) return false;
     XTestFakeKeyEvent(connection_.display(), code, down ? True : False, CurrentTime);
     XFlush(connection_.display());
     return true;

@@ -33,6 +33,7 @@ struct TypingResult {
     bool done = false;
     std::size_t typed = 0;  // strokes that went out
     std::string why;        // what stopped it
+    bool refused = false;   // the server takes no typed keys from anyone
 };
 
 class X11Typist {
