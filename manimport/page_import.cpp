@@ -700,7 +700,7 @@ PageFunction makeRecord(const Prototype& p, const PageFields& f, const std::stri
         const PrototypeParameter& q = p.parameters[i];
         int index = static_cast<int>(i) + 1;
         d.insertArgument(index);
-        ArgumentSpec* a = d.argument(index);
+        ArgumentEntry* a = d.argument(index);
         a->setType(oneLine(q.type));
         // A parameter the prototype leaves unnamed is named by its place.
         std::string name = q.name.empty() ? "arg" + std::to_string(index) : q.name;

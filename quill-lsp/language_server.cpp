@@ -325,7 +325,7 @@ Json LanguageServer::completion(TextDocument& document, std::size_t offset) {
     for (const CallFrame& frame : site.calls) {
         DatabaseSet::Found found = databases_.describe(frame.name);
         if (!found.record) continue;
-        const ArgumentSpec* argument = found.record->argument(frame.argument + 1);
+        const ArgumentEntry* argument = found.record->argument(frame.argument + 1);
         if (argument) {
             std::size_t index = 0;
             for (const Alternative& alternative : argument->alternatives()) {
@@ -364,14 +364,14 @@ Json LanguageServer::completion(TextDocument& document, std::size_t offset) {
             newText = snippetEscaped(name) + "(";
             for (int i = 1; i < record.argumentCount(); ++i) {
                 if (i > 1) newText += ", ";
-                const ArgumentSpec& argument = *record.argument(i);
+                const ArgumentEntry& argument = *record.argument(i);
                 const std::string shown = asUtf8(argument.name().empty() ? argument.type() : argument.name());
                 newText += "${" + std::to_string(i) + ":" + snippetEscaped(shown) + "}";
             }
             newText += ")$0";
             format = kFormatSnippet;
         }
-        const ArgumentSpec* result = record.argument(0);
+        const ArgumentEntry* result = record.argument(0);
         const SignatureText signature = signatureOf(record);
         Json item = {{"label", label},
                      {"kind", kKindFunction},
@@ -416,7 +416,7 @@ Json LanguageServer::signatureHelp(TextDocument& document, std::size_t offset) {
         if (signature.variadic && active >= static_cast<int>(signature.parameters.size()))
             active = static_cast<int>(signature.parameters.size()) - 1;
         std::string documentation = shownText(record.function());
-        const ArgumentSpec* result = record.argument(0);
+        const ArgumentEntry* result = record.argument(0);
         if (result && !shownText(result->description()).empty())
             documentation += (documentation.empty() ? "" : "\n\n") + std::string("Returns: ") + shownText(result->description());
         Json information = {{"label", signature.label}, {"parameters", std::move(parameters)}, {"activeParameter", active}};

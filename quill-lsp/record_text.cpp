@@ -31,13 +31,13 @@ std::string shownText(const std::string& text) {
     return out;
 }
 
-std::string parameterText(const ArgumentSpec& argument) {
+std::string parameterText(const ArgumentEntry& argument) {
     return asUtf8(joined(argument.type(), argument.name()));
 }
 
 SignatureText signatureOf(const FunctionDescription& record) {
     SignatureText signature;
-    const ArgumentSpec* result = record.argument(0);
+    const ArgumentEntry* result = record.argument(0);
     std::string head = joined(result ? asUtf8(result->type()) : std::string(), asUtf8(record.qualifiedName()));
     signature.parametersAt = head.size();
     signature.label = head + "(";
@@ -63,7 +63,7 @@ std::string hoverText(const FunctionDescription& record, bool markdown) {
     const std::string label = signatureOf(record).label;
     out = markdown ? "```c\n" + label + "\n```" : label;
     if (!record.function().empty()) out += "\n\n" + shownText(record.function());
-    const ArgumentSpec* result = record.argument(0);
+    const ArgumentEntry* result = record.argument(0);
     if (result) section(out, markdown, "Returns", shownText(result->description()));
     section(out, markdown, "Fails when", shownText(record.failTest()));
     if (std::optional<std::string> includes = includeStatements(record)) {

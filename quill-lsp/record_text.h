@@ -20,7 +20,7 @@ struct SignatureText {
 
 SignatureText signatureOf(const FunctionDescription& record);
 // One parameter as the signature shows it: its type and name.
-std::string parameterText(const ArgumentSpec& argument);
+std::string parameterText(const ArgumentEntry& argument);
 // What the function does and returns, when it fails, its includes, version and see-also.
 std::string hoverText(const FunctionDescription& record, bool markdown);
 // A description text without the CR a CR LF record leaves at its end.

@@ -3,7 +3,7 @@
 // catalogue, the argument under the line's current slot, and two actions.
 #pragma once
 
-#include "core/argument_spec.h"
+#include "core/argument_entry.h"
 #include "core/call_line.h"
 #include "core/config.h"
 #include "platform/win16.h"
@@ -24,7 +24,7 @@ public:
     virtual void offeredColours(COLORREF& text, COLORREF& background) const = 0;
 
     // The argument of the current slot (0: the return value), null when none.
-    virtual ArgumentSpec* explainedArgument() = 0;
+    virtual ArgumentEntry* explainedArgument() = 0;
     // Its type or description was edited: the window is placed and drawn anew.
     virtual void explainedArgumentChanged() = 0;
     // The keyboard back to the call line.

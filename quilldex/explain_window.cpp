@@ -82,7 +82,7 @@ void ExplainWindow::click(int x) {
         return;
     }
     if (owner_.lineMode() != CallLine::Mode::Edit) return;
-    ArgumentSpec* argument = owner_.explainedArgument();
+    ArgumentEntry* argument = owner_.explainedArgument();
     if (!argument) return;
     HeapString edited = EditTextDialog(owner_.ownerWindow(), typePart ? "DLGARGTYPE" : "DLGARGDESC",
                                        typePart ? argument->type().c_str() : argument->description().c_str(),

@@ -699,7 +699,7 @@ void FunctionWindow::paint(HDC dc) {
     const int y2 = y1 + h + h / 2;
     SetTextColor(dc, c.colour(1));
     TextOut(dc, x0, y2, "Returns ", 8);
-    const ArgumentSpec& result = *description_.argument(0);
+    const ArgumentEntry& result = *description_.argument(0);
     SetTextColor(dc, c.colour(5));
     DrawLabelBox(dc, x1, y2, result.type().c_str(), 0, h, c.colour(6), &returnTypeBox_);
     if (result.type() != "void") {
@@ -755,7 +755,7 @@ void FunctionWindow::paintBuildNote(HDC dc, int y) {
 
 void FunctionWindow::placeExplainWindow() {
     if (!explain_ || !line_) return;
-    const ArgumentSpec* argument = description_.argument(currentSlot());
+    const ArgumentEntry* argument = description_.argument(currentSlot());
     if (!argument) argument = description_.argument(0);
     HDC dc = GetDC(window_);
     explain_->setTexts(dc, argument->type(), argument->description());

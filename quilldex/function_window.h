@@ -61,7 +61,7 @@ public:
     void setModelessDialog(HWND dialog) override;
 
     // ExplainOwner (with ownerWindow, lineMode, config, catalog and offeredColours above)
-    ArgumentSpec* explainedArgument() override { return description_.argument(currentSlot()); }
+    ArgumentEntry* explainedArgument() override { return description_.argument(currentSlot()); }
     void explainedArgumentChanged() override;
     void focusLine() override;
 

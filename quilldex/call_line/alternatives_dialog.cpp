@@ -113,7 +113,7 @@ void AlternativesDialog::deleteSelected() {
     const std::string value = chosen->value;
     line_.closeList();
     FunctionDescription& description = line_.owner().lineDescription();
-    ArgumentSpec* arg = description.argument(argument_);
+    ArgumentEntry* arg = description.argument(argument_);
     if (arg && arg->findAlternative(value)) {
         description.editAlternative(argument_, value, std::nullopt, {}, false);
         line_.alternativesEdited();
@@ -123,7 +123,7 @@ void AlternativesDialog::deleteSelected() {
 
 void AlternativesDialog::eraseList() {
     FunctionDescription& description = line_.owner().lineDescription();
-    ArgumentSpec* arg = description.argument(argument_);
+    ArgumentEntry* arg = description.argument(argument_);
     if (!arg || arg->alternativeCount() == 0) {
         show(kMsgNothingToErase);
         return;

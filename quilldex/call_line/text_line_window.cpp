@@ -107,7 +107,7 @@ std::unique_ptr<FunctionDescription> typeableCopyOf(const FunctionDescription& o
     auto copy = std::make_unique<FunctionDescription>(original);
     using choice_text::typeableOnly;
     for (int k = 0; k < copy->argumentCount(); ++k) {
-        ArgumentSpec* arg = copy->argument(k);
+        ArgumentEntry* arg = copy->argument(k);
         arg->setType(typeableOnly(arg->type()));
         if (k > 0) copy->setArgumentName(k, typeableOnly(arg->name()));
     }
@@ -581,7 +581,7 @@ bool TextLineWindow::onButton(int slot, int x, int y) const {
 }
 
 bool TextLineWindow::hasAlternatives(int slot) {
-    const ArgumentSpec* arg = slot >= 1 ? description().argument(slot) : nullptr;
+    const ArgumentEntry* arg = slot >= 1 ? description().argument(slot) : nullptr;
     return arg && arg->alternativeCount() > 0;
 }
 
@@ -713,7 +713,7 @@ void TextLineWindow::openList() { openListFor(line_.currentSlot()); }
 
 void TextLineWindow::openListFor(int argument) {
     if (list_ || !window_ || argument < 1) return;
-    const ArgumentSpec* arg = description().argument(argument);
+    const ArgumentEntry* arg = description().argument(argument);
     if (!arg) return;
     std::vector<Alternative> alternatives = arg->alternatives();
     // Item indices travel in 16 bits; a parameter offers no more than that.

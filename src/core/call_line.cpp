@@ -84,7 +84,7 @@ int CallLine::start(int k) const {
 
 bool CallLine::hasPermanentPad(int k) const {
     if (k < 1 || !description_) return false;
-    const ArgumentSpec* arg = description_->argument(k);
+    const ArgumentEntry* arg = description_->argument(k);
     return arg && arg->alternativeCount() > 0;
 }
 

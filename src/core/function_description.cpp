@@ -110,7 +110,7 @@ int alternativeTagAt(std::string_view text, std::size_t pos) {
 
 // Reads the "[@Arg]" line at `pos` and the run of alternatives that belongs
 // to it; gives the position where the main scan goes on.
-std::size_t readArgument(const RecordReader& reader, std::size_t pos, ArgumentSpec& arg) {
+std::size_t readArgument(const RecordReader& reader, std::size_t pos, ArgumentEntry& arg) {
     std::string_view text = reader.text();
     std::size_t start = pos + kArgTag.size();
     std::size_t end = reader.lineEnd(start);
@@ -186,7 +186,7 @@ FunctionDescription::FunctionDescription(std::string_view text) {
         if (handled) continue;
 
         if (startsAt(text, i, kArgTag)) {
-            ArgumentSpec arg;
+            ArgumentEntry arg;
             i = readArgument(reader, i, arg);
             if (argumentCount() < kMaxArguments) {
                 arguments_.push_back(std::move(arg));
@@ -231,7 +231,7 @@ std::string FunctionDescription::serialise() const {
         if (!isBlankText(value)) expected += value.size() + w.tag.size() + 1;
     }
     for (const std::string& kept : keptLines_) expected += kept.size() + 1;
-    for (const ArgumentSpec& arg : arguments_) {
+    for (const ArgumentEntry& arg : arguments_) {
         expected += arg.type().size() + arg.name().size() + arg.description().size() + 9;
         for (const Alternative& alt : arg.alternatives())
             expected += alt.value.size() + alt.description.size() + (alt.isXor ? 8 : 7);
@@ -246,7 +246,7 @@ std::string FunctionDescription::serialise() const {
     }
     // Kept lines go before the arguments, where they cannot join an argument's alternatives.
     for (const std::string& kept : keptLines_) out.append(kept).push_back('\n');
-    for (const ArgumentSpec& arg : arguments_) {
+    for (const ArgumentEntry& arg : arguments_) {
         out.append(kArgTag).append(arg.type()).append("@").append(arg.name()).append("@");
         out.append(arg.description()).push_back('\n');
         for (const Alternative& alt : arg.alternatives()) {
@@ -274,7 +274,7 @@ void FunctionDescription::setErrors(const std::string& text) {
 }
 
 std::string FunctionDescription::callName() const {
-    const ArgumentSpec* first = argument(1);
+    const ArgumentEntry* first = argument(1);
     if (first && first->name().size() == name_.size() + 4 && first->name().compare(0, 4, "SYS_") == 0 &&
         first->name().compare(4, std::string::npos, name_) == 0)
         return "syscall";
@@ -286,12 +286,12 @@ std::string FunctionDescription::qualifiedName() const {
     return prefix_ + name_;
 }
 
-ArgumentSpec* FunctionDescription::argument(int index) {
+ArgumentEntry* FunctionDescription::argument(int index) {
     if (index < 0 || index >= argumentCount()) return nullptr;
     return &arguments_[static_cast<std::size_t>(index)];
 }
 
-const ArgumentSpec* FunctionDescription::argument(int index) const {
+const ArgumentEntry* FunctionDescription::argument(int index) const {
     if (index < 0 || index >= argumentCount()) return nullptr;
     return &arguments_[static_cast<std::size_t>(index)];
 }
@@ -304,7 +304,7 @@ bool FunctionDescription::insertArgument(int index, HWND owner, MessageCatalog* 
         return false;
     }
     index = std::clamp(index, 0, argumentCount());
-    arguments_.insert(arguments_.begin() + index, ArgumentSpec("void", "", ""));
+    arguments_.insert(arguments_.begin() + index, ArgumentEntry("void", "", ""));
     return true;
 }
 
@@ -322,7 +322,7 @@ void FunctionDescription::setArgumentName(int index, std::string text) {
         recomputeKeyFromName();
         return;
     }
-    if (ArgumentSpec* arg = argument(index)) arg->setName(std::move(text));
+    if (ArgumentEntry* arg = argument(index)) arg->setName(std::move(text));
 }
 
 void FunctionDescription::setPrefix(std::string text) {
@@ -349,7 +349,7 @@ bool FunctionDescription::setVersion(std::string text, MessageCatalog* catalog) 
 void FunctionDescription::editAlternative(int index, std::optional<std::string_view> oldValue,
                                           std::optional<std::string_view> newValue, std::string_view description,
                                           bool isXor) {
-    ArgumentSpec* arg = argument(index);
+    ArgumentEntry* arg = argument(index);
     if (!arg) return;
     if (!newValue) {
         if (!oldValue || !arg->removeAlternative(*oldValue)) reportInternalError(kSource, kLineMissingAlternative);

@@ -19,7 +19,7 @@
 // back as itself.
 #pragma once
 
-#include "argument_spec.h"
+#include "argument_entry.h"
 
 #include "platform/win16_types.h"
 
@@ -86,8 +86,8 @@ public:
 
     int argumentCount() const { return static_cast<int>(arguments_.size()); }
     // The entry, or null when index is out of range.
-    ArgumentSpec* argument(int index);
-    const ArgumentSpec* argument(int index) const;
+    ArgumentEntry* argument(int index);
+    const ArgumentEntry* argument(int index) const;
 
     // Adds a "void" entry at index. With the table full it shows DESC 2
     // ("Too many arguments.") over `owner` from the catalogue (the program's
@@ -140,7 +140,7 @@ private:
     std::string prefix_;
     std::string failTest_;
     std::string name_;
-    std::vector<ArgumentSpec> arguments_;
+    std::vector<ArgumentEntry> arguments_;
     std::vector<std::string> keptLines_;
     ParseStatus status_;
 };

@@ -510,7 +510,7 @@ TEST(ManImportPages, FieldsComeFromThePageThatDocumentsTheFunction) {
         if (what == "function") return d.function();
         if (what == "version") return d.version();
         if (what == "failtest") return d.failTest();
-        const ArgumentSpec* a = d.argument(index);
+        const ArgumentEntry* a = d.argument(index);
         if (!a) return "(no argument " + std::to_string(index) + ")";
         if (what == "type") return a->type();
         if (what == "desc") return a->description();

@@ -642,7 +642,7 @@ TEST(FunctionWindow, EditsOfTheReturnTypeVersionAndArgumentAreCheckedAsTheyAreTa
             RECT r = e->rect();
             POINT at{part == "argtype" ? r.left + 2 : r.left + e->divider() + 4, (r.top + r.bottom) / 2};
             clickWithAnswer(f, at, c.text);
-            const ArgumentSpec* a = w->lineDescription().argument(w->currentSlot());
+            const ArgumentEntry* a = w->lineDescription().argument(w->currentSlot());
             stored = part == "argtype" ? a->type() : a->description();
             EXPECT_EQ(e->type(), a->type()) << "the explain window shows the new text";
         }

@@ -1,6 +1,6 @@
-// A database of n made-up keys for tests and benches: three name parts and
+// A database of n made-up keys for tests and benches: three name pieces and
 // the number, a tenth of them class members, each record a key and one
-// argument; the seed picks the parts.
+// argument; the seed chooses the pieces.
 #pragma once
 
 #include "core/index_builder.h"

@@ -35,7 +35,7 @@ struct ParseCase {
 void expectArgs(const FunctionDescription& d, const std::vector<Arg>& args) {
     ASSERT_EQ(d.argumentCount(), static_cast<int>(args.size()));
     for (int i = 0; i < d.argumentCount(); ++i) {
-        const ArgumentSpec* a = d.argument(i);
+        const ArgumentEntry* a = d.argument(i);
         ASSERT_NE(a, nullptr);
         EXPECT_EQ(a->type(), args[i].type) << "entry " << i;
         EXPECT_EQ(a->name(), args[i].name) << "entry " << i;

@@ -74,7 +74,7 @@ TEST(Win31Content, EveryRecordIsWellFormedAndCanonical) {
         if (!d.argument(0)->name().empty()) fault("the return entry has a name");
         if (d.argument(0)->type() != "void" && d.argument(0)->description().empty()) fault("return value undescribed");
         for (int i = 0; i < d.argumentCount(); ++i) {
-            const ArgumentSpec& a = *d.argument(i);
+            const ArgumentEntry& a = *d.argument(i);
             std::string where = "argument " + std::to_string(i) + " '" + a.name() + "'";
             if (i > 0) {
                 if (a.type().empty() || a.description().empty()) fault(where + " lacks a type or description");
@@ -151,7 +151,7 @@ TEST(Win31Content, ParametersTakingNamedValuesOfferThem) {
     for (const auto& r : records()) {
         FunctionDescription d(r.body);
         for (int i = 1; i < d.argumentCount(); ++i) {
-            const ArgumentSpec& a = *d.argument(i);
+            const ArgumentEntry& a = *d.argument(i);
             const std::string& n = a.name();
             bool named = n == "nCmdShow" || n == "fuCmdShow" || n == "dwStyle" || n == "dwExStyle" ||
                          n == "fuStyle" || n == "dwRop" || n == "fdwRop" || n == "idHook" || n == "fnObject" ||
@@ -221,7 +221,7 @@ TEST(Win31Content, WellKnownFunctionsHaveTheirFacts) {
         EXPECT_EQ(d->failTest(), k.failTest);
         EXPECT_EQ(d->includes(), k.includes);
         for (const auto& [index, value, isXor] : k.offered) {
-            const ArgumentSpec* a = d->argument(index);
+            const ArgumentEntry* a = d->argument(index);
             ASSERT_NE(a, nullptr);
             const Alternative* found = nullptr;
             for (const auto& alt : a->alternatives())

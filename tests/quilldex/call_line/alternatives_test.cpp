@@ -43,7 +43,7 @@ protected:
         GetDlgItemText(dialog(), id, text, sizeof text);
         return text;
     }
-    const ArgumentSpec& argument(LineHost& host, int k) { return *host.description.argument(k); }
+    const ArgumentEntry& argument(LineHost& host, int k) { return *host.description.argument(k); }
 };
 
 TEST_F(AlternativesTest, NineValuesListSortedEightRowsHighWithAScrollBar) {

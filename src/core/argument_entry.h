@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-class ArgumentSpec {
+class ArgumentEntry {
 public:
-    ArgumentSpec() = default;
-    ArgumentSpec(std::string type, std::string name, std::string description);
+    ArgumentEntry() = default;
+    ArgumentEntry(std::string type, std::string name, std::string description);
 
     const std::string& type() const { return type_; }
     const std::string& name() const { return name_; }
@@ -34,7 +34,7 @@ public:
     // Removes the first alternative with that value; false when there is none.
     bool removeAlternative(std::string_view value);
 
-    bool operator==(const ArgumentSpec&) const = default;
+    bool operator==(const ArgumentEntry&) const = default;
 
 private:
     std::string type_;

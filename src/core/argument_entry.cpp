@@ -1,22 +1,22 @@
-#include "argument_spec.h"
+#include "argument_entry.h"
 
 #include <algorithm>
 
-ArgumentSpec::ArgumentSpec(std::string type, std::string name, std::string description)
+ArgumentEntry::ArgumentEntry(std::string type, std::string name, std::string description)
     : type_(std::move(type)), name_(std::move(name)), description_(std::move(description)) {}
 
-const Alternative* ArgumentSpec::alternative(int j) const {
+const Alternative* ArgumentEntry::alternative(int j) const {
     if (j < 0 || j >= alternativeCount()) return nullptr;
     return &alternatives_[static_cast<std::size_t>(j)];
 }
 
-Alternative* ArgumentSpec::findAlternative(std::string_view value) {
+Alternative* ArgumentEntry::findAlternative(std::string_view value) {
     auto it = std::find_if(alternatives_.begin(), alternatives_.end(),
                            [&](const Alternative& a) { return a.value == value; });
     return it == alternatives_.end() ? nullptr : &*it;
 }
 
-bool ArgumentSpec::removeAlternative(std::string_view value) {
+bool ArgumentEntry::removeAlternative(std::string_view value) {
     auto it = std::find_if(alternatives_.begin(), alternatives_.end(),
                            [&](const Alternative& a) { return a.value == value; });
     if (it == alternatives_.end()) return false;
