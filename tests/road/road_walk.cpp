@@ -1,4 +1,5 @@
 #include "road_walk.h"
+#include "wait_and_read.h"
 
 #include "platform/gdi/display_dc.h"
 #include "platform/gdi/surface.h"
@@ -32,20 +33,6 @@ namespace quilltest {
 namespace fs = std::filesystem;
 
 namespace {
-
-long nowMs() {
-    using namespace std::chrono;
-    return static_cast<long>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
-void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::vector<char*> pointers(std::vector<std::string>& strings) {
     std::vector<char*> out;

@@ -1,4 +1,5 @@
 #include "sway_desktop.h"
+#include "wait_and_read.h"
 
 #include "platform/backends/wayland/sway_ipc.h"
 
@@ -28,20 +29,6 @@ namespace {
 
 // nobody: sway refuses to run as root.
 constexpr uid_t kUnprivileged = 65534;
-
-long nowMs() {
-    using namespace std::chrono;
-    return static_cast<long>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
-void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void stopProcess(pid_t pid) {
     if (pid <= 0) return;

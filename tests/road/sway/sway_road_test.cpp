@@ -5,6 +5,7 @@
 // key never reaches foot; after unhook it does. The clipboard method pastes
 // and leaves the call on the clipboard, as Wayland programs read it.
 #include "sway_desktop.h"
+#include "wait_and_read.h"
 
 #include <gtest/gtest.h>
 
@@ -21,26 +22,16 @@
 
 namespace {
 
+using quilltest::nowMs;
+using quilltest::readFile;
+using quilltest::sleepMs;
+
 namespace fs = std::filesystem;
 using quilltest::SwayDesktop;
 
 const std::string kCall = "ShowWindow(hMain,SW_SHOW);";
 
 std::string programs() { return std::string(QUILL_SWAY_PREFIX) + "/lib/quillery"; }
-
-void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-long nowMs() {
-    using namespace std::chrono;
-    return static_cast<long>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The ini beside the installed programs, written whole: the hot key, every
 // window, the method, and the tips read (each would stop the road once).
