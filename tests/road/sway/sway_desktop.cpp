@@ -126,6 +126,9 @@ pid_t SwayDesktop::spawnWith(const std::vector<std::string>& argv, const std::st
     e.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    // In the user's own home: the test's folder may be one that user cannot enter.
+    const std::string home = scratch_ + "/home";
+    posix_spawn_file_actions_addchdir_np(&actions, home.c_str());
     if (input >= 0) posix_spawn_file_actions_adddup2(&actions, input, 0);
     else posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);

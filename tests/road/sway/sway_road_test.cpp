@@ -31,7 +31,12 @@ using quilltest::SwayDesktop;
 
 const std::string kCall = "ShowWindow(hMain,SW_SHOW);";
 
-std::string programs() { return std::string(QUILL_SWAY_PREFIX) + "/lib/quillery"; }
+// The installation lives outside the build tree: the user who runs sway must
+// reach it, and a build tree may lie below a folder only its owner can enter.
+std::string prefix() { return (fs::temp_directory_path() / ("qsway-install-" + std::to_string(::getpid()))).string(); }
+std::string programs() { return prefix() + "/lib/quillery"; }
+// The test's own keyboard, beside the installed libraries it loads.
+std::string lastingKeyboard() { return programs() + "/lasting_keyboard"; }
 
 // The ini beside the installed programs, written whole: the hot key, every
 // window, the method, and the tips read (each would stop the road once).
@@ -58,23 +63,33 @@ class SwayRoad : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         // Installed as a user installs it, and given to the user who runs sway.
-        fs::remove_all(QUILL_SWAY_PREFIX);
-        const std::string command = std::string("cmake --install '") + QUILL_BINARY_DIR + "' --prefix '" +
-                                    QUILL_SWAY_PREFIX + "' > '" + QUILL_SWAY_PREFIX + ".log' 2>&1";
-        installed_ = std::system(command.c_str()) == 0 && fs::exists(programs() + "/hook");
+        fs::remove_all(prefix());
+        fs::create_directories(prefix());
+        fs::permissions(prefix(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec);
+        const std::string command = std::string("cmake --install '") + QUILL_BINARY_DIR + "' --prefix '" + prefix() +
+                                    "' > '" + QUILL_SWAY_PREFIX + ".log' 2>&1";
+        std::error_code copied;
+        installed_ = std::system(command.c_str()) == 0 && fs::exists(programs() + "/hook") &&
+                     fs::copy_file(QUILL_LASTING_KEYBOARD, lastingKeyboard(), fs::copy_options::overwrite_existing, copied);
+    }
+
+    static void TearDownTestSuite() {
+        std::error_code ignored;
+        fs::remove_all(prefix(), ignored);
     }
 
     void SetUp() override {
-        ASSERT_TRUE(installed_) << "cmake --install into " << QUILL_SWAY_PREFIX << " failed";
+        ASSERT_TRUE(installed_) << "cmake --install into " << prefix() << " failed; see " << QUILL_SWAY_PREFIX << ".log";
         // Short: sway's socket path must fit a socket address.
         static int walks = 0;
         scratch_ = (fs::temp_directory_path() / ("qsway-" + std::to_string(::getpid()) + "-" + std::to_string(++walks)))
                        .string();
         desktop_ = std::make_unique<SwayDesktop>(scratch_);
         if (::getuid() == 0)
-            for (auto& entry : fs::recursive_directory_iterator(QUILL_SWAY_PREFIX))
+            for (auto& entry : fs::recursive_directory_iterator(prefix()))
                 [[maybe_unused]] int r = ::lchown(entry.path().c_str(), desktop_->uid(), desktop_->uid());
-        ASSERT_TRUE(desktop_->start(QUILL_LASTING_KEYBOARD)) << desktop_->why();
+        ASSERT_TRUE(desktop_->start(lastingKeyboard())) << desktop_->why();
     }
 
     void TearDown() override {
