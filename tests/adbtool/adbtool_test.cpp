@@ -1,29 +1,25 @@
 // adbtool run as a program: output, exit status and the one-line messages.
 #include "core/index_file.h"
+#include "program_run.h"
+#include "wait_and_read.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <map>
 #include <set>
 #include <thread>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -35,12 +31,7 @@ struct Result {
     std::string err;
 };
 
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string slurp(const fs::path& path) { return quilltest::readFile(path.string()); }
 
 class AdbTool : public ::testing::Test {
 protected:
@@ -64,36 +55,9 @@ protected:
 
     // Runs one of our programs; safe from several threads at once.
     Result runProgram(const std::string& name, const std::vector<std::string>& args, const std::string& input = "") {
-        static std::atomic<int> serial{0};
-        const std::string tag = std::to_string(serial++);
-        const fs::path in = dir_ / ("stdin" + tag), out = dir_ / ("stdout" + tag), err = dir_ / ("stderr" + tag);
-        std::ofstream(in, std::ios::binary) << input;
-        const std::string program = std::string(QUILL_BIN_DIR) + "/" + name;
-        std::vector<std::string> all = {program};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t pid = 0;
-        Result r;
-        int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) return r;
-        int wstatus = 0;
-        ::waitpid(pid, &wstatus, 0);
-        r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-        r.out = slurp(out);
-        r.err = slurp(err);
-        fs::remove(in);
-        fs::remove(out);
-        fs::remove(err);
-        return r;
+        const quilltest::ProgramOutcome ran =
+            quilltest::runProgram(quilltest::builtProgram(name), {.args = args, .input = input});
+        return {ran.exitStatus, ran.out, ran.err};
     }
 
     // A failure says why in exactly one line.

@@ -5,22 +5,19 @@
 // until a run gets through; the index is far larger than one write's piece,
 // so a rewrite of it takes several calls.
 #include "core/index_file.h"
+#include "program_run.h"
+#include "wait_and_read.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -35,12 +32,7 @@ struct Outcome {
     std::string out;
 };
 
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string slurp(const fs::path& path) { return quilltest::readFile(path.string()); }
 
 void spill(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
@@ -70,40 +62,11 @@ protected:
 
     // One of our programs; killed at the given write-family call (0: never).
     Outcome run(const std::string& name, const std::vector<std::string>& args, const std::string& input, long killAt) {
-        const fs::path in = dir_ / "stdin", out = dir_ / "stdout", err = dir_ / "stderr";
-        spill(in, input);
-        const std::string program = std::string(QUILL_BIN_DIR) + "/" + name;
-        std::vector<std::string> all = {program};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) env.emplace_back(*e);
-        if (killAt > 0) {
-            env.push_back("LD_PRELOAD=" + std::string(KILL_AT_WRITE));
-            env.push_back("QUILL_KILL_AT=" + std::to_string(killAt));
-        }
-        std::vector<char*> envp;
-        for (std::string& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t pid = 0;
-        Outcome r;
-        const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) return r;
-        int wstatus = 0;
-        ::waitpid(pid, &wstatus, 0);
-        r.killed = WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGKILL;
-        r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-        r.out = slurp(out);
-        return r;
+        quilltest::ProgramRun how{.args = args, .input = input};
+        if (killAt > 0)
+            how.environment = {"LD_PRELOAD=" + std::string(KILL_AT_WRITE), "QUILL_KILL_AT=" + std::to_string(killAt)};
+        const quilltest::ProgramOutcome ran = quilltest::runProgram(quilltest::builtProgram(name), how);
+        return {ran.signal == SIGKILL, ran.exitStatus, ran.out};
     }
 
     // The keys adbtool lists, or a note of why it could not.

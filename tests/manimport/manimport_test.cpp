@@ -2,6 +2,7 @@
 // own, each with the records it must give; prototypes read or refused; the
 // roff escapes; unreadable pages; the program; and the installed pages.
 #include "include_list_rule.h"
+#include "program_run.h"
 
 #include "build_check.h"
 #include "preprocessor_condition.h"
@@ -20,13 +21,11 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/utsname.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -37,8 +36,6 @@
 #include <set>
 #include <sstream>
 #include <tuple>
-
-extern char** environ;
 
 namespace {
 
@@ -675,35 +672,14 @@ struct ProgramRun {
 };
 
 ProgramRun runProgram(std::vector<std::string> args, const fs::path& errorFile, const char* name = "manimport") {
-    ProgramRun result;
-    std::string program = std::string(QUILL_BIN_DIR) + "/" + name;
     // The fixtures' headers are nowhere: their records are compared as the pages give them.
     if (std::string(name) == "manimport" && (args.empty() || args[0][0] != '-' || args[0] == "-o"))
         args.insert(args.begin(), "--no-build-check");
-    args.insert(args.begin(), program);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-        // A program that hangs (on a FIFO, say) fails the test instead of stopping the run.
-        int status = 0;
-        pid_t done = 0;
-        for (int waited = 0; (done = waitpid(pid, &status, WNOHANG)) == 0 && waited < 6000; ++waited) usleep(10000);
-        if (done == 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            result.status = -2;
-        } else {
-            result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    return result;
+    // A program that hangs (on a FIFO, say) fails the test instead of stopping the run.
+    const quilltest::ProgramOutcome ran = quilltest::runProgram(
+        quilltest::builtProgram(name), {.args = std::move(args), .outputFile = "/dev/null", .timeoutMs = 60000});
+    std::ofstream(errorFile, std::ios::binary) << ran.err;
+    return {ran.timedOut ? -2 : ran.exitStatus};
 }
 
 TEST(ManImportProgram, WritesTheExportOrSaysWhyNot) {

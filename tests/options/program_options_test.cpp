@@ -1,20 +1,16 @@
 #include "core/program_options.h"
+#include "program_run.h"
+#include "wait_and_read.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -26,12 +22,7 @@ struct Result {
     std::string err;
 };
 
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string slurp(const fs::path& path) { return quilltest::readFile(path.string()); }
 
 std::vector<std::string> builtPrograms() {
     std::vector<std::string> names;
@@ -57,50 +48,19 @@ protected:
     // Runs a built program in the scratch folder, with no display to reach,
     // standard output going to `out` (a file of its own unless given).
     Result run(const std::string& name, const std::vector<std::string>& args, const std::string& out = "") {
-        const std::string program = std::string(QUILL_BIN_DIR) + "/" + name;
-        const fs::path outPath = out.empty() ? dir_ / "stdout" : fs::path(out), errPath = dir_ / "stderr";
-        std::vector<std::string> words{program};
-        words.insert(words.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& w : words) argv.push_back(w.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> env{"QUILLERY_DISPLAY=headless", "HOME=" + dir_.string(),
-                                     "XDG_CONFIG_HOME=" + (dir_ / "config").string(),
-                                     "XDG_RUNTIME_DIR=" + dir_.string(), "PATH=/usr/bin:/bin"};
-        if (const char* asan = std::getenv("ASAN_OPTIONS")) env.push_back(std::string("ASAN_OPTIONS=") + asan);
-        std::vector<char*> envp;
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
-        pid_t pid = 0;
-        Result r;
-        const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) {
-            r.err = "cannot start " + program;
-            return r;
-        }
+        quilltest::ProgramRun how{.args = args, .ownEnvironment = true, .workFolder = dir_.string(),
+                                  .outputFile = out, .timeoutMs = 20000};
+        how.environment = {"QUILLERY_DISPLAY=headless", "HOME=" + dir_.string(),
+                           "XDG_CONFIG_HOME=" + (dir_ / "config").string(), "XDG_RUNTIME_DIR=" + dir_.string(),
+                           "PATH=/usr/bin:/bin"};
+        if (const char* asan = std::getenv("ASAN_OPTIONS")) how.environment.push_back(std::string("ASAN_OPTIONS=") + asan);
+        const std::string program = quilltest::builtProgram(name);
+        const quilltest::ProgramOutcome ran = quilltest::runProgram(program, how);
+        if (!ran.started) return {-1, "", "cannot start " + program};
         // A program that takes the option for something else and opens a
         // window would never end: it is stopped and the case fails.
-        int wstatus = 0;
-        for (int waited = 0; ::waitpid(pid, &wstatus, WNOHANG) == 0; waited += 20) {
-            if (waited >= 20000) {
-                ::kill(pid, SIGKILL);
-                ::waitpid(pid, &wstatus, 0);
-                r.err = name + " did not end within 20 s";
-                return r;
-            }
-            ::usleep(20000);
-        }
-        r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-        if (out.empty()) r.out = slurp(outPath);
-        r.err = slurp(errPath);
-        return r;
+        if (ran.timedOut) return {-1, "", name + " did not end within 20 s"};
+        return {ran.shellStatus(), ran.out, ran.err};
     }
 
     fs::path dir_;

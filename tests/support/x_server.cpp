@@ -1,5 +1,8 @@
 #include "x_server.h"
 
+#include "program_run.h"
+#include "wait_and_read.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -18,22 +21,6 @@
 extern char** environ;
 
 namespace quilltest {
-
-namespace {
-
-long nowMs() {
-    using namespace std::chrono;
-    return static_cast<long>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
-std::vector<char*> pointers(std::vector<std::string>& strings) {
-    std::vector<char*> out;
-    for (std::string& s : strings) out.push_back(s.data());
-    out.push_back(nullptr);
-    return out;
-}
-
-}  // namespace
 
 XServer::~XServer() {
     std::vector<pid_t> started = started_;
@@ -77,7 +64,7 @@ bool XServer::start(const std::string& screen, const std::vector<std::string>& e
     std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp",
                                      "-noreset"};
     args.insert(args.end(), extra.begin(), extra.end());
-    auto argv = pointers(args);
+    auto argv = argumentPointers(args);
     pid_t pid = -1;
     int rc = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -169,8 +156,8 @@ pid_t XServer::spawn(const std::vector<std::string>& argvIn, const std::vector<s
     for (char** e = environ; *e; ++e) environment.emplace_back(*e);
     environment.push_back("DISPLAY=" + display_);
     for (const std::string& e : env) environment.push_back(e);
-    auto argv = pointers(args);
-    auto envp = pointers(environment);
+    auto argv = argumentPointers(args);
+    auto envp = argumentPointers(environment);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -198,8 +185,8 @@ int XServer::run(const std::vector<std::string>& argvIn, const std::string& inpu
     std::vector<std::string> environment;
     for (char** e = environ; *e; ++e) environment.emplace_back(*e);
     environment.push_back("DISPLAY=" + display_);
-    auto argv = pointers(args);
-    auto envp = pointers(environment);
+    auto argv = argumentPointers(args);
+    auto envp = argumentPointers(environment);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);

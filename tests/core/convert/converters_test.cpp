@@ -2,6 +2,7 @@
 // messages on standard error, exit status.
 #include "core/index_file.h"
 #include "core/message_catalog.h"
+#include "program_run.h"
 
 #include <gtest/gtest.h>
 
@@ -14,17 +15,13 @@
 #include <fstream>
 #include <optional>
 #include <random>
-#include <spawn.h>
 #include <sstream>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -48,31 +45,9 @@ std::string contents(const std::string& path) {
 void write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 Outcome run(const std::string& program, const std::vector<std::string>& arguments) {
-    std::string errorsFile = fs::temp_directory_path() / ("quill-conv-errors-" + std::to_string(::getpid()));
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, errorsFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::string path = kBin + "/" + program;
-    std::vector<char*> argv{path.data()};
-    std::vector<std::string> copies = arguments;
-    for (std::string& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    Outcome result;
-    pid_t pid = 0;
-    int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << path;
-        return result;
-    }
-    int wstatus = 0;
-    ::waitpid(pid, &wstatus, 0);
-    if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
-    result.errors = contents(errorsFile);
-    fs::remove(errorsFile);
-    return result;
+    const quilltest::ProgramOutcome ran = quilltest::runProgram(kBin + "/" + program, {.args = arguments});
+    if (!ran.started) ADD_FAILURE() << "cannot start " << kBin << "/" << program;
+    return {ran.exitStatus, ran.err};
 }
 
 // The part of a catalogue message that is the same whatever its arguments:

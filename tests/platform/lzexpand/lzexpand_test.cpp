@@ -3,6 +3,7 @@
 #include "lzpack/szdd_compressor.h"
 #include "platform/context.h"
 #include "platform/lzexpand/lzexpand.h"
+#include "program_run.h"
 #include "scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,6 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,8 +19,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -276,23 +273,10 @@ namespace {
 // Runs lzpack with these arguments; its exit status, or -1 when it cannot
 // start or did not exit (killed, aborted). Its standard error goes to errors.
 int runLzpack(std::vector<std::string> arguments, std::string* errors = nullptr) {
-    const std::string errorFile = std::filesystem::temp_directory_path() / ("lzpack-err-" + std::to_string(::getpid()));
-    std::string program = std::string(QUILL_BIN_DIR) + "/lzpack";
-    std::vector<char*> argv{program.data()};
-    for (std::string& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t child = 0;
-    int started = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) return -1;
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (errors) *errors = ScratchFolder::read(errorFile);
-    std::filesystem::remove(errorFile);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const quilltest::ProgramOutcome ran =
+        quilltest::runProgram(quilltest::builtProgram("lzpack"), {.args = std::move(arguments)});
+    if (errors) *errors = ran.err;
+    return ran.exitStatus;
 }
 
 TEST(Lzpack, WritesCompressedFilesAndRefusesWhatItCannotRead) {
