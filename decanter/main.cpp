@@ -1,29 +1,12 @@
 #include "database_to_text.h"
 
-#include "core/message_catalog.h"
-#include "core/program_options.h"
-
-#include <csignal>
-#include <string>
-#include <vector>
+#include "core/converter_program.h"
 
 int main(int argc, char** argv) {
-    int answered = 0;
-    if (answerStandardOption(argc, argv,
-                             {"decanter", "Writes a function database out as its text export.",
-                              "usage: decanter DATABASE\n"
-                              "Reads DATABASE (its name ending in .adb) and replaces the text export beside it\n"
-                              "(its name ending in .txt) by every record in key order.\n"},
-                             answered))
-        return answered;
-    // A file size limit makes a write fail, which is reported, rather than
-    // ending the program half way.
-    std::signal(SIGXFSZ, SIG_IGN);
-    MessageCatalog messages;
-    messages.setTitle("Quillery: Adb To Txt");
-    messages.becomeProgramCatalog();
-    std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    int status = convertDatabaseToText(arguments, messages);
-    messages.release();
-    return status;
+    return runConverterProgram(argc, argv,
+                               {"decanter", "Writes a function database out as its text export.",
+                                "usage: decanter DATABASE\n"
+                                "Reads DATABASE (its name ending in .adb) and replaces the text export beside it\n"
+                                "(its name ending in .txt) by every record in key order.\n"},
+                               "Quillery: Adb To Txt", convertDatabaseToText);
 }

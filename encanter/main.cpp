@@ -1,29 +1,12 @@
 #include "text_to_database.h"
 
-#include "core/message_catalog.h"
-#include "core/program_options.h"
-
-#include <csignal>
-#include <string>
-#include <vector>
+#include "core/converter_program.h"
 
 int main(int argc, char** argv) {
-    int answered = 0;
-    if (answerStandardOption(argc, argv,
-                             {"encanter", "Builds a function database from its text export.",
-                              "usage: encanter DATABASE\n"
-                              "Reads the text export beside DATABASE (its name ending in .txt) and replaces\n"
-                              "DATABASE (its name ending in .adb) by a new database of its records.\n"},
-                             answered))
-        return answered;
-    // A file size limit makes a write fail, which is reported, rather than
-    // ending the program half way.
-    std::signal(SIGXFSZ, SIG_IGN);
-    MessageCatalog messages;
-    messages.setTitle("Quillery: Txt to Adb");
-    messages.becomeProgramCatalog();
-    std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    int status = convertTextToDatabase(arguments, messages);
-    messages.release();
-    return status;
+    return runConverterProgram(argc, argv,
+                               {"encanter", "Builds a function database from its text export.",
+                                "usage: encanter DATABASE\n"
+                                "Reads the text export beside DATABASE (its name ending in .txt) and replaces\n"
+                                "DATABASE (its name ending in .adb) by a new database of its records.\n"},
+                               "Quillery: Txt to Adb", convertTextToDatabase);
 }
