@@ -4,6 +4,7 @@
 #include "hotclaw.h"
 #include "shared_state.h"
 #include "platform/kernel/exec.h"
+#include "platform/user/desktop_ids.h"
 #include "platform/win16.h"
 
 #include <fcntl.h>
@@ -39,6 +40,7 @@ void onStopSignal(int) {
 struct Exports {
     hotclaw::SetHotKeyProc setHotKey = nullptr;
     hotclaw::HookErrorProc hookError = nullptr;
+    hotclaw::GetFocusWndProc focusWindow = nullptr;
 };
 Exports exports;
 
@@ -52,6 +54,11 @@ LRESULT toolWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case hotclaw::kHookReleaseMessage:
         PostQuitMessage(0);
         return 1;
+    case hotclaw::kHookFocusCheckMessage: {
+        // The value asked about is only compared, never used as a handle.
+        const HWND focus(exports.focusWindow ? exports.focusWindow() : WORD(0));
+        return focus && platform::desktopIdOfWindow(focus) == static_cast<std::uint32_t>(lParam) ? 1 : 0;
+    }
     default: return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
@@ -142,6 +149,7 @@ int HookTool::run() {
     auto clearHook = reinterpret_cast<hotclaw::ClearHookProc>(GetProcAddress(library, "CLEARHOOK"));
     exports.setHotKey = reinterpret_cast<hotclaw::SetHotKeyProc>(GetProcAddress(library, "SETHOTKEY"));
     exports.hookError = reinterpret_cast<hotclaw::HookErrorProc>(GetProcAddress(library, "HOOKERROR"));
+    exports.focusWindow = reinterpret_cast<hotclaw::GetFocusWndProc>(GetProcAddress(library, "GETFOCUSWND"));
     if (!setHook || !clearHook || !exports.setHotKey || !exports.hookError) {
         say(kNoLibrary, "SETHOOK");
         FreeLibrary(library);

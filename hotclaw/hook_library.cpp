@@ -90,6 +90,7 @@ void HookLibrary::reset() {
     pressTime_.fill(0);
     started_ = HINSTANCE();
     startedAt_ = 0;
+    startFocus_ = HWND();
     lastError_.clear();
     folder_.clear();
     launcher_ = defaultLauncher();
@@ -183,6 +184,16 @@ HWND HookLibrary::focusWindow() {
         SharedState::Lock s(shared_);
         id = s->focusWindow;
     }
+    if (!id) return HWND();
+    // The process holding the hook has watched the window since the hot key.
+    if (keyboardProc_)
+        return startFocus_ && IsWindow(startFocus_) && platform::desktopIdOfWindow(startFocus_) == id ? startFocus_
+                                                                                                     : HWND();
+    // Anywhere else the id alone could name a window made since by another
+    // program: the hook tool says whether it is still the one.
+    if (HWND tool = FindWindow(kHookToolClass, nullptr);
+        tool && SendMessage(tool, kHookFocusCheckMessage, 0, static_cast<LPARAM>(id)) == 0)
+        return HWND();
     return platform::windowOfDesktopId(id);
 }
 
@@ -277,7 +288,8 @@ bool HookLibrary::raiseMainProgram() {
 void HookLibrary::startMainProgram(unsigned long keyTime) {
     std::string why;
     if (shared(why)) {
-        const std::uint32_t focus = platform::desktopIdOfWindow(GetFocus());
+        startFocus_ = GetFocus();
+        const std::uint32_t focus = platform::desktopIdOfWindow(startFocus_);
         SharedState::Lock s(shared_);
         s->focusWindow = focus;
     }

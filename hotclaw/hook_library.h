@@ -85,6 +85,9 @@ private:
     std::array<unsigned long, 256> pressTime_{};
     HINSTANCE started_;
     DWORD startedAt_ = 0;
+    // The focus at the last start by hot key, as this process's handle: it
+    // names no window once that window has gone, whatever gets its id.
+    HWND startFocus_;
     HHOOK playHook_;
 };
 

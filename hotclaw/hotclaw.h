@@ -60,6 +60,11 @@ inline constexpr UINT kHookReloadMessage = 0x0400 + 17;
 // Posted by `hook --pressed`, which GNOME runs for our custom shortcut: the
 // hot key was pressed. The desktop part takes it before the window does.
 inline constexpr UINT kHookPressedMessage = 0x0400 + 18;
+// Sent with a desktop id in lParam: 1 when it is still the window that had
+// the focus at the hot key, 0 when that window has gone (its id may name
+// another program's window by now). The hook tool has watched the window
+// since the hot key; a program started later cannot tell by itself.
+inline constexpr UINT kHookFocusCheckMessage = 0x0400 + 19;
 
 // The main program's window and the message that raises it.
 inline constexpr const char* kMainWindowClass = "quilldex";

@@ -9,10 +9,13 @@
 
 #include "temp_folder.h"
 
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include <signal.h>
 #include <stdlib.h>
@@ -25,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -65,6 +69,7 @@ protected:
         setenv("QUILL_STANDIN_LOG", log().c_str(), 1);
         setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
         unsetenv("QUILL_STANDIN_PLAY");
+        unsetenv("QUILL_STANDIN_ASK_AFTER");
         unsetenv("QUILLERY_DISPLAY");
         const fs::path from = QUILL_BIN_DIR;
         for (const char* name : {"hook", "unhook", "libhotclaw.so", "libquillkernel.so", "libquillplatform.so", "msgs.dat"})
@@ -180,6 +185,55 @@ TEST_F(HotKeyOnX, F12StartsOneMainProgramThenRaisesIt) {
         endMainPrograms();
         if (lock[0]) key(lock);
     }
+}
+
+// The server hands a closed window's id out again: a window made with the
+// id of the editor, after the hot key and before the main program asks for
+// its target, is not that target.
+TEST_F(HotKeyOnX, AWindowGoneSinceTheHotKeyIsNoTargetThoughAnotherTakesItsId) {
+    settings("fkey=F12\n");
+    // The hook tool starts the main program with its own environment.
+    const std::string gate = scratch.file("ask");
+    setenv("QUILL_STANDIN_ASK_AFTER", gate.c_str(), 1);
+    startHook();
+    const std::unique_ptr<Display, int (*)(Display*)> connection(XOpenDisplay(server_.display().c_str()),
+                                                                 XCloseDisplay);
+    ASSERT_TRUE(connection);
+    Display* editor = connection.get();
+    const auto makeWindow = [&](Window id) {
+        xcb_connection_t* c = XGetXCBConnection(editor);
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, static_cast<xcb_window_t>(id), screen->root, 50, 50, 200, 100, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+        XStoreName(editor, id, "editor");
+        XMapWindow(editor, id);
+        XSync(editor, False);
+    };
+    const Window first = XCreateSimpleWindow(editor, DefaultRootWindow(editor), 50, 50, 200, 100, 0, 0, 0);
+    XStoreName(editor, first, "editor");
+    XMapWindow(editor, first);
+    XSync(editor, False);
+    std::string out;
+    ASSERT_EQ(server_.run({"xdotool", "windowactivate", "--sync", windowNamed("editor")}, "", out), 0);
+
+    key("F12");
+    ASSERT_TRUE(eventually([&] { return contents(log()).find("waiting") != std::string::npos; })) << contents(log());
+    XDestroyWindow(editor, first);
+    XSync(editor, False);
+    makeWindow(first);
+    std::ofstream(gate).close();
+    ASSERT_TRUE(eventually([&] { return contents(log()).find("focus ") != std::string::npos; })) << contents(log());
+    EXPECT_NE(contents(log()).find("focus (none)\n"), std::string::npos) << contents(log());
+
+    // Alive, the same window is the target.
+    endMainPrograms();
+    std::remove(gate.c_str());
+    ASSERT_EQ(server_.run({"xdotool", "windowactivate", "--sync", std::to_string(first)}, "", out), 0);
+    key("F12");
+    ASSERT_TRUE(eventually([&] { return contents(log()).find("waiting") != std::string::npos; })) << contents(log());
+    std::ofstream(gate).close();
+    ASSERT_TRUE(eventually([&] { return contents(log()).find("focus ") != std::string::npos; })) << contents(log());
+    EXPECT_NE(contents(log()).find("focus editor\n"), std::string::npos) << contents(log());
 }
 
 TEST_F(HotKeyOnX, ModifiersMustBeExactlyThoseSet) {

@@ -54,6 +54,12 @@ int main(int argc, char** argv) {
     note(args);
     note("startup " + startup);
 
+    // With $QUILL_STANDIN_ASK_AFTER set it asks for the remembered window only
+    // once that file exists (10 s at most), so a test can change the desktop first.
+    if (const char* gate = std::getenv("QUILL_STANDIN_ASK_AFTER")) {
+        note("waiting");
+        for (int i = 0; i < 500 && access(gate, F_OK) != 0; ++i) usleep(20000);
+    }
     HINSTANCE library = LoadLibrary("hotclaw.dll");
     auto getFocus = reinterpret_cast<hotclaw::GetFocusWndProc>(GetProcAddress(library, "GETFOCUSWND"));
     auto playKey = reinterpret_cast<hotclaw::PlayKeyProc>(GetProcAddress(library, "PLAYKEY"));
