@@ -117,6 +117,12 @@ public:
     virtual void restack(const std::vector<SurfaceId>& frontToBack) = 0;
     // Shows the damaged part (surface coordinates) of the surface's pixels.
     virtual void present(SurfaceId id, const PixelView& frame, const RECT& damaged) = 0;
+    // Whether the desktop may give the surface the keyboard as it next appears
+    // (false for a window shown without activation, such as a tip).
+    virtual void setFocusOnShow(SurfaceId id, bool takesFocus) {
+        (void)id;
+        (void)takesFocus;
+    }
     // Brings a surface to the front with the keyboard (time: the user's request, 0 for the last known).
     virtual void activateSurface(SurfaceId id, unsigned long time) = 0;
     // How the desktop names our surface among other programs' windows (0: not at all).

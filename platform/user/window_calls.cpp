@@ -429,7 +429,11 @@ BOOL ShowWindow(HWND hwnd, int command) {
             if (!(w = find(hwnd))) return wasVisible;
         }
         w->style |= WS_VISIBLE;
-        if (!child && !w->surfaceId) w->shownWithoutActivation = !activates;
+        if (!child && !wasVisible) {
+            w->shownWithoutActivation = !activates;
+            // A surface made earlier (by a move before the first show) is told now, before it appears.
+            if (w->surfaceId && hasDisplay()) display().setFocusOnShow(w->surfaceId, activates);
+        }
         if (!child) syncSurface(*w);
         w->ncUpdate = true;
         invalidateClient(*w, nullptr, true, ChildUpdate::All);

@@ -59,6 +59,7 @@ public:
     void present(SurfaceId id, const PixelView& frame, const RECT& damaged) override {
         x_->present(id, frame, damaged);
     }
+    void setFocusOnShow(SurfaceId id, bool takesFocus) override { x_->setFocusOnShow(id, takesFocus); }
     void activateSurface(SurfaceId id, unsigned long time) override;
     ForeignId desktopIdOf(SurfaceId id) const override { return x_->desktopIdOf(id); }
     bool waitEvent(BackendEvent& out, int timeoutMs, const std::vector<int>& wakeFds) override;

@@ -198,12 +198,7 @@ SurfaceId X11Backend::createSurface(const RECT& where, const SurfaceHints& hints
     XChangeProperty(d, window, connection_->atom("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(&pid), 1);
     if (XId owner = windowOf(hints.owner)) XSetTransientForHint(d, window, owner);
-    if (userTime_ || hints.noFocusOnShow) {
-        // Zero: the window manager is asked not to give it the focus as it appears.
-        long t = hints.noFocusOnShow ? 0L : static_cast<long>(userTime_);
-        XChangeProperty(d, window, connection_->atom("_NET_WM_USER_TIME"), XA_CARDINAL, 32, PropModeReplace,
-                        reinterpret_cast<unsigned char*>(&t), 1);
-    }
+    writeUserTime(window, !hints.noFocusOnShow);
     setTitle(window, hints.title);
     setPlacement(window, where);
     SurfaceId id = ++next_;
@@ -619,6 +614,22 @@ PeerChannel* X11Backend::peers(std::string& why) {
 void X11Backend::setUserTime(unsigned long time) {
     userTime_ = time;
     desktop_->setUserTime(time);
+}
+
+void X11Backend::writeUserTime(XId window, bool takesFocus) {
+    Display* d = connection_->display();
+    const Atom name = connection_->atom("_NET_WM_USER_TIME");
+    if (!takesFocus || userTime_) {
+        // Zero: the window manager is asked not to give it the focus as it appears.
+        long t = takesFocus ? static_cast<long>(userTime_) : 0L;
+        XChangeProperty(d, window, name, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&t), 1);
+    } else {
+        XDeleteProperty(d, window, name);
+    }
+}
+
+void X11Backend::setFocusOnShow(SurfaceId id, bool takesFocus) {
+    if (XId w = windowOf(id)) writeUserTime(w, takesFocus);
 }
 
 void X11Backend::activateSurface(SurfaceId id, unsigned long time) {

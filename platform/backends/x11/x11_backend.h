@@ -71,6 +71,7 @@ public:
     // Brings our surface to the front with the keyboard focus, through the
     // window manager where one runs; `time` is that of the user's request
     // (the hot key), so focus-stealing prevention lets it through.
+    void setFocusOnShow(SurfaceId id, bool takesFocus) override;
     void activateSurface(SurfaceId id, unsigned long time) override;
     // The time of the event that started or raised the program (the hot
     // key's, passed on by the hook); new windows carry it as their user time.
@@ -90,6 +91,8 @@ private:
     SurfaceId surfaceOf(XId window) const;
     bool windowManagerRuns();
     void setTitle(XId window, const std::string& title);
+    // The window's _NET_WM_USER_TIME: the last user time, or 0 when it must not take the focus as it appears.
+    void writeUserTime(XId window, bool takesFocus);
     void setPlacement(XId window, const RECT& where);
     unsigned long cursorFor(CursorShape shape);
     unsigned long pixelOf(std::uint32_t rgb) const;

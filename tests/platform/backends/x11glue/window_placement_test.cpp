@@ -176,4 +176,36 @@ TEST_F(WindowPlacement, TheProgramsOwnMovesAreNotTakenForTheUsers) {
     EXPECT_EQ(heardOf(WM_SIZE).size(), 2u);  // the first two are of the window's size
 }
 
+// A window shown without activation (a tip) leaves the keyboard with the
+// window that has it, whether or not it was moved into place before it was
+// first shown (the move makes its X window early).
+TEST_F(WindowPlacement, AWindowShownWithoutActivationLeavesTheKeyboardWhereItIs) {
+    const auto xFocus = [&] {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(other_, &focus, &revert);
+        return focus;
+    };
+    ASSERT_TRUE(pumpUntil([&] { return GetActiveWindow() == own_ && xFocus() == ownX_; }))
+        << "the first window never had the keyboard";
+    for (const bool movedFirst : {true, false}) {
+        SCOPED_TRACE(movedFirst ? "moved before it was shown" : "shown where it was made");
+        HWND tip = CreateWindow("glue_placed", "tip", WS_POPUP | WS_CAPTION, 320, 40, 180, 90, own_, HMENU(),
+                                HINSTANCE(), nullptr);
+        ASSERT_TRUE(tip);
+        if (movedFirst) MoveWindow(tip, 330, 60, 180, 90, FALSE);
+        ShowWindow(tip, SW_SHOWNA);
+        const unsigned long tipX = backend_->windowOf(platform::user::find(tip)->surfaceId);
+        ASSERT_TRUE(pumpUntil([&] {
+            XWindowAttributes a{};
+            return XGetWindowAttributes(other_, tipX, &a) && a.map_state == IsViewable;
+        })) << "the tip was never shown";
+        pumpFor(500);  // time for the window manager to move the focus, were it to
+        EXPECT_EQ(xFocus(), ownX_);
+        EXPECT_EQ(GetActiveWindow(), own_);
+        DestroyWindow(tip);
+        pumpFor(200);
+    }
+}
+
 }  // namespace
