@@ -46,6 +46,20 @@ static void restoreFocusOf(HWND top) {
     changeFocus(last);
 }
 
+// A key pressed here and let go while the keyboard was elsewhere (Alt of
+// the window manager's Alt+Tab, which holds the keyboard as the user picks)
+// must not stay down: every later key would come as an Alt chord.
+static void releaseKeysLetGoElsewhere() {
+    if (!hasDisplay()) return;
+    UserState& s = state();
+    for (int vk = 1; vk < 256; ++vk) {
+        BYTE& k = s.keys[static_cast<std::size_t>(vk)];
+        if (!(k & 0x80) || vk == VK_LBUTTON || vk == VK_RBUTTON || vk == VK_MBUTTON) continue;
+        const int now = display().desktop().keyState(static_cast<WORD>(vk));
+        if (now >= 0 && !(now & 0x80)) k &= static_cast<BYTE>(~0x80);
+    }
+}
+
 void activate(HWND hwnd, WPARAM how) {
     UserState& s = state();
     WindowRecord* w = find(hwnd);
@@ -387,6 +401,7 @@ bool translateInput(const BackendEvent& e, MSG& out) {
         return false;
     }
     case BackendEvent::Kind::Activated: {
+        releaseKeysLetGoElsewhere();
         if (WindowRecord* w = windowOfSurface(e.surface); w && !(w->style & WS_DISABLED)) activate(w->handle, WA_ACTIVE);
         return false;
     }

@@ -5,6 +5,7 @@
 #include "managed_display_test.h"
 
 #include "primary_selection.h"
+#include "tutor.h"
 
 #include "platform/gdi/display_dc.h"
 
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -171,3 +173,53 @@ TEST(QuilldexX11Lost, ALostDisplayClosesAsWmCloseDoesAndTheIndexReachesTheFile) 
 }
 
 }  // namespace
+
+namespace {
+
+// The program's loop run by hand until `done` holds or 5 s have passed.
+bool pumpUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 500; ++i) {
+        MSG msg;
+        while (PeekMessage(&msg, HWND(), 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+}  // namespace
+
+// A keyboard user reaches the function window's tip with the window
+// manager's Alt+Tab and answers it from the keyboard.
+TEST_F(QuilldexX11, TheFunctionWindowsTipReachedWithAltTabAnswersTheKeyboard) {
+    Scratch scratch;
+    std::string ini = scratch.file("quilldex.ini"), database = scratch.file("main.adb");
+    ASSERT_TRUE(makeDatabase(database, {{"ShowWindow", "[@Function]Shows a window.\n[@Arg]HWND@hwnd@the window\n"}}));
+    writeFile(ini, "[main]\nadb=" + database + "\n[tutor]\nlearned=YYYYYYYYYYYY\n");
+    Boxes boxes;
+    QuilldexApp app("", ini);
+    ASSERT_EQ(app.start(), QuilldexApp::Start::Running);
+    ASSERT_TRUE(pumpUntil([&] { return GetFocus() == app.lookupEdit(); }));
+    std::string out;
+    ASSERT_EQ(server_.run({"xdotool", "type", "--delay", "30", "ShowWindow"}, "", out), 0);
+    ASSERT_EQ(server_.run({"xdotool", "key", "Return"}, "", out), 0);
+    HWND functionWindow;
+    ASSERT_TRUE(pumpUntil([&] {
+        functionWindow = GetActiveWindow();
+        return functionWindow && functionWindow != app.mainWindow();
+    })) << "no function window";
+    app.tutor()->reset();
+    app.tutor()->showTip(GetFocus(), 4);
+    HWND tip = FindWindow(nullptr, "Quillery: Your instructor says ...");
+    ASSERT_TRUE(tip);
+    pumpUntil([&] { return IsWindowVisible(tip) != FALSE; });
+    ASSERT_EQ(server_.run({"xdotool", "keydown", "alt", "key", "Tab", "keyup", "alt"}, "", out), 0);
+    ASSERT_TRUE(pumpUntil([&] { return GetActiveWindow() == tip; })) << "Alt+Tab did not reach the tip";
+    EXPECT_EQ(GetFocus(), tip);
+    ASSERT_EQ(server_.run({"xdotool", "key", "Escape"}, "", out), 0);
+    EXPECT_TRUE(pumpUntil([&] { return !IsWindow(tip); })) << "the tip ignored Escape";
+    EXPECT_TRUE(pumpUntil([&] { return GetActiveWindow() == functionWindow; }));
+}

@@ -152,3 +152,42 @@ TEST(QuilldexTutor, TheFirstTipLeavesTheKeyboardToTheLookupField) {
     EXPECT_FALSE(IsWindow(box));
     EXPECT_EQ(learnedIn(f.ini), "NNNYNNNNNNNN");
 }
+
+// A keyboard user reaches the tip the way the desktop offers (Alt+Tab) and
+// answers it with Enter; the keys then go back where they were.
+TEST(QuilldexTutor, ATipActivatedByTheDesktopAnswersEnter) {
+    QuilldexFixture f(std::vector<Record>{{"GetDC", ""}}, false);
+    f.startApp();
+    f.driver.runUntilIdle();
+    HWND box = tipBox(f);
+    ASSERT_TRUE(box);
+    f.driver.activate(box);
+    ASSERT_EQ(GetActiveWindow(), box);
+    EXPECT_EQ(GetFocus(), box);
+    f.driver.pressKey(VK_RETURN);
+    f.driver.runUntilIdle();
+    EXPECT_FALSE(IsWindow(box));
+    EXPECT_EQ(learnedIn(f.ini), "NNNYNNNNNNNN");
+    EXPECT_EQ(GetFocus(), f.app->lookupEdit());
+}
+
+// The same for the tip over the function window, which holds the call line.
+TEST(QuilldexTutor, TheFunctionWindowsTipActivatedByTheDesktopTakesItsKeys) {
+    QuilldexFixture f(std::vector<Record>{{"ShowWindow", "[@Function]Shows a window.\n[@Arg]HWND@hwnd@the window\n"}},
+                      false);
+    f.startApp();
+    f.driver.runUntilIdle();
+    if (HWND first = tipBox(f)) {
+        clickButton(f, first, 1);
+    }
+    f.enter("ShowWindow");
+    f.driver.runUntilIdle();
+    HWND box = tipBox(f);
+    ASSERT_TRUE(box) << "the function window shows its tip";
+    f.driver.activate(box);
+    ASSERT_EQ(GetActiveWindow(), box);
+    EXPECT_EQ(GetFocus(), box);
+    f.driver.pressKey(VK_ESCAPE);
+    f.driver.runUntilIdle();
+    EXPECT_FALSE(IsWindow(box));
+}

@@ -208,4 +208,31 @@ TEST_F(WindowPlacement, AWindowShownWithoutActivationLeavesTheKeyboardWhereItIs)
     }
 }
 
+// The window manager's own way between windows (Alt+Tab holds the keyboard
+// while the user picks): the window it activates is the active one here too,
+// and Alt is let go.
+TEST_F(WindowPlacement, AWindowTheWindowManagerActivatesWithAltTabIsActiveHere) {
+    HWND second = CreateWindow("glue_placed", "second", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 340, 60, 200, 120,
+                               HWND(), HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(pumpUntil([&] { return GetActiveWindow() == second; }));
+    const unsigned long secondX = backend_->windowOf(platform::user::find(second)->surfaceId);
+    std::string out;
+    ASSERT_EQ(server_.run({"xdotool", "keydown", "alt", "key", "Tab", "keyup", "alt"}, "", out), 0);
+    Window focus = 0;
+    ASSERT_TRUE(pumpUntil([&] {
+        int revert = 0;
+        XGetInputFocus(other_, &focus, &revert);
+        return focus != secondX && focus > 1;
+    })) << "the window manager moved the focus nowhere";
+    pumpFor(300);
+    EXPECT_EQ(focus, ownX_);
+    EXPECT_EQ(GetActiveWindow(), own_);
+    EXPECT_EQ(GetFocus(), own_);
+    // Alt went down in our window and up while the window manager held the
+    // keyboard: it is not held here, or every key would be an Alt chord.
+    EXPECT_GE(GetKeyState(VK_MENU), 0);
+    DestroyWindow(second);
+}
+
 }  // namespace
