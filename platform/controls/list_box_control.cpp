@@ -319,6 +319,18 @@ void ListBoxControl::paintScrollBar() {
     ReleaseDC(hwnd_, dc);
 }
 
+long ListBoxControl::topForThumbAt(int windowY) const {
+    const RECT bar = scrollBarRect();
+    const int arrow = std::min(GetSystemMetrics(SM_CYVSCROLL), (bar.bottom - bar.top) / 2);
+    const int room = bar.bottom - bar.top - 3 * arrow;
+    const long range = maxTop();
+    if (room <= 0 || range <= 0) return top_;
+    const long long along = static_cast<long long>(windowY) - thumbGrab_ - (bar.top + arrow);
+    // Rounded to the nearest row, 64-bit for lists of millions.
+    const long long top = (along * range + room / 2) / room;
+    return static_cast<long>(std::clamp<long long>(top, 0, range));
+}
+
 void ListBoxControl::scroll(WPARAM code, int position) {
     switch (code) {
     case SB_LINEUP: setTop(top_ - 1); break;
@@ -398,6 +410,16 @@ LRESULT ListBoxControl::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_MOUSEMOVE:
+        if (thumbGrab_ >= 0 && GetCapture() != hwnd_) thumbGrab_ = -1;  // the drag was cancelled
+        if (thumbGrab_ >= 0) {
+            POINT p{static_cast<short>(LOWORD(static_cast<DWORD>(lParam))),
+                    static_cast<short>(HIWORD(static_cast<DWORD>(lParam)))};
+            ClientToScreen(hwnd_, &p);
+            RECT window;
+            GetWindowRect(hwnd_, &window);
+            setTop(topForThumbAt(p.y - window.top));
+            return 0;
+        }
         if (tracking_ && !empty()) {
             long row = rowAt(static_cast<short>(HIWORD(static_cast<DWORD>(lParam))));
             if (row != current_ && row >= 0) {
@@ -407,6 +429,10 @@ LRESULT ListBoxControl::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_LBUTTONUP:
+        if (thumbGrab_ >= 0) {
+            thumbGrab_ = -1;
+            if (GetCapture() == hwnd_) ReleaseCapture();
+        }
         if (tracking_) {
             tracking_ = false;
             if (GetCapture() == hwnd_) ReleaseCapture();
@@ -436,12 +462,21 @@ LRESULT ListBoxControl::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             else if (y >= bar.bottom - arrow) code = SB_LINEDOWN;
             else if (y < thumbTop) code = SB_PAGEUP;
             else if (y >= thumbTop + arrow) code = SB_PAGEDOWN;
-            else return 0;
+            else {
+                // On the thumb: it follows the mouse until the button is let go.
+                thumbGrab_ = y - thumbTop;
+                SetCapture(hwnd_);
+                return 0;
+            }
             SendMessage(hwnd_, WM_VSCROLL, code, MAKELPARAM(0, 0));
             return 0;
         }
         return DefWindowProc(hwnd_, message, wParam, lParam);
     case WM_VSCROLL: scroll(wParam, static_cast<short>(LOWORD(static_cast<DWORD>(lParam)))); return 0;
+    case WM_CANCELMODE:
+        thumbGrab_ = -1;
+        tracking_ = false;
+        return DefWindowProc(hwnd_, message, wParam, lParam);
     case WM_MOUSEWHEEL: wheel(GET_WHEEL_DELTA_WPARAM(wParam)); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: {

@@ -75,6 +75,10 @@ private:
     int itemHeight_ = 16;
     bool focused_ = false;
     bool tracking_ = false;
+    // The scroll bar's thumb held by the mouse: where in it the button went
+    // down, in pixels from its top; negative when it is not held.
+    int thumbGrab_ = -1;
+    long topForThumbAt(int windowY) const;
     bool redraw_ = true;
     bool scrollBarPending_ = false;
     int wheelRest_ = 0;  // the part of a notch the wheel has turned so far

@@ -155,6 +155,57 @@ int scrollHit(const RECT& place, bool vertical, const ScrollRange& range, POINT 
     return ahead ? SB_PAGEUP : SB_PAGEDOWN;
 }
 
+int thumbPositionAt(const RECT& place, bool vertical, const ScrollRange& range, int along) {
+    const Parts p = partsOf(place, vertical, range);
+    const int trackStart = vertical ? p.track.top : p.track.left;
+    const int trackLength = vertical ? p.track.bottom - p.track.top : p.track.right - p.track.left;
+    const int thumb = vertical ? p.thumb.bottom - p.thumb.top : p.thumb.right - p.thumb.left;
+    const long long span = static_cast<long long>(range.maximum) - range.minimum;
+    const int room = trackLength - thumb;
+    long long pos = room > 0 ? range.minimum + (static_cast<long long>(along) - trackStart - thumb / 2) * span / room
+                             : range.minimum;
+    return static_cast<int>(std::clamp<long long>(pos, std::min(range.minimum, range.maximum),
+                                                  std::max(range.minimum, range.maximum)));
+}
+
+namespace {
+
+// The thumb of a window's own bar dragged: the window hears SB_THUMBTRACK as
+// the mouse moves and SB_THUMBPOSITION where the button is let go. Messages
+// that are not the mouse's or the keyboard's go on meanwhile (painting).
+void dragWindowThumb(HWND hwnd, bool vertical, const RECT& place) {
+    const UINT message = vertical ? WM_VSCROLL : WM_HSCROLL;
+    const ScrollRange& range = vertical ? barsOf(hwnd).vertical : barsOf(hwnd).horizontal;
+    const ScrollRange start = range;
+    int last = start.position;
+    SetCapture(hwnd);
+    while (IsWindow(hwnd) && GetCapture() == hwnd && GetKeyState(VK_LBUTTON) < 0) {
+        MSG msg;
+        if (!GetMessage(&msg, HWND(), 0, 0)) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (msg.message == WM_MOUSEMOVE || msg.message == WM_LBUTTONUP) {
+            const int pos = thumbPositionAt(place, vertical, start, vertical ? msg.pt.y : msg.pt.x);
+            if (msg.message == WM_LBUTTONUP) {
+                SendMessage(hwnd, message, SB_THUMBPOSITION, MAKELPARAM(static_cast<WORD>(pos), 0));
+                break;
+            }
+            if (pos != last) SendMessage(hwnd, message, SB_THUMBTRACK, MAKELPARAM(static_cast<WORD>(pos), 0));
+            last = pos;
+            continue;
+        }
+        if ((msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) ||
+            (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST))
+            continue;
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    if (IsWindow(hwnd) && GetCapture() == hwnd) ReleaseCapture();
+}
+
+}  // namespace
+
 void paintWindowScrollBar(HWND hwnd, HDC windowDC, const RECT& place, bool vertical) {
     WindowBars& bars = barsOf(hwnd);
     drawScrollBar(windowDC, place, vertical, vertical ? bars.vertical : bars.horizontal);
@@ -173,9 +224,10 @@ void clickWindowScrollBar(HWND hwnd, bool vertical, POINT screenPoint) {
     WindowBars& bars = barsOf(hwnd);
     const ScrollRange& range = vertical ? bars.vertical : bars.horizontal;
     int code = scrollHit(place, vertical, range, screenPoint);
-    if (code < 0 || code == static_cast<int>(SB_ENDSCROLL)) return;
+    if (code == static_cast<int>(SB_ENDSCROLL)) return;
     UINT message = vertical ? WM_VSCROLL : WM_HSCROLL;
-    SendMessage(hwnd, message, static_cast<WPARAM>(code), MAKELPARAM(static_cast<WORD>(range.position), 0));
+    if (code < 0) dragWindowThumb(hwnd, vertical, place);
+    else SendMessage(hwnd, message, static_cast<WPARAM>(code), MAKELPARAM(static_cast<WORD>(range.position), 0));
     if (IsWindow(hwnd)) SendMessage(hwnd, message, SB_ENDSCROLL, MAKELPARAM(static_cast<WORD>(range.position), 0));
 }
 
@@ -224,13 +276,7 @@ LRESULT ScrollBarControl::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             GetClientRect(hwnd_, &client);
             int along = vertical() ? static_cast<short>(HIWORD(static_cast<DWORD>(lParam)))
                                    : static_cast<short>(LOWORD(static_cast<DWORD>(lParam)));
-            int arrow = vertical() ? GetSystemMetrics(SM_CYVSCROLL) : GetSystemMetrics(SM_CXHSCROLL);
-            int length = (vertical() ? client.bottom : client.right) - 3 * arrow;
-            long long span = static_cast<long long>(range.maximum) - range.minimum;
-            long long pos = length > 0 ? range.minimum + (static_cast<long long>(along) - arrow - arrow / 2) * span / length
-                                       : range.minimum;
-            pos = std::clamp<long long>(pos, range.minimum, range.maximum);
-            send(SB_THUMBTRACK, static_cast<int>(pos));
+            send(SB_THUMBTRACK, thumbPositionAt(client, vertical(), range, along));
         }
         return 0;
     case WM_LBUTTONUP:

@@ -19,7 +19,10 @@ struct ScrollRange {
 void drawScrollBar(HDC dc, const RECT& place, bool vertical, const ScrollRange& range);
 // The scroll code for a point on a bar; -1 on the thumb.
 int scrollHit(const RECT& place, bool vertical, const ScrollRange& range, POINT at);
-// A window's own bar: drawn with its frame, clicked through its frame.
+// The position a thumb dragged to `along` (x or y, as `place`) stands for.
+int thumbPositionAt(const RECT& place, bool vertical, const ScrollRange& range, int along);
+// A window's own bar: drawn with its frame, clicked through its frame; its
+// thumb follows the mouse until the button is let go.
 void paintWindowScrollBar(HWND hwnd, HDC windowDC, const RECT& place, bool vertical);
 void clickWindowScrollBar(HWND hwnd, bool vertical, POINT screenPoint);
 

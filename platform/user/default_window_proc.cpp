@@ -141,7 +141,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         SetCursor(LoadCursor(HINSTANCE(), IDC_ARROW));
         return FALSE;
     case WM_NCLBUTTONDOWN:
-        // A click on the window's own scroll bar becomes WM_VSCROLL or WM_HSCROLL.
+    case WM_NCLBUTTONDBLCLK:
+        // A click on the window's own scroll bar becomes WM_VSCROLL or WM_HSCROLL;
+        // the second of two quick ones too, so each click of an arrow moves.
         if (wParam == static_cast<WPARAM>(HTVSCROLL) || wParam == static_cast<WPARAM>(HTHSCROLL)) {
             POINT at{static_cast<short>(LOWORD(static_cast<DWORD>(lParam))),
                      static_cast<short>(HIWORD(static_cast<DWORD>(lParam)))};
@@ -155,11 +157,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                      static_cast<short>(HIWORD(static_cast<DWORD>(lParam)))};
             LRESULT hit = static_cast<LRESULT>(wParam);
             bool sizing = hit >= HTLEFT && hit <= HTBOTTOMRIGHT && (w->style & WS_THICKFRAME);
-            if (hit == HTCAPTION || sizing) beginFrameDrag(hwnd, hit, at);
+            if (message == WM_NCLBUTTONDOWN && (hit == HTCAPTION || sizing)) beginFrameDrag(hwnd, hit, at);
         }
-        return 0;
-    case WM_NCLBUTTONDBLCLK:
-        if (wParam == static_cast<WPARAM>(HTSYSMENU) && (w->style & WS_SYSMENU))
+        if (message == WM_NCLBUTTONDBLCLK && wParam == static_cast<WPARAM>(HTSYSMENU) && (w->style & WS_SYSMENU))
             SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
         return 0;
     case WM_CANCELMODE:

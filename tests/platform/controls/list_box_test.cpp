@@ -166,6 +166,44 @@ TEST_F(ListFixture, AHundredThousandEntriesScrollWithTheThumbScaled) {
     EXPECT_EQ(SendMessage(l, LB_GETCURSEL, 0, 0), 0);
 }
 
+// The mouse alone reaches any row: the thumb, held, follows the mouse down
+// and up the track, and past its ends the list stays at its first or last
+// page; the selection does not move.
+TEST_F(ListFixture, TheThumbDraggedScrollsTheListAndHoldsAtTheEnds) {
+    HWND l = make(LBS_NOTIFY | LBS_SORT | WS_VSCROLL, 200);
+    char key[16];
+    for (int i = 0; i < 100000; ++i) {
+        std::snprintf(key, sizeof key, "k%06d", i);
+        add(l, key);
+    }
+    SendMessage(l, LB_SETCURSEL, 3, 0);
+    driver.runUntilIdle();
+    RECT r;
+    GetWindowRect(l, &r);
+    const int arrow = GetSystemMetrics(SM_CYVSCROLL);
+    const int x = r.right - 1 - GetSystemMetrics(SM_CXVSCROLL) / 2;
+    const int room = (r.bottom - r.top - 2) - 3 * arrow;  // the track less the thumb
+    const long last = 100000 - 200 / SendMessage(l, LB_GETITEMHEIGHT, 0, 0);
+    const POINT grab{x, r.top + 1 + arrow + arrow / 2};
+    driver.drag(grab, POINT{x, grab.y + room / 2});
+    driver.runUntilIdle();
+    EXPECT_NEAR(SendMessage(l, LB_GETTOPINDEX, 0, 0), last / 2, last / room + 1) << "half way down";
+    const POINT middle{x, grab.y + room / 2};
+    driver.drag(middle, POINT{x, r.bottom + 300});
+    driver.runUntilIdle();
+    EXPECT_EQ(SendMessage(l, LB_GETTOPINDEX, 0, 0), last) << "held at the last page";
+    const POINT bottom{x, grab.y + room};
+    driver.drag(bottom, POINT{x, r.top - 300});
+    driver.runUntilIdle();
+    EXPECT_EQ(SendMessage(l, LB_GETTOPINDEX, 0, 0), 0) << "held at the first page";
+    EXPECT_EQ(SendMessage(l, LB_GETCURSEL, 0, 0), 3);
+    EXPECT_EQ(GetCapture(), HWND());
+    // Let go, the mouse moving over the list scrolls nothing.
+    driver.moveMouse(POINT{x, r.top + 150});
+    driver.runUntilIdle();
+    EXPECT_EQ(SendMessage(l, LB_GETTOPINDEX, 0, 0), 0);
+}
+
 }  // namespace
 
 namespace {

@@ -14,12 +14,14 @@ struct Scroll {
     UINT message;
     WPARAM code;
     HWND from;
+    int position;
 };
 std::vector<Scroll>* scrolls = nullptr;
 
 LRESULT CALLBACK scrolledProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if ((message == WM_VSCROLL || message == WM_HSCROLL) && scrolls) {
-        scrolls->push_back(Scroll{message, wParam, HWND(HIWORD(static_cast<DWORD>(lParam)))});
+        scrolls->push_back(Scroll{message, wParam, HWND(HIWORD(static_cast<DWORD>(lParam))),
+                                  static_cast<short>(LOWORD(static_cast<DWORD>(lParam)))});
         return 0;
     }
     return DefWindowProc(hwnd, message, wParam, lParam);
@@ -78,6 +80,37 @@ TEST_F(ScrollFixture, AWindowsOwnBarSendsItsScrollMessages) {
     EXPECT_EQ(seen[1].code, SB_ENDSCROLL);
     EXPECT_EQ(seen[2].code, SB_LINEUP);
     EXPECT_EQ(seen[0].message, WM_VSCROLL);
+}
+
+// The mouse alone scrolls as far as it likes: the thumb of a window's own bar
+// follows a drag, the window hearing each place on the way and the last one
+// where the button is let go.
+TEST_F(ScrollFixture, AWindowsOwnThumbFollowsADrag) {
+    HWND w = CreateWindow("scrolled", "", WS_OVERLAPPED | WS_VSCROLL | WS_VISIBLE, 0, 0, 200, 217, HWND(), HMENU(),
+                          HINSTANCE(), nullptr);
+    SetScrollRange(w, SB_VERT, 0, 1000, FALSE);
+    SetScrollPos(w, SB_VERT, 0, TRUE);
+    driver.runUntilIdle();
+    RECT client;
+    GetClientRect(w, &client);
+    const int arrow = GetSystemMetrics(SM_CYVSCROLL);
+    POINT thumb{client.right + GetSystemMetrics(SM_CXVSCROLL) / 2, arrow + arrow / 2};
+    ClientToScreen(w, &thumb);
+    POINT end{thumb.x, thumb.y + client.bottom};  // past the track's end
+    driver.drag(thumb, POINT{thumb.x, thumb.y + (client.bottom - 3 * arrow) / 2}, 2);
+    driver.runUntilIdle();
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_EQ(seen[0].code, SB_THUMBTRACK);
+    EXPECT_EQ(seen[seen.size() - 2].code, SB_THUMBPOSITION);
+    EXPECT_NEAR(seen[seen.size() - 2].position, 500, 10) << "half way down the track";
+    EXPECT_EQ(seen.back().code, SB_ENDSCROLL);
+    EXPECT_EQ(GetCapture(), HWND()) << "the drag lets the mouse go";
+    seen.clear();
+    driver.drag(thumb, end, 3);
+    driver.runUntilIdle();
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen[seen.size() - 2].code, SB_THUMBPOSITION);
+    EXPECT_EQ(seen[seen.size() - 2].position, 1000) << "held to the range";
 }
 
 TEST_F(ScrollFixture, AScrollBarControlTellsItsParentAndPlacesItsThumbByPosition) {
