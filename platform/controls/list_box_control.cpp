@@ -319,6 +319,49 @@ void ListBoxControl::paintScrollBar() {
     ReleaseDC(hwnd_, dc);
 }
 
+int ListBoxControl::thumbTopInWindow() const {
+    const RECT bar = scrollBarRect();
+    const int arrow = std::min(GetSystemMetrics(SM_CYVSCROLL), (bar.bottom - bar.top) / 2);
+    const int trackLen = bar.bottom - bar.top - 2 * arrow;
+    const long range = maxTop();
+    return bar.top + arrow + (range > 0 ? static_cast<int>(static_cast<long long>(top_) * (trackLen - arrow) / range) : 0);
+}
+
+int ListBoxControl::barPartAt(int windowY) const {
+    const RECT bar = scrollBarRect();
+    const int arrow = std::min(GetSystemMetrics(SM_CYVSCROLL), (bar.bottom - bar.top) / 2);
+    const int thumbTop = thumbTopInWindow();
+    if (windowY < bar.top + arrow) return SB_LINEUP;
+    if (windowY >= bar.bottom - arrow) return SB_LINEDOWN;
+    if (windowY < thumbTop) return SB_PAGEUP;
+    if (windowY >= thumbTop + arrow) return SB_PAGEDOWN;
+    return -1;
+}
+
+void ListBoxControl::repeatHeldPart() {
+    if (repeatCode_ < 0 || GetCapture() != hwnd_ || GetKeyState(VK_LBUTTON) >= 0) {
+        stopRepeating();
+        return;
+    }
+    SetTimer(hwnd_, kRepeatTimer, kRepeatEveryMs, nullptr);
+    // Only while the mouse is still on the part it held: a page scroll stops
+    // once the thumb reaches the mouse, and goes on if it comes back.
+    POINT p;
+    GetCursorPos(&p);
+    RECT window;
+    GetWindowRect(hwnd_, &window);
+    const RECT bar = scrollBarRect();
+    if (p.x - window.left < bar.left || p.x - window.left >= bar.right || barPartAt(p.y - window.top) != repeatCode_)
+        return;
+    SendMessage(hwnd_, WM_VSCROLL, static_cast<WPARAM>(repeatCode_), MAKELPARAM(0, 0));
+}
+
+void ListBoxControl::stopRepeating() {
+    if (repeatCode_ < 0) return;
+    repeatCode_ = -1;
+    KillTimer(hwnd_, kRepeatTimer);
+}
+
 long ListBoxControl::topForThumbAt(int windowY) const {
     const RECT bar = scrollBarRect();
     const int arrow = std::min(GetSystemMetrics(SM_CYVSCROLL), (bar.bottom - bar.top) / 2);
@@ -429,8 +472,9 @@ LRESULT ListBoxControl::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_LBUTTONUP:
-        if (thumbGrab_ >= 0) {
+        if (thumbGrab_ >= 0 || repeatCode_ >= 0) {
             thumbGrab_ = -1;
+            stopRepeating();
             if (GetCapture() == hwnd_) ReleaseCapture();
         }
         if (tracking_) {
@@ -450,25 +494,24 @@ LRESULT ListBoxControl::handle(UINT message, WPARAM wParam, LPARAM lParam) {
                     static_cast<short>(HIWORD(static_cast<DWORD>(lParam)))};
             RECT window;
             GetWindowRect(hwnd_, &window);
-            RECT bar = scrollBarRect();
-            int y = p.y - window.top;
-            int arrow = std::min(GetSystemMetrics(SM_CYVSCROLL), (bar.bottom - bar.top) / 2);
-            int trackLen = bar.bottom - bar.top - 2 * arrow;
-            long range = maxTop();
-            int thumbTop = bar.top + arrow +
-                           (range > 0 ? static_cast<int>(static_cast<long long>(top_) * (trackLen - arrow) / range) : 0);
-            WPARAM code;
-            if (y < bar.top + arrow) code = SB_LINEUP;
-            else if (y >= bar.bottom - arrow) code = SB_LINEDOWN;
-            else if (y < thumbTop) code = SB_PAGEUP;
-            else if (y >= thumbTop + arrow) code = SB_PAGEDOWN;
-            else {
+            const int y = p.y - window.top;
+            const int code = barPartAt(y);
+            SetCapture(hwnd_);
+            if (code < 0) {
                 // On the thumb: it follows the mouse until the button is let go.
-                thumbGrab_ = y - thumbTop;
-                SetCapture(hwnd_);
+                thumbGrab_ = y - thumbTopInWindow();
                 return 0;
             }
-            SendMessage(hwnd_, WM_VSCROLL, code, MAKELPARAM(0, 0));
+            // An arrow or the track held down goes on scrolling, as the button is held.
+            repeatCode_ = code;
+            SendMessage(hwnd_, WM_VSCROLL, static_cast<WPARAM>(code), MAKELPARAM(0, 0));
+            SetTimer(hwnd_, kRepeatTimer, kRepeatDelayMs, nullptr);
+            return 0;
+        }
+        return DefWindowProc(hwnd_, message, wParam, lParam);
+    case WM_TIMER:
+        if (wParam == kRepeatTimer) {
+            repeatHeldPart();
             return 0;
         }
         return DefWindowProc(hwnd_, message, wParam, lParam);
@@ -476,6 +519,7 @@ LRESULT ListBoxControl::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CANCELMODE:
         thumbGrab_ = -1;
         tracking_ = false;
+        stopRepeating();
         return DefWindowProc(hwnd_, message, wParam, lParam);
     case WM_MOUSEWHEEL: wheel(GET_WHEEL_DELTA_WPARAM(wParam)); return 0;
     case WM_ERASEBKGND: return 1;

@@ -79,6 +79,15 @@ private:
     // down, in pixels from its top; negative when it is not held.
     int thumbGrab_ = -1;
     long topForThumbAt(int windowY) const;
+    // The bar's part held down (a scroll code) while it repeats; -1 for none.
+    int repeatCode_ = -1;
+    static constexpr UINT kRepeatTimer = 0x5B01;
+    static constexpr UINT kRepeatDelayMs = 400;
+    static constexpr UINT kRepeatEveryMs = 50;
+    int thumbTopInWindow() const;
+    int barPartAt(int windowY) const;  // a scroll code, -1 on the thumb
+    void repeatHeldPart();
+    void stopRepeating();
     bool redraw_ = true;
     bool scrollBarPending_ = false;
     int wheelRest_ = 0;  // the part of a notch the wheel has turned so far

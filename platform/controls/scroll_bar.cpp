@@ -170,29 +170,46 @@ int thumbPositionAt(const RECT& place, bool vertical, const ScrollRange& range, 
 
 namespace {
 
-// The thumb of a window's own bar dragged: the window hears SB_THUMBTRACK as
-// the mouse moves and SB_THUMBPOSITION where the button is let go. Messages
-// that are not the mouse's or the keyboard's go on meanwhile (painting).
-void dragWindowThumb(HWND hwnd, bool vertical, const RECT& place) {
+constexpr UINT kRepeatTimer = 0x5B02;
+constexpr UINT kRepeatDelayMs = 400;
+constexpr UINT kRepeatEveryMs = 50;
+
+// A window's own bar held by the mouse until the button is let go: a thumb
+// (code -1) dragged, the window hearing SB_THUMBTRACK as the mouse moves and
+// SB_THUMBPOSITION where it is let go; an arrow or the track repeating its
+// scroll after a pause while the mouse stays on it. Messages that are not the
+// mouse's or the keyboard's go on meanwhile (painting, other timers).
+void holdWindowBar(HWND hwnd, bool vertical, const RECT& place, int code) {
     const UINT message = vertical ? WM_VSCROLL : WM_HSCROLL;
-    const ScrollRange& range = vertical ? barsOf(hwnd).vertical : barsOf(hwnd).horizontal;
-    const ScrollRange start = range;
+    const ScrollRange start = vertical ? barsOf(hwnd).vertical : barsOf(hwnd).horizontal;
     int last = start.position;
     SetCapture(hwnd);
+    if (code >= 0) SetTimer(hwnd, kRepeatTimer, kRepeatDelayMs, nullptr);
     while (IsWindow(hwnd) && GetCapture() == hwnd && GetKeyState(VK_LBUTTON) < 0) {
         MSG msg;
         if (!GetMessage(&msg, HWND(), 0, 0)) {
             PostQuitMessage(static_cast<int>(msg.wParam));
             break;
         }
+        if (msg.message == WM_TIMER && msg.hwnd == hwnd && msg.wParam == kRepeatTimer) {
+            SetTimer(hwnd, kRepeatTimer, kRepeatEveryMs, nullptr);
+            POINT at;
+            GetCursorPos(&at);
+            const ScrollRange now = vertical ? barsOf(hwnd).vertical : barsOf(hwnd).horizontal;
+            if (scrollHit(place, vertical, now, at) == code)
+                SendMessage(hwnd, message, static_cast<WPARAM>(code), MAKELPARAM(static_cast<WORD>(now.position), 0));
+            continue;
+        }
         if (msg.message == WM_MOUSEMOVE || msg.message == WM_LBUTTONUP) {
-            const int pos = thumbPositionAt(place, vertical, start, vertical ? msg.pt.y : msg.pt.x);
-            if (msg.message == WM_LBUTTONUP) {
-                SendMessage(hwnd, message, SB_THUMBPOSITION, MAKELPARAM(static_cast<WORD>(pos), 0));
-                break;
+            if (code < 0) {
+                const int pos = thumbPositionAt(place, vertical, start, vertical ? msg.pt.y : msg.pt.x);
+                if (msg.message == WM_LBUTTONUP)
+                    SendMessage(hwnd, message, SB_THUMBPOSITION, MAKELPARAM(static_cast<WORD>(pos), 0));
+                else if (pos != last)
+                    SendMessage(hwnd, message, SB_THUMBTRACK, MAKELPARAM(static_cast<WORD>(pos), 0));
+                last = pos;
             }
-            if (pos != last) SendMessage(hwnd, message, SB_THUMBTRACK, MAKELPARAM(static_cast<WORD>(pos), 0));
-            last = pos;
+            if (msg.message == WM_LBUTTONUP) break;
             continue;
         }
         if ((msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) ||
@@ -201,7 +218,9 @@ void dragWindowThumb(HWND hwnd, bool vertical, const RECT& place) {
         TranslateMessage(&msg);
         DispatchMessage(&msg);
     }
-    if (IsWindow(hwnd) && GetCapture() == hwnd) ReleaseCapture();
+    if (!IsWindow(hwnd)) return;
+    if (code >= 0) KillTimer(hwnd, kRepeatTimer);
+    if (GetCapture() == hwnd) ReleaseCapture();
 }
 
 }  // namespace
@@ -226,8 +245,8 @@ void clickWindowScrollBar(HWND hwnd, bool vertical, POINT screenPoint) {
     int code = scrollHit(place, vertical, range, screenPoint);
     if (code == static_cast<int>(SB_ENDSCROLL)) return;
     UINT message = vertical ? WM_VSCROLL : WM_HSCROLL;
-    if (code < 0) dragWindowThumb(hwnd, vertical, place);
-    else SendMessage(hwnd, message, static_cast<WPARAM>(code), MAKELPARAM(static_cast<WORD>(range.position), 0));
+    if (code >= 0) SendMessage(hwnd, message, static_cast<WPARAM>(code), MAKELPARAM(static_cast<WORD>(range.position), 0));
+    if (IsWindow(hwnd)) holdWindowBar(hwnd, vertical, place, code);
     if (IsWindow(hwnd)) SendMessage(hwnd, message, SB_ENDSCROLL, MAKELPARAM(static_cast<WORD>(range.position), 0));
 }
 

@@ -97,8 +97,17 @@ static BackendEvent mouseEvent(BackendEvent::Kind kind, POINT at, int button) {
 void TestDriver::moveMouse(POINT to) { display_->pushEvent(mouseEvent(BackendEvent::Kind::MouseMove, to, 0)); }
 
 void TestDriver::click(POINT at, int button) {
+    pressButton(at, button);
+    display_->pushEvent(mouseEvent(BackendEvent::Kind::ButtonUp, at, button));
+}
+
+void TestDriver::pressButton(POINT at, int button) {
     moveMouse(at);
     display_->pushEvent(mouseEvent(BackendEvent::Kind::ButtonDown, at, button));
+}
+
+void TestDriver::releaseButton(POINT at, int button) {
+    moveMouse(at);
     display_->pushEvent(mouseEvent(BackendEvent::Kind::ButtonUp, at, button));
 }
 

@@ -36,6 +36,9 @@ public:
 
     void moveMouse(POINT to);
     void click(POINT at, int button = 0);
+    // A button pressed, or let go, where the mouse is (held between the two).
+    void pressButton(POINT at, int button = 0);
+    void releaseButton(POINT at, int button = 0);
     void doubleClick(POINT at);
     void drag(POINT from, POINT to, int steps = 4);
     // The mouse wheel turned with the pointer there: WHEEL_DELTA a notch,

@@ -166,6 +166,47 @@ TEST_F(ListFixture, AHundredThousandEntriesScrollWithTheThumbScaled) {
     EXPECT_EQ(SendMessage(l, LB_GETCURSEL, 0, 0), 0);
 }
 
+// An arrow held down goes on scrolling a row at a time after a pause, until
+// the button is let go; the track held pages until the thumb reaches the mouse.
+TEST_F(ListFixture, AnArrowOrTheTrackHeldDownGoesOnScrolling) {
+    HWND l = make(LBS_NOTIFY | LBS_SORT | WS_VSCROLL, 200);
+    char key[16];
+    for (int i = 0; i < 1000; ++i) {
+        std::snprintf(key, sizeof key, "k%04d", i);
+        add(l, key);
+    }
+    driver.runUntilIdle();
+    RECT r;
+    GetWindowRect(l, &r);
+    const int arrow = GetSystemMetrics(SM_CYVSCROLL);
+    const POINT down{r.right - 1 - GetSystemMetrics(SM_CXVSCROLL) / 2, r.bottom - 1 - arrow / 2};
+    driver.pressButton(down);
+    driver.runUntilIdle();
+    EXPECT_EQ(SendMessage(l, LB_GETTOPINDEX, 0, 0), 1) << "the press itself scrolls a row";
+    driver.advanceTime(300);
+    EXPECT_EQ(SendMessage(l, LB_GETTOPINDEX, 0, 0), 1) << "a pause before it repeats";
+    driver.advanceTime(100 + 10 * 50);
+    const LRESULT held = SendMessage(l, LB_GETTOPINDEX, 0, 0);
+    EXPECT_GE(held, 9);
+    EXPECT_LE(held, 13);
+    driver.releaseButton(down);
+    driver.runUntilIdle();
+    driver.advanceTime(1000);
+    EXPECT_EQ(SendMessage(l, LB_GETTOPINDEX, 0, 0), held) << "let go, it stops";
+    EXPECT_EQ(GetCapture(), HWND());
+
+    // The track below the thumb held: pages until the thumb is under the mouse.
+    const int rows = 200 / static_cast<int>(SendMessage(l, LB_GETITEMHEIGHT, 0, 0));
+    const POINT track{down.x, r.top + (r.bottom - r.top) / 2};
+    driver.pressButton(track);
+    driver.advanceTime(5000);
+    const LRESULT paged = SendMessage(l, LB_GETTOPINDEX, 0, 0);
+    driver.releaseButton(track);
+    driver.runUntilIdle();
+    EXPECT_GT(paged, held + rows);
+    EXPECT_LT(paged, 1000 - rows) << "it stopped where the thumb met the mouse";
+}
+
 // The mouse alone reaches any row: the thumb, held, follows the mouse down
 // and up the track, and past its ends the list stays at its first or last
 // page; the selection does not move.
