@@ -202,8 +202,11 @@ void LookupWindow::raise() {
 
 void LookupWindow::reload() {
     const long keep = selectedRow_;
+    // The list is shown again as the user left it, not scrolled anew.
+    const LRESULT top = list_ ? SendMessage(list_, LB_GETTOPINDEX, 0, 0) : 0;
     fill();
     SetFocus(combo_);
+    if (list_ && top > 0) SendMessage(list_, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
     selectRow(keep);
     ShowWindow(window_, SW_SHOWNORMAL);
     SetFocus(combo_);

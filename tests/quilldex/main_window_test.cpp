@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <csignal>
 #include <cstdlib>
 #include <unistd.h>
@@ -142,6 +144,31 @@ TEST(QuilldexLookup, TypingMovesTheListAndADoubleClickOpensTheRowsOwnKey) {
     PostMessage(f.app->mainWindow(), kUmEditEntry, 0, 0);
     f.driver.runUntilIdle();
     EXPECT_EQ(f.entryText(), "[@Key]CWnd::~CWnd\n");
+}
+
+// Back from the function window the list stands as the user left it: the
+// same rows in view, the same one selected, not scrolled anew.
+TEST(QuilldexLookup, TheListIsShownAsItWasLeftWhenTheFunctionWindowCloses) {
+    std::vector<Record> many;
+    char key[16];
+    for (int i = 0; i < 300; ++i) {
+        std::snprintf(key, sizeof key, "Func%03d", i);
+        many.push_back({key, ""});
+    }
+    QuilldexFixture f(many);
+    f.startApp();
+    for (const char* typed : {"Func150", "Func299"}) {
+        SCOPED_TRACE(typed);
+        f.enter(typed);
+        ASSERT_TRUE(f.entryWindow());
+        HWND list = f.app->lookupList();
+        const LRESULT top = SendMessage(list, LB_GETTOPINDEX, 0, 0);
+        const LRESULT selected = SendMessage(list, LB_GETCURSEL, 0, 0);
+        ASSERT_GT(top, 0);
+        f.closeEntryWindow();
+        EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), top);
+        EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), selected);
+    }
 }
 
 TEST(QuilldexLookup, AFuzzyMatchOverManyKeysGoesOnBetweenMessagesAndLandsWhereTheWholeMatchDoes) {
