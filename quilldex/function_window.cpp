@@ -200,22 +200,23 @@ void FunctionWindow::layOutButtons() {
     GetClientRect(window_, &r);
     auto width = [](PushButtonBar* b) { return b->rect().right - b->rect().left; };
     auto height = [](PushButtonBar* b) { return b->rect().bottom - b->rect().top; };
-    const int bottomTop = r.bottom - height(button(Ok)) - 2;
-    int x = r.right - 2;
+    const int gap = ScalePixels(2);
+    const int bottomTop = r.bottom - height(button(Ok)) - gap;
+    int x = r.right - gap;
     for (Button b : {Cancel, Ok, Help}) {
         x -= width(button(b));
         button(b)->moveTo(x, bottomTop);
-        x -= 2;
+        x -= gap;
     }
-    const int top = titleHeight_ + 2;
-    x = r.right - 2;
+    const int top = titleHeight_ + gap;
+    x = r.right - gap;
     for (Button b : {Test, Include, Prefix, Cast, Detail, MoveMe}) {
         x -= width(button(b));
         button(b)->moveTo(x, top);
-        x -= 2;
+        x -= gap;
     }
-    button(Edit)->moveTo(2, top);
-    button(Delete)->moveTo(width(button(Edit)) + 4, top);
+    button(Edit)->moveTo(gap, top);
+    button(Delete)->moveTo(width(button(Edit)) + 2 * gap, top);
 }
 
 // ---------------------------------------------------------------- services
@@ -541,7 +542,7 @@ void FunctionWindow::click(int x, int y) {
 void FunctionWindow::repaintBand(const RECT& box) {
     RECT client;
     GetClientRect(window_, &client);
-    RECT band{0, box.top - 4, client.right, box.bottom + 4};
+    RECT band{0, box.top - ScalePixels(4), client.right, box.bottom + ScalePixels(4)};
     InvalidateRect(window_, &band, FALSE);
 }
 
@@ -649,7 +650,8 @@ void FunctionWindow::showExplanation(const char* text) {
     else explanation_.reset();
     if (!explanationRight_) return;
     HDC dc = GetDC(window_);
-    RECT area{explanationLeft_ - 2, 2, explanationRight_ - 2, titleHeight_ - 2};
+    const int edge = ScalePixels(2);
+    RECT area{explanationLeft_ - edge, edge, explanationRight_ - edge, titleHeight_ - edge};
     HBRUSH fill = CreateSolidBrush(config().colour(22));
     FillRect(dc, &area, fill);
     DeleteObject(fill);
@@ -721,12 +723,13 @@ void FunctionWindow::paint(HDC dc) {
     if (explain_ && IsWindowVisible(explain_->window())) {
         HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
         HGDIOBJ old = SelectObject(dc, pen);
-        const int y = lineRect.bottom + 2;
+        const int y = lineRect.bottom + ScalePixels(2);
+        const int head = ScalePixels(4);
         MoveTo(dc, arrowX_, y);
         LineTo(dc, arrowX_, explain_->rect().top);
-        MoveTo(dc, arrowX_ - 4, y + 4);
+        MoveTo(dc, arrowX_ - head, y + head);
         LineTo(dc, arrowX_, y);
-        MoveTo(dc, arrowX_ + 4, y + 4);
+        MoveTo(dc, arrowX_ + head, y + head);
         LineTo(dc, arrowX_, y);
         SelectObject(dc, old);
         DeleteObject(pen);
@@ -773,7 +776,7 @@ void FunctionWindow::placeExplainWindow() {
         offset = size.cx;
     }
     DeleteDC(ic);
-    arrowX_ = lineRect.left + CharWidth() + 4 + offset;
+    arrowX_ = lineRect.left + CharWidth() + ScalePixels(4) + offset;
     const RECT e = explain_->rect();
     const int width = e.right - e.left;
     RECT client;

@@ -92,6 +92,28 @@ void RealizedFont::measure(bool fixedPitch) {
     tm.tmPitchAndFamily = static_cast<BYTE>(family | (fixedPitch ? 0 : TMPF_FIXED_PITCH));
 }
 
+void RealizedFont::followGrid(RealizedFont& grid, int factor) {
+    grid_ = &grid;
+    factor_ = factor;
+    height_ = grid.height_ * factor;
+    ascent_ = grid.ascent_ * factor;
+    underlineRow_ = grid.underlineRow_ * factor;
+    strikeRow_ = grid.strikeRow_ * factor;
+    lineThickness_ = grid.lineThickness_ * factor;
+    const TEXTMETRIC& small = grid.metrics_;
+    TEXTMETRIC& tm = metrics_;
+    tm.tmHeight = small.tmHeight * factor;
+    tm.tmAscent = small.tmAscent * factor;
+    tm.tmDescent = small.tmDescent * factor;
+    tm.tmInternalLeading = small.tmInternalLeading * factor;
+    tm.tmExternalLeading = small.tmExternalLeading * factor;
+    tm.tmAveCharWidth = small.tmAveCharWidth * factor;
+    tm.tmMaxCharWidth = small.tmMaxCharWidth * factor;
+    // The glyphs measured so far carry this size's own advances.
+    for (auto& slot : glyphs_)
+        if (slot) slot->advance = grid.glyph(static_cast<unsigned char>(&slot - glyphs_.data())).advance * factor;
+}
+
 const Glyph& RealizedFont::glyph(unsigned char c) {
     auto& slot = glyphs_[c];
     if (slot) return *slot;
@@ -119,6 +141,7 @@ const Glyph& RealizedFont::glyph(unsigned char c) {
             }
         }
     }
+    if (grid_) g.advance = grid_->glyph(c).advance * factor_;
     slot = std::move(g);
     return *slot;
 }

@@ -2,7 +2,9 @@
 // twice the dpi shows every element twice as large, and clicks land where the
 // elements are drawn.
 #include "quilldex_fixture.h"
+#include "explain_window.h"
 #include "function_window.h"
+#include "call_line/alternatives_list.h"
 #include "call_line/text_line_window.h"
 
 #include "platform/gdi/display_dc.h"
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -23,10 +26,17 @@ const std::vector<Record> kRecords = {
      "[@Key]SetPixel\n[@Failtest]!\n[@Includes]<windows.h>\n[@Arg]BOOL@@nonzero when the pixel was set\n"
      "[@Arg]int@x@the column\n[@Arg]int@y@the row\n"},
     {"GetDC", "[@Key]GetDC\n[@Arg]HDC@@the context\n[@Arg]HWND@hwnd@the window\n"},
+    {"ShowWindow",
+     "[@Key]ShowWindow\n[@Includes]<windows.h>\n[@Version]3.1\n[@Arg]BOOL@@nonzero when it was visible\n"
+     "[@Arg]HWND@hwnd@the window to show\n[@Or]HWND_DESKTOP the desktop\n"
+     "[@Arg]int@nCmdShow@how it is shown\n[@Or]SW_HIDE hidden\n[@Or]SW_SHOW shown\n[@Or]SW_NORMAL as it was\n"},
 };
 
 constexpr SIZE kScreen{1280, 800};
 SIZE screenAt(int factor) { return SIZE{kScreen.cx * factor, kScreen.cy * factor}; }
+constexpr platform::gdi::Pixel kTeal = 0x008080;       // the current slot's highlight
+constexpr platform::gdi::Pixel kLightGray = 0xC0C0C0;  // the face of a slot's button
+constexpr platform::gdi::Pixel kBlack = 0x000000;      // the explain arrow
 
 // Where a test run asks for pictures (QUILL_SHOT_DIR), the screen as drawn.
 void keepShot(platform::TestDriver& driver, const std::string& name) {
@@ -51,12 +61,27 @@ RECT rectOf(HWND hwnd) {
     return r;
 }
 
-// Every edge of `large` near twice `small`'s. Lengths rounded at each scale
-// differ by a pixel or two; lengths measured from text a little more, since
-// the glyphs are drawn anew at the larger size rather than enlarged (their
-// advances are whole pixels at each size).
-void expectTwice(const RECT& small, const RECT& large, const char* what) {
-    const auto near = [](int got, int want) { return std::abs(got - want) <= 3 + std::abs(want) * 6 / 100; };
+// The smallest rectangle holding every pixel of the colour inside `within`
+// (screen coordinates); empty when there is none.
+RECT boxOf(const platform::gdi::Surface& screen, const RECT& within, platform::gdi::Pixel colour) {
+    RECT box{within.right, within.bottom, within.left, within.top};
+    for (int y = std::max(0, int(within.top)); y < std::min(screen.height(), int(within.bottom)); ++y)
+        for (int x = std::max(0, int(within.left)); x < std::min(screen.width(), int(within.right)); ++x)
+            if (screen.at(x, y) == colour) {
+                box.left = std::min(box.left, x);
+                box.top = std::min(box.top, y);
+                box.right = std::max(box.right, x + 1);
+                box.bottom = std::max(box.bottom, y + 1);
+            }
+    return box.right > box.left ? box : RECT{};
+}
+
+// Every edge of `large` within a pixel of twice `small`'s, and the width and
+// height too: at a whole scale the layout is the 96-dpi desktop's enlarged,
+// text included, and only lengths the screen's size rounds differ.
+void expectTwice(const RECT& small, const RECT& large, const std::string& what) {
+    EXPECT_GT(small.right - small.left, 0) << what << " is not there at scale 1";
+    const auto near = [](int got, int want) { return std::abs(got - want) <= 1; };
     EXPECT_TRUE(near(large.left, 2 * small.left)) << what << " left " << large.left << " vs " << small.left;
     EXPECT_TRUE(near(large.top, 2 * small.top)) << what << " top " << large.top << " vs " << small.top;
     EXPECT_TRUE(near(large.right - large.left, 2 * (small.right - small.left)))
@@ -65,13 +90,39 @@ void expectTwice(const RECT& small, const RECT& large, const char* what) {
         << what << " height " << large.bottom - large.top << " vs " << small.bottom - small.top;
 }
 
+// What the function window shows with one slot current.
+struct SlotLook {
+    RECT highlight{};  // the slot's teal
+    RECT arrow{};      // the explain arrow's black
+    RECT explain{};    // the explain window
+    RECT buttons{};    // the faces of the slots' drop-down buttons
+};
+
 struct Look {
     int rowPitch = 0;
     RECT main{};
     RECT function{};
     RECT line{};
     std::vector<RECT> buttons;
+    std::vector<SlotLook> slots;
+    RECT offered{};  // the drop-down list of offered values
+    int offeredPitch = 0;
 };
+
+SlotLook slotLook(QuilldexFixture& g, FunctionWindow& w) {
+    SlotLook look;
+    const platform::gdi::Surface screen = g.driver.screen();
+    const RECT line = rectOf(w.line()->window());
+    look.highlight = boxOf(screen, line, kTeal);
+    look.buttons = boxOf(screen, line, kLightGray);
+    look.explain = rectOf(w.explainWindow()->window());
+    const RECT function = rectOf(w.window());
+    // Between the call line's frame and the explain window only the arrow is black.
+    look.arrow = boxOf(screen, RECT{function.left, line.bottom + 2 * platform::gdi::lineWidth(), function.right,
+                                    look.explain.top},
+                       kBlack);
+    return look;
+}
 
 Look lookAt(int factor) {
     Look look;
@@ -90,7 +141,7 @@ Look lookAt(int factor) {
     f.app.reset();
 
     QuilldexFixture g(kRecords, true, screenAt(factor), factor);
-    openFromEditor(g, "SetPixel");
+    openFromEditor(g, "ShowWindow");
     FunctionWindow* w = FunctionWindow::fromHandle(g.entryWindow());
     EXPECT_TRUE(w);
     if (!w) return look;
@@ -99,6 +150,28 @@ Look lookAt(int factor) {
     for (int b = 0; b < FunctionWindow::kButtonCount; ++b)
         look.buttons.push_back(rectOf(w->button(static_cast<FunctionWindow::Button>(b))->window()));
     keepShot(g.driver, "function-" + std::to_string(factor) + "x");
+    // Each slot in turn, then the name's slot again (Tab, then Shift+Tab back).
+    for (int slot = 1; slot <= 2; ++slot) {
+        look.slots.push_back(slotLook(g, *w));
+        g.driver.pressKey(VK_TAB);
+        g.driver.runUntilIdle();
+    }
+    for (int back = 0; back < 3; ++back) {
+        g.driver.pressKey(VK_TAB, platform::TestDriver::Shift);
+        g.driver.runUntilIdle();
+    }
+    EXPECT_EQ(w->currentSlot(), 0);
+    look.slots.push_back(slotLook(g, *w));
+    // The last slot's offered values.
+    g.driver.pressKey(VK_TAB);
+    g.driver.pressKey(VK_TAB);
+    g.driver.pressKey(VK_DOWN, platform::TestDriver::Alt);
+    g.driver.runUntilIdle();
+    if (HWND list = FindWindow(AlternativesList::kClassName, nullptr)) {
+        look.offered = rectOf(list);
+        look.offeredPitch = static_cast<int>(SendMessage(GetWindow(list, GW_CHILD), LB_GETITEMHEIGHT, 0, 0));
+    }
+    keepShot(g.driver, "offered-" + std::to_string(factor) + "x");
     return look;
 }
 
@@ -123,12 +196,26 @@ TEST(DesktopScale, AtTwiceTheScaleEveryElementIsTwiceAsLarge) {
     const Look one = lookAt(1);
     const Look two = lookAt(2);
     EXPECT_GT(one.rowPitch, 0);
-    EXPECT_NEAR(two.rowPitch, 2 * one.rowPitch, 1) << "the list's rows";
+    EXPECT_EQ(two.rowPitch, 2 * one.rowPitch) << "the list's rows";
     expectTwice(one.main, two.main, "the list window (the right third at full height)");
     expectTwice(one.function, two.function, "the function window");
     expectTwice(one.line, two.line, "the call line");
     ASSERT_EQ(one.buttons.size(), two.buttons.size());
-    for (std::size_t i = 0; i < one.buttons.size(); ++i) expectTwice(one.buttons[i], two.buttons[i], "a button");
+    for (std::size_t i = 0; i < one.buttons.size(); ++i)
+        if (one.buttons[i].right > one.buttons[i].left)  // Delete is not shown in build mode
+            expectTwice(one.buttons[i], two.buttons[i], "button " + std::to_string(i));
+    ASSERT_EQ(one.slots.size(), two.slots.size());
+    const char* slotNames[] = {"hwnd", "nCmdShow", "the name"};
+    for (std::size_t i = 0; i < one.slots.size(); ++i) {
+        const std::string slot = std::string(" with ") + slotNames[i] + " current";
+        expectTwice(one.slots[i].highlight, two.slots[i].highlight, "the highlight" + slot);
+        expectTwice(one.slots[i].arrow, two.slots[i].arrow, "the explain arrow" + slot);
+        expectTwice(one.slots[i].explain, two.slots[i].explain, "the explain window" + slot);
+        expectTwice(one.slots[i].buttons, two.slots[i].buttons, "the slots' buttons" + slot);
+    }
+    expectTwice(one.offered, two.offered, "the offered values");
+    EXPECT_GT(one.offeredPitch, 0);
+    EXPECT_EQ(two.offeredPitch, 2 * one.offeredPitch) << "the offered values' rows";
 }
 
 TEST(DesktopScale, AClickOnAButtonWhereItIsDrawnPressesIt) {
