@@ -28,6 +28,7 @@
 #include "ui/window_helpers.h"
 #include "ui/window_list.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -88,7 +89,23 @@ bool startsLikeIdentifier(const std::string& s) {
     return !s.empty() && (std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_');
 }
 
+// The letter height the layout's 640 x 480 measures were drawn for.
+constexpr int kDesignCharHeight = 16;
+
 }  // namespace
+
+// ScaleY(200); but where the desktop's text is larger against the screen
+// than the design's (a small screen at a large scale: 1280 x 960 at 200 %),
+// as tall as the design is in lines of text, since the rows are laid out in
+// lines and would otherwise run into each other: the explain window over the
+// bottom row, the call line over the return type.
+int FunctionWindow::windowHeight() { return std::max<int>(ScaleY(200), 200 * CharHeight() / kDesignCharHeight); }
+
+// ScaleY(280), or where a taller window still ends at the screen's bottom.
+int FunctionWindow::lowerTop() {
+    if (windowHeight() == ScaleY(200)) return ScaleY(280);
+    return std::max(0, std::min<int>(ScaleY(280), ScreenHeight() - windowHeight()));
+}
 
 // ---------------------------------------------------------------- opening
 
@@ -136,10 +153,10 @@ FunctionWindow::FunctionWindow(QuilldexApp& app, std::string recordText, CallLin
 
     titleHeight_ = ScaleY(4) + GetSystemMetrics(SM_CYCAPTION);
     int top = 0;
-    if (mode_ == CallLine::Mode::Recolour) top = ScaleY(280);
+    if (mode_ == CallLine::Mode::Recolour) top = lowerTop();
     else if (atLastTop) top = app_.lastFunctionTop;
     app_.lastFunctionTop = top;
-    createWindow(kClassName, "", WS_POPUP | WS_BORDER, 0, top, ScreenWidth(), ScaleY(200), app_.mainWindow());
+    createWindow(kClassName, "", WS_POPUP | WS_BORDER, 0, top, ScreenWidth(), windowHeight(), app_.mainWindow());
     windowList().push(window_);
     ShowWindow(window_, SW_SHOWNORMAL);
 
@@ -508,9 +525,9 @@ void FunctionWindow::moveMe() {
     }
     RECT r;
     GetWindowRect(window_, &r);
-    const int top = r.top != 0 ? 0 : ScaleY(280);
+    const int top = r.top != 0 ? 0 : lowerTop();
     app_.lastFunctionTop = top;
-    MoveWindow(window_, 0, top, ScreenWidth(), ScaleY(200), TRUE);
+    MoveWindow(window_, 0, top, ScreenWidth(), windowHeight(), TRUE);
 }
 
 void FunctionWindow::copyIncludes() {
@@ -784,7 +801,13 @@ void FunctionWindow::placeExplainWindow() {
     int x = arrowX_ - width / 2;
     if (x + width > client.right - CharWidth() / 2) x = client.right - width - CharWidth() / 2;
     if (x < CharWidth() / 2) x = CharWidth() / 2;
-    const int y = lineRect.bottom + CharWidth() + CharWidth() / 2;
+    int y = lineRect.bottom + CharWidth() + CharWidth() / 2;
+    // Under a slot at the line's right end it would reach into the bottom
+    // buttons: it rises to end above them, as far as the arrow's head leaves.
+    const RECT help = button(Help)->rect();
+    const int height = e.bottom - e.top;
+    if (x + width > help.left && y + height > help.top)
+        y = std::max<int>(help.top - height, lineRect.bottom + ScalePixels(8));
     ShowWindow(explain_->window(), SW_HIDE);
     explain_->moveTo(x, y);
     ShowWindow(explain_->window(), SW_SHOW);

@@ -240,3 +240,77 @@ TEST(DesktopScale, AClickOnAButtonWhereItIsDrawnPressesIt) {
         if (m.message == WM_CHAR) typed += static_cast<char>(m.wParam);
     EXPECT_EQ(typed, "SetPixel(1,2);");
 }
+
+// A call whose last slots lie at the right end of the line, over the bottom buttons.
+const Record kLongCall{
+    "CreateWindowEx",
+    "[@Key]CreateWindowEx\n[@Includes]<windows.h>\n[@Version]3.1\n[@Arg]HWND@@the new window\n"
+    "[@Arg]DWORD@dwExStyle@the extended style\n[@Arg]LPCSTR@lpszClassName@the class\n"
+    "[@Arg]LPCSTR@lpszWindowName@the title\n[@Arg]DWORD@dwStyle@the style\n[@Arg]int@x@the left edge\n"
+    "[@Arg]int@y@the top edge\n[@Arg]int@nWidth@the width\n[@Arg]int@nHeight@the height\n"
+    "[@Arg]HWND@hwndParent@the parent or owner\n[@Arg]HMENU@hmenu@the menu or child identifier\n"
+    "[@Arg]HINSTANCE@hinst@the instance\n[@Arg]void FAR*@lpvCreateParams@what WM_CREATE is given\n"};
+
+bool overlap(const RECT& a, const RECT& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// On any screen at any scale the function window's rows keep clear of each
+// other: the call line's frame stays below the return type, and the explain
+// window, under every slot, clear of the call line, the version, the
+// includes and the bottom buttons; the window stays on the screen at both
+// places Move Me takes it to.
+TEST(DesktopScale, TheExplainWindowNeverCoversTheRowsAroundIt) {
+    struct Case {
+        SIZE screen;
+        double scale;
+    } cases[] = {{{640, 480}, 1.0},   {{1280, 960}, 2.0}, {{1920, 1080}, 2.0}, {{3840, 2160}, 2.0},
+                 {{1366, 768}, 1.25}, {{1280, 800}, 1.5}, {{1024, 768}, 2.0},  {{2560, 1440}, 3.0}};
+    std::vector<Record> records = kRecords;
+    records.push_back(kLongCall);
+    for (const Case& c : cases) {
+        for (const char* name : {"ShowWindow", "CreateWindowEx"}) {
+            const std::string where = std::string(name) + " on " + std::to_string(c.screen.cx) + "x" +
+                                      std::to_string(c.screen.cy) + " at " + std::to_string(c.scale);
+            QuilldexFixture f(records, true, c.screen, c.scale);
+            openFromEditor(f, name);
+            FunctionWindow* w = FunctionWindow::fromHandle(f.entryWindow());
+            ASSERT_TRUE(w) << where;
+            const int slots = w->line()->line().slotCount();
+            const int frame = 2 * platform::gdi::lineWidth();
+            for (int place = 0; place < 2; ++place) {
+                const RECT window = rectOf(w->window());
+                EXPECT_GE(window.top, 0) << where;
+                EXPECT_LE(window.bottom, c.screen.cy) << where << " with the window at " << window.top;
+                POINT origin{0, 0};
+                ClientToScreen(w->window(), &origin);
+                auto client = [&](RECT r) {
+                    OffsetRect(&r, -origin.x, -origin.y);
+                    return r;
+                };
+                RECT line = client(rectOf(w->line()->window()));
+                InflateRect(&line, frame, frame);
+                EXPECT_GE(line.top, w->returnTypeBox().bottom) << where << ": the call line over the return type";
+                const std::pair<const char*, RECT> bottomRow[] = {
+                    {"the version", w->versionBox()},
+                    {"the includes", w->includesBox()},
+                    {"Help", client(rectOf(w->button(FunctionWindow::Help)->window()))},
+                    {"OK", client(rectOf(w->button(FunctionWindow::Ok)->window()))},
+                    {"Cancel", client(rectOf(w->button(FunctionWindow::Cancel)->window()))},
+                    {"the call line", line}};
+                for (int slot = 0; slot < slots; ++slot) {
+                    const RECT explain = client(rectOf(w->explainWindow()->window()));
+                    for (const auto& [what, r] : bottomRow)
+                        EXPECT_FALSE(overlap(explain, r)) << where << ", slot " << w->currentSlot()
+                                                          << ": the explain window over " << what;
+                    if (slot == slots - 2 && place == 0) keepShot(f.driver, "rows-" + where);
+                    f.driver.pressKey(VK_TAB);
+                    f.driver.runUntilIdle();
+                }
+                f.driver.pressKey(VK_HOME, platform::TestDriver::Control);
+                f.driver.pressKey('M', platform::TestDriver::Alt);
+                f.driver.runUntilIdle();
+            }
+        }
+    }
+}
