@@ -25,7 +25,7 @@ DWORD ComboBoxControl::kind() const {
     return k ? k : CBS_SIMPLE;
 }
 
-int ComboBoxControl::fieldHeight() const { return fontLineHeight(font_) + 8; }
+int ComboBoxControl::fieldHeight() const { return fontLineHeight(font_) + 8 * hairline(); }
 
 RECT ComboBoxControl::buttonRect() const {
     if (kind() == CBS_SIMPLE) return RECT{};

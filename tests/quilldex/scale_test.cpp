@@ -100,6 +100,8 @@ struct SlotLook {
 
 struct Look {
     int rowPitch = 0;
+    RECT field{};  // the lookup box's field and its rows
+    RECT rows{};
     RECT main{};
     RECT function{};
     RECT line{};
@@ -133,8 +135,12 @@ Look lookAt(int factor) {
     for (HWND child = GetWindow(combo, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         char cls[16] = "";
         GetClassName(child, cls, sizeof cls);
-        if (std::string(cls) != "Edit" && std::string(cls) != "edit")
+        if (std::string(cls) != "Edit" && std::string(cls) != "edit") {
             look.rowPitch = static_cast<int>(SendMessage(child, LB_GETITEMHEIGHT, 0, 0));
+            look.rows = rectOf(child);
+        } else {
+            look.field = rectOf(child);
+        }
     }
     look.main = rectOf(f.app->mainWindow());
     keepShot(f.driver, "list-" + std::to_string(factor) + "x");
@@ -198,6 +204,8 @@ TEST(DesktopScale, AtTwiceTheScaleEveryElementIsTwiceAsLarge) {
     EXPECT_GT(one.rowPitch, 0);
     EXPECT_EQ(two.rowPitch, 2 * one.rowPitch) << "the list's rows";
     expectTwice(one.main, two.main, "the list window (the right third at full height)");
+    expectTwice(one.field, two.field, "the lookup field");
+    expectTwice(one.rows, two.rows, "the lookup list");
     expectTwice(one.function, two.function, "the function window");
     expectTwice(one.line, two.line, "the call line");
     ASSERT_EQ(one.buttons.size(), two.buttons.size());
