@@ -7,6 +7,7 @@
 #include "platform/dialogs/window_message_box.h"
 #include "platform/gdi/display_dc.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -127,6 +128,64 @@ TEST_F(MessageBoxTest, LooksAsItsReferencePicture) {
     platform::gdi::Surface reference;
     ASSERT_TRUE(platform::gdi::readPng(path, reference)) << path;
     EXPECT_TRUE(shot == reference) << "the message box differs from " << path;
+}
+
+// On the same desktop at twice the scale (twice the pixels, twice the dpi)
+// the box is twice as large within a pixel, its icon whole and twice as large.
+TEST(MessageBoxScale, AtTwiceTheScaleABoxIsTwiceAsLargeWithItsIconWhole) {
+    struct Measured {
+        RECT box{};
+        RECT yes{};   // relative to the box
+        RECT icon{};  // its ink, relative to the box
+    };
+    auto measure = [](int scale) {
+        Measured m;
+        TestDriver driver(SIZE{1920 * scale, 1080 * scale}, scale);
+        platform::dialogs::installWindowMessageBox();
+        ModalScript script(driver, {[&](HWND d) {
+            GetWindowRect(d, &m.box);
+            GetWindowRect(GetDlgItem(d, IDYES), &m.yes);
+            OffsetRect(&m.yes, -m.box.left, -m.box.top);
+            HWND icon = GetWindow(d, GW_CHILD);
+            while (icon && !(GetWindowLong(icon, GWL_STYLE) & SS_ICON)) icon = GetWindow(icon, GW_HWNDNEXT);
+            EXPECT_TRUE(icon);
+            RECT r{};
+            if (icon) GetWindowRect(icon, &r);
+            const platform::gdi::Surface screen = driver.screen();
+            const platform::gdi::Pixel ground = screen.at(r.left, r.top);
+            m.icon = RECT{r.right, r.bottom, r.left, r.top};
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x)
+                    if (screen.at(x, y) != ground) {
+                        m.icon.left = std::min<int>(m.icon.left, x - m.box.left);
+                        m.icon.top = std::min<int>(m.icon.top, y - m.box.top);
+                        m.icon.right = std::max<int>(m.icon.right, x + 1 - m.box.left);
+                        m.icon.bottom = std::max<int>(m.icon.bottom, y + 1 - m.box.top);
+                    }
+            driver.pressKey(VK_RETURN);
+        }});
+        EXPECT_EQ(MessageBox(HWND(), "The database could not be opened.\nChoose another one?", "Quillery",
+                             MB_YESNO | MB_ICONQUESTION),
+                  IDYES);
+        EXPECT_TRUE(script.finished());
+        return m;
+    };
+    const Measured one = measure(1), two = measure(2);
+    const auto twice = [](const RECT& small, const RECT& large, int slack, const char* what) {
+        const auto near = [&](int got, int want) { return std::abs(got - want) <= slack; };
+        EXPECT_GT(small.right, small.left) << what;
+        EXPECT_TRUE(near(large.left, 2 * small.left)) << what << " left " << large.left << " vs " << small.left;
+        EXPECT_TRUE(near(large.top, 2 * small.top)) << what << " top " << large.top << " vs " << small.top;
+        EXPECT_TRUE(near(large.right, 2 * small.right)) << what << " right " << large.right << " vs " << small.right;
+        EXPECT_TRUE(near(large.bottom, 2 * small.bottom)) << what << " bottom " << large.bottom << " vs " << small.bottom;
+    };
+    RECT boxOne = one.box, boxTwo = two.box;
+    OffsetRect(&boxOne, -boxOne.left, -boxOne.top);
+    OffsetRect(&boxTwo, -boxTwo.left, -boxTwo.top);
+    twice(boxOne, boxTwo, 1, "the box");
+    twice(one.yes, two.yes, 1, "Yes");
+    // The icon's ink ends where its outline, a 1-pixel pen, ends: a pixel's slack more.
+    twice(one.icon, two.icon, 2, "the icon");
 }
 
 TEST_F(MessageBoxTest, ABoxNobodyCanAnswerGetsItsCautiousButton) {
