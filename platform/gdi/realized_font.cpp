@@ -109,9 +109,8 @@ void RealizedFont::followGrid(RealizedFont& grid, int factor) {
     tm.tmExternalLeading = small.tmExternalLeading * factor;
     tm.tmAveCharWidth = small.tmAveCharWidth * factor;
     tm.tmMaxCharWidth = small.tmMaxCharWidth * factor;
-    // The glyphs measured so far carry this size's own advances.
-    for (auto& slot : glyphs_)
-        if (slot) slot->advance = grid.glyph(static_cast<unsigned char>(&slot - glyphs_.data())).advance * factor;
+    // The glyphs measured so far are made again on the grid.
+    for (auto& slot : glyphs_) slot.reset();
 }
 
 const Glyph& RealizedFont::glyph(unsigned char c) {
@@ -141,7 +140,13 @@ const Glyph& RealizedFont::glyph(unsigned char c) {
             }
         }
     }
-    if (grid_) g.advance = grid_->glyph(c).advance * factor_;
+    if (grid_) {
+        // The glyph keeps the middle of its cell on the enlarged grid, so
+        // what its own advance gains or loses there is shared by both sides.
+        const int own = g.advance;
+        g.advance = grid_->glyph(c).advance * factor_;
+        g.left += (g.advance - own) / 2;
+    }
     slot = std::move(g);
     return *slot;
 }

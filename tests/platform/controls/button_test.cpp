@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 using platform::TestDriver;
 
 namespace {
@@ -89,6 +92,65 @@ TEST_F(ButtonFixture, OwnerDrawnButtonsAskTheirParentToDraw) {
     driver.runUntilIdle();
     EXPECT_GE(asked, 1);
     SetWindowLong(parent.window(), GWL_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+}
+
+// On a desktop at twice the scale the pictures the controls draw beside
+// their text grow with it: a check box's box and check, a radio button's
+// circle and dot, a drop-down combo box's arrow, each within a pixel of
+// twice its size at scale 1.
+TEST(ControlScale, BoxesCirclesAndArrowsAreTwiceAsLargeAtTwiceTheScale) {
+    struct Shown {
+        RECT check{}, radio{}, arrow{};
+    };
+    auto look = [](int scale) {
+        Shown shown;
+        TestDriver driver(SIZE{640 * scale, 480 * scale}, scale);
+        ControlParent parent;
+        const int k = scale;
+        HWND check = parent.add("BUTTON", "Shift", BS_CHECKBOX, RECT{10 * k, 10 * k, 110 * k, 34 * k}, 1);
+        HWND radio = parent.add("BUTTON", "Send", BS_RADIOBUTTON, RECT{10 * k, 40 * k, 110 * k, 64 * k}, 2);
+        HWND combo = parent.add("COMBOBOX", "", CBS_DROPDOWNLIST, RECT{10 * k, 70 * k, 110 * k, 170 * k}, 3);
+        SendMessage(check, BM_SETCHECK, 1, 0);
+        SendMessage(radio, BM_SETCHECK, 1, 0);
+        driver.runUntilIdle();
+        const platform::gdi::Surface screen = driver.screen();
+        // The black pixels of a part of a control, relative to the control.
+        auto ink = [&](HWND control, int fromX, int toX, int fromY, int toY) {
+            RECT r{};
+            GetWindowRect(control, &r);
+            RECT box{toX, toY, fromX, fromY};
+            for (int y = fromY; y < toY; ++y)
+                for (int x = fromX; x < toX; ++x)
+                    if (screen.at(r.left + x, r.top + y) == 0) {
+                        box.left = std::min<LONG>(box.left, x);
+                        box.top = std::min<LONG>(box.top, y);
+                        box.right = std::max<LONG>(box.right, x + 1);
+                        box.bottom = std::max<LONG>(box.bottom, y + 1);
+                    }
+            return box;
+        };
+        // The picture lies left of the text, which begins after 17 pixels at scale 1.
+        shown.check = ink(check, 0, 16 * k, 0, 24 * k);
+        shown.radio = ink(radio, 0, 16 * k, 0, 24 * k);
+        // The arrow inside the drop button's frame, at the closed field's right end.
+        const int button = GetSystemMetrics(SM_CXVSCROLL);
+        RECT c{};
+        GetWindowRect(combo, &c);
+        shown.arrow = ink(combo, c.right - c.left - button + k, c.right - c.left - k, k, c.bottom - c.top - k);
+        return shown;
+    };
+    const Shown one = look(1), two = look(2);
+    auto twice = [](const RECT& small, const RECT& large, const char* what) {
+        EXPECT_GT(small.right, small.left) << what << " not drawn";
+        const auto near = [](int got, int want) { return std::abs(got - want) <= 1; };
+        EXPECT_TRUE(near(large.right - large.left, 2 * (small.right - small.left)))
+            << what << " width " << large.right - large.left << " vs " << small.right - small.left;
+        EXPECT_TRUE(near(large.bottom - large.top, 2 * (small.bottom - small.top)))
+            << what << " height " << large.bottom - large.top << " vs " << small.bottom - small.top;
+    };
+    twice(one.check, two.check, "the check box");
+    twice(one.radio, two.radio, "the radio button");
+    twice(one.arrow, two.arrow, "the drop-down arrow");
 }
 
 }  // namespace
