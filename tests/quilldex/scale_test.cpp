@@ -11,6 +11,8 @@
 #include "platform/user/display_scale.h"
 #include "ui/push_button_bar.h"
 
+#include "screen_measures.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -61,35 +63,6 @@ RECT rectOf(HWND hwnd) {
     return r;
 }
 
-// The smallest rectangle holding every pixel of the colour inside `within`
-// (screen coordinates); empty when there is none.
-RECT boxOf(const platform::gdi::Surface& screen, const RECT& within, platform::gdi::Pixel colour) {
-    RECT box{within.right, within.bottom, within.left, within.top};
-    for (int y = std::max(0, int(within.top)); y < std::min(screen.height(), int(within.bottom)); ++y)
-        for (int x = std::max(0, int(within.left)); x < std::min(screen.width(), int(within.right)); ++x)
-            if (screen.at(x, y) == colour) {
-                box.left = std::min(box.left, x);
-                box.top = std::min(box.top, y);
-                box.right = std::max(box.right, x + 1);
-                box.bottom = std::max(box.bottom, y + 1);
-            }
-    return box.right > box.left ? box : RECT{};
-}
-
-// Every edge of `large` within a pixel of twice `small`'s, and the width and
-// height too: at a whole scale the layout is the 96-dpi desktop's enlarged,
-// text included, and only lengths the screen's size rounds differ.
-void expectTwice(const RECT& small, const RECT& large, const std::string& what) {
-    EXPECT_GT(small.right - small.left, 0) << what << " is not there at scale 1";
-    const auto near = [](int got, int want) { return std::abs(got - want) <= 1; };
-    EXPECT_TRUE(near(large.left, 2 * small.left)) << what << " left " << large.left << " vs " << small.left;
-    EXPECT_TRUE(near(large.top, 2 * small.top)) << what << " top " << large.top << " vs " << small.top;
-    EXPECT_TRUE(near(large.right - large.left, 2 * (small.right - small.left)))
-        << what << " width " << large.right - large.left << " vs " << small.right - small.left;
-    EXPECT_TRUE(near(large.bottom - large.top, 2 * (small.bottom - small.top)))
-        << what << " height " << large.bottom - large.top << " vs " << small.bottom - small.top;
-}
-
 // What the function window shows with one slot current.
 struct SlotLook {
     RECT highlight{};  // the slot's teal
@@ -115,14 +88,15 @@ SlotLook slotLook(QuilldexFixture& g, FunctionWindow& w) {
     SlotLook look;
     const platform::gdi::Surface screen = g.driver.screen();
     const RECT line = rectOf(w.line()->window());
-    look.highlight = boxOf(screen, line, kTeal);
-    look.buttons = boxOf(screen, line, kLightGray);
+    look.highlight = colourBox(screen, line, kTeal);
+    look.buttons = colourBox(screen, line, kLightGray);
     look.explain = rectOf(w.explainWindow()->window());
     const RECT function = rectOf(w.window());
     // Between the call line's frame and the explain window only the arrow is black.
-    look.arrow = boxOf(screen, RECT{function.left, line.bottom + 2 * platform::gdi::lineWidth(), function.right,
-                                    look.explain.top},
-                       kBlack);
+    look.arrow = colourBox(screen,
+                           RECT{function.left, line.bottom + 2 * platform::gdi::lineWidth(), function.right,
+                                look.explain.top},
+                           kBlack);
     return look;
 }
 
@@ -198,30 +172,33 @@ TEST(DesktopScale, ComesFromTheOverrideOrTheDesktopsDpiInQuarterSteps) {
             << c.dpi << " " << (c.override ? c.override : "(none)");
 }
 
+// Every edge within a pixel of twice its place at scale 1, and the width and
+// height too: at a whole scale the layout is the 96-dpi desktop's enlarged,
+// text included, and only lengths the screen's size rounds differ.
 TEST(DesktopScale, AtTwiceTheScaleEveryElementIsTwiceAsLarge) {
     const Look one = lookAt(1);
     const Look two = lookAt(2);
     EXPECT_GT(one.rowPitch, 0);
     EXPECT_EQ(two.rowPitch, 2 * one.rowPitch) << "the list's rows";
-    expectTwice(one.main, two.main, "the list window (the right third at full height)");
-    expectTwice(one.field, two.field, "the lookup field");
-    expectTwice(one.rows, two.rows, "the lookup list");
-    expectTwice(one.function, two.function, "the function window");
-    expectTwice(one.line, two.line, "the call line");
+    expectTwiceAsLarge(one.main, two.main, "the list window (the right third at full height)");
+    expectTwiceAsLarge(one.field, two.field, "the lookup field");
+    expectTwiceAsLarge(one.rows, two.rows, "the lookup list");
+    expectTwiceAsLarge(one.function, two.function, "the function window");
+    expectTwiceAsLarge(one.line, two.line, "the call line");
     ASSERT_EQ(one.buttons.size(), two.buttons.size());
     for (std::size_t i = 0; i < one.buttons.size(); ++i)
         if (one.buttons[i].right > one.buttons[i].left)  // Delete is not shown in build mode
-            expectTwice(one.buttons[i], two.buttons[i], "button " + std::to_string(i));
+            expectTwiceAsLarge(one.buttons[i], two.buttons[i], "button " + std::to_string(i));
     ASSERT_EQ(one.slots.size(), two.slots.size());
     const char* slotNames[] = {"hwnd", "nCmdShow", "the name"};
     for (std::size_t i = 0; i < one.slots.size(); ++i) {
         const std::string slot = std::string(" with ") + slotNames[i] + " current";
-        expectTwice(one.slots[i].highlight, two.slots[i].highlight, "the highlight" + slot);
-        expectTwice(one.slots[i].arrow, two.slots[i].arrow, "the explain arrow" + slot);
-        expectTwice(one.slots[i].explain, two.slots[i].explain, "the explain window" + slot);
-        expectTwice(one.slots[i].buttons, two.slots[i].buttons, "the slots' buttons" + slot);
+        expectTwiceAsLarge(one.slots[i].highlight, two.slots[i].highlight, "the highlight" + slot);
+        expectTwiceAsLarge(one.slots[i].arrow, two.slots[i].arrow, "the explain arrow" + slot);
+        expectTwiceAsLarge(one.slots[i].explain, two.slots[i].explain, "the explain window" + slot);
+        expectTwiceAsLarge(one.slots[i].buttons, two.slots[i].buttons, "the slots' buttons" + slot);
     }
-    expectTwice(one.offered, two.offered, "the offered values");
+    expectTwiceAsLarge(one.offered, two.offered, "the offered values");
     EXPECT_GT(one.offeredPitch, 0);
     EXPECT_EQ(two.offeredPitch, 2 * one.offeredPitch) << "the offered values' rows";
 }

@@ -1,4 +1,5 @@
 #include "road_walk.h"
+#include "screen_measures.h"
 #include "wait_and_read.h"
 
 #include "platform/gdi/display_dc.h"
@@ -605,28 +606,9 @@ constexpr CornerMarks kLargeFontMarks{50, 80, 112, 18};
 constexpr platform::gdi::Pixel kSlotHighlight = 0x008080;
 constexpr platform::gdi::Pixel kButtonFace = 0xC0C0C0;
 
-struct Found {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    bool empty() const { return right <= left || bottom <= top; }
-    int middleX() const { return (left + right) / 2; }
-    int middleY() const { return (top + bottom) / 2; }
-};
-
-// The smallest box around every pixel of the colour in the given rows and
-// columns of the picture.
-Found boxOf(const platform::gdi::Surface& picture, platform::gdi::Pixel colour, int fromX, int toX, int fromY,
-            int toY) {
-    Found box{toX, toY, fromX, fromY};
-    for (int y = std::max(0, fromY); y < std::min(picture.height(), toY); ++y)
-        for (int x = std::max(0, fromX); x < std::min(picture.width(), toX); ++x)
-            if (picture.at(x, y) == colour) {
-                box.left = std::min(box.left, x);
-                box.top = std::min(box.top, y);
-                box.right = std::max(box.right, x + 1);
-                box.bottom = std::max(box.bottom, y + 1);
-            }
-    return box;
-}
+bool empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+int middleX(const RECT& r) { return static_cast<int>(r.left + r.right) / 2; }
+int middleY(const RECT& r) { return static_cast<int>(r.top + r.bottom) / 2; }
 
 }  // namespace
 
@@ -660,19 +642,19 @@ bool RoadWalk::walkCallByMouse(const RoadCall& call, const std::string& shotsDir
     if (!grab(function, shown)) return step("the function window read", false);
     // The first slot is current, in its highlight; the drop-down buttons sit
     // right of the slots they belong to, on the same line.
-    const Found slot = boxOf(shown, kSlotHighlight, 0, shown.width(), 0, shown.height());
-    if (slot.empty()) return step("the first slot's highlight found", fail("no slot is highlighted"));
-    Found button;
-    for (int x = slot.right; x < shown.width() && button.empty(); ++x) {
-        const Found column = boxOf(shown, kButtonFace, x, x + 1, slot.top, slot.bottom);
-        if (column.empty()) continue;
+    const RECT slot = colourBox(shown, shown.bounds(), kSlotHighlight);
+    if (empty(slot)) return step("the first slot's highlight found", fail("no slot is highlighted"));
+    RECT button{};
+    for (int x = slot.right; x < shown.width() && empty(button); ++x) {
+        auto column = [&](int at) { return colourBox(shown, RECT{at, slot.top, at + 1, slot.bottom}, kButtonFace); };
+        if (empty(column(x))) continue;
         int end = x + 1;
-        while (end < shown.width() && !boxOf(shown, kButtonFace, end, end + 1, slot.top, slot.bottom).empty()) ++end;
-        button = boxOf(shown, kButtonFace, x, end, slot.top, slot.bottom);
+        while (end < shown.width() && !empty(column(end))) ++end;
+        button = colourBox(shown, RECT{x, slot.top, end, slot.bottom}, kButtonFace);
     }
-    if (button.empty()) return step("a drop-down button found right of the first slot", fail("none on the line"));
-    const int buttonX = function.x + button.middleX(), buttonY = function.y + button.middleY();
-    if (!step("a click into the first slot", clickAt(function.x + slot.middleX(), function.y + slot.middleY())))
+    if (empty(button)) return step("a drop-down button found right of the first slot", fail("none on the line"));
+    const int buttonX = function.x + middleX(button), buttonY = function.y + middleY(button);
+    if (!step("a click into the first slot", clickAt(function.x + middleX(slot), function.y + middleY(slot))))
         return false;
     sleepMs(300);
     if (!step("a click on the second slot's button offers its values", clickAt(buttonX, buttonY))) return false;

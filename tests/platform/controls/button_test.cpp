@@ -1,10 +1,8 @@
 // Buttons clicked, pressed with the space bar, checked and restyled.
 #include "control_parent.h"
+#include "screen_measures.h"
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cstdlib>
 
 using platform::TestDriver;
 
@@ -114,20 +112,11 @@ TEST(ControlScale, BoxesCirclesAndArrowsAreTwiceAsLargeAtTwiceTheScale) {
         SendMessage(radio, BM_SETCHECK, 1, 0);
         driver.runUntilIdle();
         const platform::gdi::Surface screen = driver.screen();
-        // The black pixels of a part of a control, relative to the control.
+        // The black pixels of a part of a control.
         auto ink = [&](HWND control, int fromX, int toX, int fromY, int toY) {
             RECT r{};
             GetWindowRect(control, &r);
-            RECT box{toX, toY, fromX, fromY};
-            for (int y = fromY; y < toY; ++y)
-                for (int x = fromX; x < toX; ++x)
-                    if (screen.at(r.left + x, r.top + y) == 0) {
-                        box.left = std::min<LONG>(box.left, x);
-                        box.top = std::min<LONG>(box.top, y);
-                        box.right = std::max<LONG>(box.right, x + 1);
-                        box.bottom = std::max<LONG>(box.bottom, y + 1);
-                    }
-            return box;
+            return colourBox(screen, RECT{r.left + fromX, r.top + fromY, r.left + toX, r.top + toY}, 0x000000);
         };
         // The picture lies left of the text, which begins after 17 pixels at scale 1.
         shown.check = ink(check, 0, 16 * k, 0, 24 * k);
@@ -140,17 +129,9 @@ TEST(ControlScale, BoxesCirclesAndArrowsAreTwiceAsLargeAtTwiceTheScale) {
         return shown;
     };
     const Shown one = look(1), two = look(2);
-    auto twice = [](const RECT& small, const RECT& large, const char* what) {
-        EXPECT_GT(small.right, small.left) << what << " not drawn";
-        const auto near = [](int got, int want) { return std::abs(got - want) <= 1; };
-        EXPECT_TRUE(near(large.right - large.left, 2 * (small.right - small.left)))
-            << what << " width " << large.right - large.left << " vs " << small.right - small.left;
-        EXPECT_TRUE(near(large.bottom - large.top, 2 * (small.bottom - small.top)))
-            << what << " height " << large.bottom - large.top << " vs " << small.bottom - small.top;
-    };
-    twice(one.check, two.check, "the check box");
-    twice(one.radio, two.radio, "the radio button");
-    twice(one.arrow, two.arrow, "the drop-down arrow");
+    expectTwiceTheSize(one.check, two.check, "the check box");
+    expectTwiceTheSize(one.radio, two.radio, "the radio button");
+    expectTwiceTheSize(one.arrow, two.arrow, "the drop-down arrow");
 }
 
 }  // namespace

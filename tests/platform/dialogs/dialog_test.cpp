@@ -1,6 +1,7 @@
 // The dialog manager as a user meets it: a modal form typed into, tabbed
 // through, answered with Enter, Escape, mnemonics and clicks.
 #include "modal_script.h"
+#include "screen_measures.h"
 
 #include <gtest/gtest.h>
 
@@ -446,17 +447,8 @@ TEST(DialogScale, AtTwiceTheDpiAFormIsTwiceAsLargeAndClicksLandOnItsButtons) {
     EXPECT_EQ(two.fontHeight, 2 * one.fontHeight);
     EXPECT_EQ(two.label.cx, 2 * one.label.cx);
     EXPECT_EQ(two.label.cy, 2 * one.label.cy);
-    const auto near = [](int got, int want) { return std::abs(got - want) <= 1; };
-    auto expectTwice = [&](const RECT& small, const RECT& large, const char* what) {
-        EXPECT_TRUE(near(large.right - large.left, 2 * (small.right - small.left)))
-            << what << " width " << large.right - large.left << " vs " << small.right - small.left;
-        EXPECT_TRUE(near(large.bottom - large.top, 2 * (small.bottom - small.top)))
-            << what << " height " << large.bottom - large.top << " vs " << small.bottom - small.top;
-    };
-    expectTwice(one.dialog, two.dialog, "the dialog");
-    expectTwice(one.apply, two.apply, "Apply");
-    EXPECT_TRUE(near(two.apply.left, 2 * one.apply.left)) << two.apply.left << " vs " << one.apply.left;
-    EXPECT_TRUE(near(two.apply.top, 2 * one.apply.top)) << two.apply.top << " vs " << one.apply.top;
+    expectTwiceTheSize(one.dialog, two.dialog, "the dialog");
+    expectTwiceAsLarge(one.apply, two.apply, "Apply");
 }
 
 // A window of another part of the program still holding the mouse when a

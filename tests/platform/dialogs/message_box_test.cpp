@@ -1,13 +1,13 @@
 // The window message box: answered from the keyboard, centred, sized to its
 // text, with its icon.
 #include "modal_script.h"
+#include "screen_measures.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/dialogs/window_message_box.h"
 #include "platform/gdi/display_dc.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -153,15 +153,8 @@ TEST(MessageBoxScale, AtTwiceTheScaleABoxIsTwiceAsLargeWithItsIconWhole) {
             if (icon) GetWindowRect(icon, &r);
             const platform::gdi::Surface screen = driver.screen();
             const platform::gdi::Pixel ground = screen.at(r.left, r.top);
-            m.icon = RECT{r.right, r.bottom, r.left, r.top};
-            for (int y = r.top; y < r.bottom; ++y)
-                for (int x = r.left; x < r.right; ++x)
-                    if (screen.at(x, y) != ground) {
-                        m.icon.left = std::min<int>(m.icon.left, x - m.box.left);
-                        m.icon.top = std::min<int>(m.icon.top, y - m.box.top);
-                        m.icon.right = std::max<int>(m.icon.right, x + 1 - m.box.left);
-                        m.icon.bottom = std::max<int>(m.icon.bottom, y + 1 - m.box.top);
-                    }
+            m.icon = inkBox(screen, r, [ground](platform::gdi::Pixel p) { return p != ground; });
+            OffsetRect(&m.icon, -m.box.left, -m.box.top);
             driver.pressKey(VK_RETURN);
         }});
         EXPECT_EQ(MessageBox(HWND(), "The database could not be opened.\nChoose another one?", "Quillery",
@@ -171,21 +164,10 @@ TEST(MessageBoxScale, AtTwiceTheScaleABoxIsTwiceAsLargeWithItsIconWhole) {
         return m;
     };
     const Measured one = measure(1), two = measure(2);
-    const auto twice = [](const RECT& small, const RECT& large, int slack, const char* what) {
-        const auto near = [&](int got, int want) { return std::abs(got - want) <= slack; };
-        EXPECT_GT(small.right, small.left) << what;
-        EXPECT_TRUE(near(large.left, 2 * small.left)) << what << " left " << large.left << " vs " << small.left;
-        EXPECT_TRUE(near(large.top, 2 * small.top)) << what << " top " << large.top << " vs " << small.top;
-        EXPECT_TRUE(near(large.right, 2 * small.right)) << what << " right " << large.right << " vs " << small.right;
-        EXPECT_TRUE(near(large.bottom, 2 * small.bottom)) << what << " bottom " << large.bottom << " vs " << small.bottom;
-    };
-    RECT boxOne = one.box, boxTwo = two.box;
-    OffsetRect(&boxOne, -boxOne.left, -boxOne.top);
-    OffsetRect(&boxTwo, -boxTwo.left, -boxTwo.top);
-    twice(boxOne, boxTwo, 1, "the box");
-    twice(one.yes, two.yes, 1, "Yes");
+    expectTwiceTheSize(one.box, two.box, "the box");
+    expectTwiceAsLarge(one.yes, two.yes, "Yes");
     // The icon's ink ends where its outline, a 1-pixel pen, ends: a pixel's slack more.
-    twice(one.icon, two.icon, 2, "the icon");
+    expectTwiceAsLarge(one.icon, two.icon, "the icon", 2);
 }
 
 TEST_F(MessageBoxTest, ABoxNobodyCanAnswerGetsItsCautiousButton) {
