@@ -1,5 +1,6 @@
 #include "colour_window.h"
 
+#include "function_window.h"
 #include "quilldex_messages.h"
 #include "tutor.h"
 
@@ -11,6 +12,7 @@
 #include "ui/window_helpers.h"
 #include "ui/checked_calls.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -65,7 +67,8 @@ ColourWindow::ColourWindow(ConfigServices& services, HWND owner, int textSelecti
                       rightMargin_;
     const int height = 2 * GetSystemMetrics(SM_CYBORDER) + GetSystemMetrics(SM_CYCAPTION) + kRows * (cell_ + gap_) +
                        topMargin_ + gap_ + ScaleY(20);
-    const int top = ScaleY(280) - ScaleY(20) - height;
+    // Above the recolour sample.
+    const int top = std::max(0, FunctionWindow::lowerTop() - ScaleY(20) - height);
     HWND self = createWindow(kClassName, kCaption, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, top, width, height, owner);
     ShowWindow(self, SW_SHOWNORMAL);
     UpdateWindow(self);

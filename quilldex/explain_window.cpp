@@ -49,7 +49,7 @@ void ExplainWindow::paint(HDC dc) {
     DeleteObject(typeBrush);
     DeleteObject(descriptionBrush);
     DrawBevel(dc, r.left, r.top, r.right, r.bottom, true, false);
-    DrawEtchedLine(dc, divider_, 1, divider_, r.bottom - r.top - 1);
+    DrawEtchedLine(dc, divider_, ScalePixels(1), divider_, r.bottom - r.top - ScalePixels(1));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, config.colour(11));
     TextOut(dc, CharWidth(), CharHeight() / 4, type_.c_str(), static_cast<int>(type_.size()));

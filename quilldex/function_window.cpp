@@ -28,6 +28,7 @@
 #include "ui/window_helpers.h"
 #include "ui/window_list.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -88,7 +89,23 @@ bool startsLikeIdentifier(const std::string& s) {
     return !s.empty() && (std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_');
 }
 
+// The letter height the layout's 640 x 480 measures were drawn for.
+constexpr int kDesignCharHeight = 16;
+
 }  // namespace
+
+// ScaleY(200); but where the desktop's text is larger against the screen
+// than the design's (a small screen at a large scale: 1280 x 960 at 200 %),
+// as tall as the design is in lines of text, since the rows are laid out in
+// lines and would otherwise run into each other: the explain window over the
+// bottom row, the call line over the return type.
+int FunctionWindow::windowHeight() { return std::max<int>(ScaleY(200), 200 * CharHeight() / kDesignCharHeight); }
+
+// ScaleY(280), or where a taller window still ends at the screen's bottom.
+int FunctionWindow::lowerTop() {
+    if (windowHeight() == ScaleY(200)) return ScaleY(280);
+    return std::max(0, std::min<int>(ScaleY(280), ScreenHeight() - windowHeight()));
+}
 
 // ---------------------------------------------------------------- opening
 
@@ -136,10 +153,10 @@ FunctionWindow::FunctionWindow(QuilldexApp& app, std::string recordText, CallLin
 
     titleHeight_ = ScaleY(4) + GetSystemMetrics(SM_CYCAPTION);
     int top = 0;
-    if (mode_ == CallLine::Mode::Recolour) top = ScaleY(280);
+    if (mode_ == CallLine::Mode::Recolour) top = lowerTop();
     else if (atLastTop) top = app_.lastFunctionTop;
     app_.lastFunctionTop = top;
-    createWindow(kClassName, "", WS_POPUP | WS_BORDER, 0, top, ScreenWidth(), ScaleY(200), app_.mainWindow());
+    createWindow(kClassName, "", WS_POPUP | WS_BORDER, 0, top, ScreenWidth(), windowHeight(), app_.mainWindow());
     windowList().push(window_);
     ShowWindow(window_, SW_SHOWNORMAL);
 
@@ -200,22 +217,23 @@ void FunctionWindow::layOutButtons() {
     GetClientRect(window_, &r);
     auto width = [](PushButtonBar* b) { return b->rect().right - b->rect().left; };
     auto height = [](PushButtonBar* b) { return b->rect().bottom - b->rect().top; };
-    const int bottomTop = r.bottom - height(button(Ok)) - 2;
-    int x = r.right - 2;
+    const int gap = ScalePixels(2);
+    const int bottomTop = r.bottom - height(button(Ok)) - gap;
+    int x = r.right - gap;
     for (Button b : {Cancel, Ok, Help}) {
         x -= width(button(b));
         button(b)->moveTo(x, bottomTop);
-        x -= 2;
+        x -= gap;
     }
-    const int top = titleHeight_ + 2;
-    x = r.right - 2;
+    const int top = titleHeight_ + gap;
+    x = r.right - gap;
     for (Button b : {Test, Include, Prefix, Cast, Detail, MoveMe}) {
         x -= width(button(b));
         button(b)->moveTo(x, top);
-        x -= 2;
+        x -= gap;
     }
-    button(Edit)->moveTo(2, top);
-    button(Delete)->moveTo(width(button(Edit)) + 4, top);
+    button(Edit)->moveTo(gap, top);
+    button(Delete)->moveTo(width(button(Edit)) + 2 * gap, top);
 }
 
 // ---------------------------------------------------------------- services
@@ -507,9 +525,9 @@ void FunctionWindow::moveMe() {
     }
     RECT r;
     GetWindowRect(window_, &r);
-    const int top = r.top != 0 ? 0 : ScaleY(280);
+    const int top = r.top != 0 ? 0 : lowerTop();
     app_.lastFunctionTop = top;
-    MoveWindow(window_, 0, top, ScreenWidth(), ScaleY(200), TRUE);
+    MoveWindow(window_, 0, top, ScreenWidth(), windowHeight(), TRUE);
 }
 
 void FunctionWindow::copyIncludes() {
@@ -541,7 +559,7 @@ void FunctionWindow::click(int x, int y) {
 void FunctionWindow::repaintBand(const RECT& box) {
     RECT client;
     GetClientRect(window_, &client);
-    RECT band{0, box.top - 4, client.right, box.bottom + 4};
+    RECT band{0, box.top - ScalePixels(4), client.right, box.bottom + ScalePixels(4)};
     InvalidateRect(window_, &band, FALSE);
 }
 
@@ -649,7 +667,8 @@ void FunctionWindow::showExplanation(const char* text) {
     else explanation_.reset();
     if (!explanationRight_) return;
     HDC dc = GetDC(window_);
-    RECT area{explanationLeft_ - 2, 2, explanationRight_ - 2, titleHeight_ - 2};
+    const int edge = ScalePixels(2);
+    RECT area{explanationLeft_ - edge, edge, explanationRight_ - edge, titleHeight_ - edge};
     HBRUSH fill = CreateSolidBrush(config().colour(22));
     FillRect(dc, &area, fill);
     DeleteObject(fill);
@@ -721,12 +740,13 @@ void FunctionWindow::paint(HDC dc) {
     if (explain_ && IsWindowVisible(explain_->window())) {
         HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
         HGDIOBJ old = SelectObject(dc, pen);
-        const int y = lineRect.bottom + 2;
+        const int y = lineRect.bottom + ScalePixels(2);
+        const int head = ScalePixels(4);
         MoveTo(dc, arrowX_, y);
         LineTo(dc, arrowX_, explain_->rect().top);
-        MoveTo(dc, arrowX_ - 4, y + 4);
+        MoveTo(dc, arrowX_ - head, y + head);
         LineTo(dc, arrowX_, y);
-        MoveTo(dc, arrowX_ + 4, y + 4);
+        MoveTo(dc, arrowX_ + head, y + head);
         LineTo(dc, arrowX_, y);
         SelectObject(dc, old);
         DeleteObject(pen);
@@ -773,7 +793,7 @@ void FunctionWindow::placeExplainWindow() {
         offset = size.cx;
     }
     DeleteDC(ic);
-    arrowX_ = lineRect.left + CharWidth() + 4 + offset;
+    arrowX_ = lineRect.left + CharWidth() + ScalePixels(4) + offset;
     const RECT e = explain_->rect();
     const int width = e.right - e.left;
     RECT client;
@@ -781,7 +801,13 @@ void FunctionWindow::placeExplainWindow() {
     int x = arrowX_ - width / 2;
     if (x + width > client.right - CharWidth() / 2) x = client.right - width - CharWidth() / 2;
     if (x < CharWidth() / 2) x = CharWidth() / 2;
-    const int y = lineRect.bottom + CharWidth() + CharWidth() / 2;
+    int y = lineRect.bottom + CharWidth() + CharWidth() / 2;
+    // Under a slot at the line's right end it would reach into the bottom
+    // buttons: it rises to end above them, as far as the arrow's head leaves.
+    const RECT help = button(Help)->rect();
+    const int height = e.bottom - e.top;
+    if (x + width > help.left && y + height > help.top)
+        y = std::max<int>(help.top - height, lineRect.bottom + ScalePixels(8));
     ShowWindow(explain_->window(), SW_HIDE);
     explain_->moveTo(x, y);
     ShowWindow(explain_->window(), SW_SHOW);

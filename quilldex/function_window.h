@@ -41,6 +41,11 @@ public:
     // Registers "dadwin", "explainwin" and "textlinewin" when not yet done.
     static void registerClasses();
     static FunctionWindow* fromHandle(HWND window);
+    // The window's height, and the lower of its two tops (the recolour
+    // sample's, and Move Me's second place): ScaleY(200) and ScaleY(280),
+    // unless the desktop's text needs a taller window.
+    static int windowHeight();
+    static int lowerTop();
 
     void paint(HDC dc) override;
     void showExplanation(const char* text) override;

@@ -295,7 +295,9 @@ void ButtonControl::paintPush(HDC dc, const RECT& client, HBRUSH background) {
 
 void ButtonControl::paintCheck(HDC dc, const RECT& client, HBRUSH background) {
     FillRect(dc, &client, background);
-    constexpr int box = 13;
+    // Counted in hairlines, so that the box grows with the text beside it.
+    const int k = hairline();
+    const int box = 13 * k;
     bool leftText = (GetWindowLong(hwnd_, GWL_STYLE) & BS_LEFTTEXT) != 0;
     int top = client.top + (client.bottom - client.top - box) / 2;
     int left = leftText ? client.right - box : client.left;
@@ -308,7 +310,7 @@ void ButtonControl::paintCheck(HDC dc, const RECT& client, HBRUSH background) {
         Ellipse(dc, b.left, b.top, b.right - 1, b.bottom - 1);
         if (check_) {
             HGDIOBJ dot = SelectObject(dc, GetStockObject(BLACK_BRUSH));
-            Ellipse(dc, b.left + 3, b.top + 3, b.right - 4, b.bottom - 4);
+            Ellipse(dc, b.left + 3 * k, b.top + 3 * k, b.right - 4 * k, b.bottom - 4 * k);
             SelectObject(dc, dot);
         }
         SelectObject(dc, oldPen);
@@ -318,20 +320,20 @@ void ButtonControl::paintCheck(HDC dc, const RECT& client, HBRUSH background) {
         fillColor(dc, b, pushed_ ? kFace : kWhite);
         frameColor(dc, b, kBlack);
         if (check_ == BST_CHECKED) {
-            line(dc, b.left + 1, b.top + 1, b.right - 1, b.bottom - 1, kBlack);
-            line(dc, b.right - 2, b.top + 1, b.left, b.bottom - 1, kBlack);
+            line(dc, b.left + k, b.top + k, b.right - k, b.bottom - k, kBlack);
+            line(dc, b.right - 2 * k, b.top + k, b.left, b.bottom - k, kBlack);
         } else if (check_ == BST_INDETERMINATE) {
             RECT in = b;
-            InflateRect(&in, -2, -2);
+            InflateRect(&in, -2 * k, -2 * k);
             fillColor(dc, in, kShadow);
         }
     }
     std::string text = windowString(hwnd_);
     RECT textRect = client;
     if (leftText)
-        textRect.right = b.left - 4;
+        textRect.right = b.left - 4 * k;
     else
-        textRect.left = b.right + 4;
+        textRect.left = b.right + 4 * k;
     SetBkMode(dc, TRANSPARENT);
     if (!IsWindowEnabled(hwnd_)) SetTextColor(dc, kShadow);
     DrawText(dc, text.c_str(), static_cast<int>(text.size()), &textRect, DT_LEFT | DT_VCENTER | DT_SINGLELINE);

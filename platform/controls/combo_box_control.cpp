@@ -25,7 +25,7 @@ DWORD ComboBoxControl::kind() const {
     return k ? k : CBS_SIMPLE;
 }
 
-int ComboBoxControl::fieldHeight() const { return fontLineHeight(font_) + 8; }
+int ComboBoxControl::fieldHeight() const { return fontLineHeight(font_) + 8 * hairline(); }
 
 RECT ComboBoxControl::buttonRect() const {
     if (kind() == CBS_SIMPLE) return RECT{};
@@ -349,15 +349,18 @@ void ComboBoxControl::paint(HDC dc) {
     }
     fillColor(dc, button, RGB(192, 192, 192));
     frameColor(dc, button, RGB(0, 0, 0));
-    RECT hi{button.left + 1, button.top + 1, button.right - 1, button.top + 2};
+    // The bevel and the arrow in hairlines: at a larger scale each of their
+    // pixels is a square of that many.
+    const int k = hairline();
+    RECT hi{button.left + k, button.top + k, button.right - k, button.top + 2 * k};
     fillColor(dc, hi, RGB(255, 255, 255));
-    RECT hl{button.left + 1, button.top + 1, button.left + 2, button.bottom - 1};
+    RECT hl{button.left + k, button.top + k, button.left + 2 * k, button.bottom - k};
     fillColor(dc, hl, RGB(255, 255, 255));
-    RECT sh{button.left + 1, button.bottom - 2, button.right - 1, button.bottom - 1};
+    RECT sh{button.left + k, button.bottom - 2 * k, button.right - k, button.bottom - k};
     fillColor(dc, sh, RGB(128, 128, 128));
-    int cx = (button.left + button.right) / 2, cy = (button.top + button.bottom) / 2 - 2;
+    int cx = (button.left + button.right) / 2, cy = (button.top + button.bottom) / 2 - 2 * k;
     for (int i = 0; i < 4; ++i) {
-        RECT row{cx - 3 + i, cy + i, cx + 4 - i, cy + i + 1};
+        RECT row{cx + (i - 3) * k, cy + i * k, cx + (4 - i) * k, cy + (i + 1) * k};
         fillColor(dc, row, RGB(0, 0, 0));
     }
     SelectObject(dc, oldFont);

@@ -24,6 +24,8 @@ HBRUSH controlColors(HWND control, HDC dc, WORD kind) {
 
 HFONT controlFont(HFONT given) { return given ? given : HFONT(GetStockObject(SYSTEM_FONT)); }
 
+int hairline() { return std::max(1, GetSystemMetrics(SM_CXBORDER)); }
+
 int fontLineHeight(HFONT font) {
     HDC dc = CreateIC("DISPLAY", nullptr, nullptr, nullptr);
     HGDIOBJ old = SelectObject(dc, controlFont(font));

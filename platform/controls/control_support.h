@@ -25,6 +25,9 @@ HBRUSH controlColors(HWND control, HDC dc, WORD kind);
 HFONT controlFont(HFONT given);
 // The text and height of one line in a font.
 int fontLineHeight(HFONT font);
+// The width of a line that is one pixel at 96 dpi: whole pixels more on a
+// scaled desktop. Gaps and frames the controls draw in pixels are counted in it.
+int hairline();
 // A window's whole text.
 std::string windowString(HWND hwnd);
 // Draws the dotted focus rectangle.

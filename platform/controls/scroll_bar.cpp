@@ -105,9 +105,6 @@ Parts partsOf(const RECT& r, bool vertical, const ScrollRange& range) {
     return p;
 }
 
-// Lines are a hairline wide: one pixel at 96 dpi, whole pixels more when scaled.
-int hairline() { return std::max(1, GetSystemMetrics(SM_CXBORDER)); }
-
 void raised(HDC dc, const RECT& r) {
     const int w = hairline();
     fillColor(dc, r, kFace);

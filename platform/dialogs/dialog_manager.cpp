@@ -152,6 +152,17 @@ HWND topLevelOf(HWND hwnd) {
     return hwnd;
 }
 
+// The em height of a template's point size at the display's dpi; on a
+// desktop scaled by a whole factor, that factor times the 96-dpi desktop's
+// height, so that the dialog's text lies on its grid enlarged.
+int templateFontHeight(int pointSize) {
+    HDC ic = CreateIC("DISPLAY", nullptr, nullptr, nullptr);
+    const int dpi = ic ? GetDeviceCaps(ic, LOGPIXELSY) : 96;
+    if (ic) DeleteDC(ic);
+    const int factor = gdi::wholeScale();
+    return -factor * ((pointSize * (dpi / factor) + 36) / 72);
+}
+
 SIZE baseUnitsOf(HFONT font) {
     HDC dc = CreateIC("DISPLAY", nullptr, nullptr, nullptr);
     HGDIOBJ old = SelectObject(dc, font ? HGDIOBJ(font) : GetStockObject(SYSTEM_FONT));
@@ -290,12 +301,8 @@ HWND CreateDialogIndirectParam(HINSTANCE instance, const platform::resources::Di
     HFONT font;
     bool ownsFont = false;
     if (t->fontFace && t->pointSize > 0) {
-        HDC ic = CreateIC("DISPLAY", nullptr, nullptr, nullptr);
-        int dpi = ic ? GetDeviceCaps(ic, LOGPIXELSY) : 96;
-        if (ic) DeleteDC(ic);
-        int height = -((t->pointSize * dpi + 36) / 72);
-        font = CreateFont(height, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                          DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, t->fontFace);
+        font = CreateFont(templateFontHeight(t->pointSize), 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, t->fontFace);
         ownsFont = static_cast<bool>(font);
     }
     SIZE units = dialogBaseUnits(font, t->fontFace, t->pointSize);

@@ -45,7 +45,6 @@ struct Box {
     std::vector<Button> buttons;
 };
 
-constexpr int kIconSize = 32;
 constexpr int kTextId = 0xFFFF;
 constexpr int kIconId = 0xFFFE;
 
@@ -70,22 +69,24 @@ void layout(HWND dialog, Box& box) {
     ReleaseDC(dialog, dc);
 
     LPCSTR iconName = iconFor(box.type);
+    // The icon's size follows the desktop's scale as its drawing does.
+    const int iconW = GetSystemMetrics(SM_CXICON), iconH = GetSystemMetrics(SM_CYICON);
     int margin = charW * 2, gap = charW * 2;
     int buttonH = charH * 7 / 4;
     int textW = textRect.right - textRect.left, textH = std::max(charH, static_cast<int>(textRect.bottom - textRect.top));
-    int iconW = iconName ? kIconSize + margin : 0;
-    int topH = std::max(textH, iconName ? kIconSize : 0);
+    int iconRoom = iconName ? iconW + margin : 0;
+    int topH = std::max(textH, iconName ? iconH : 0);
     int rowW = static_cast<int>(box.buttons.size()) * buttonW + (static_cast<int>(box.buttons.size()) - 1) * gap;
-    int clientW = std::max(margin + iconW + textW + margin, margin + rowW + margin);
+    int clientW = std::max(margin + iconRoom + textW + margin, margin + rowW + margin);
     int clientH = margin + topH + margin + buttonH + margin;
 
     if (iconName) {
-        HWND icon = CreateWindow("STATIC", "", WS_CHILD | WS_VISIBLE | SS_ICON, margin, margin, kIconSize, kIconSize,
+        HWND icon = CreateWindow("STATIC", "", WS_CHILD | WS_VISIBLE | SS_ICON, margin, margin, iconW, iconH,
                                  dialog, HMENU(static_cast<WORD>(kIconId)), HINSTANCE(), nullptr);
         SendMessage(icon, STM_SETICON, LoadIcon(HINSTANCE(), iconName).value, 0);
     }
     int textTop = margin + (topH - textH) / 2;
-    CreateWindow("STATIC", text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, margin + iconW, textTop,
+    CreateWindow("STATIC", text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, margin + iconRoom, textTop,
                  textW + 1, textH, dialog, HMENU(static_cast<WORD>(kTextId)), HINSTANCE(), nullptr);
     UINT defaultIndex = (box.type >> 8) & 0x0F;
     if (defaultIndex >= box.buttons.size()) defaultIndex = 0;

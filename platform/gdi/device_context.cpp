@@ -161,7 +161,7 @@ RealizedFont* DeviceContext::font() {
     if (g.object(attr_.font) && g.object(attr_.font)->stock) h = g.scaled(h);
     if (h != 0 && attr_.mapMode != MM_TEXT) h = (h > 0 ? 1 : -1) * std::max(1, lengthToDeviceY(std::abs(h)));
     if (h == 0) h = g.systemFontHeight();
-    return g.fonts().realize(lf, h);
+    return g.fonts().realize(lf, h, g.wholeFactor());
 }
 
 }  // namespace platform::gdi

@@ -49,6 +49,10 @@ int scaledLength(int length);
 // below the scale (so 1.25 keeps hairlines, 2 doubles them). Bitmaps are
 // enlarged by the same factor, pixel for pixel.
 int lineWidth();
+// The scale when it is a whole number, else 1. Fonts whose heights it divides
+// lay their text out on the 96-dpi desktop's grid times this factor, so what
+// is measured from text grows exactly with the desktop.
+int wholeScale();
 
 // A bitmap object holding a copy of the pixels (resources, tests).
 HBITMAP createBitmapFromSurface(const Surface& pixels);

@@ -103,7 +103,7 @@ std::string FontEngine::findFile(Family family, bool bold, bool italic) {
     return file;
 }
 
-RealizedFont* FontEngine::realize(const LOGFONT& logical, int deviceHeight) {
+RealizedFont* FontEngine::realize(const LOGFONT& logical, int deviceHeight, int factor) {
     if (!library_) return nullptr;
     const Family family = familyFor(logical);
     const bool bold = logical.lfWeight >= FW_SEMIBOLD;
@@ -111,10 +111,20 @@ RealizedFont* FontEngine::realize(const LOGFONT& logical, int deviceHeight) {
     const std::string file = findFile(family, bold, italic);
     if (file.empty()) return nullptr;
     if (deviceHeight == 0) deviceHeight = 16;
+    const bool onGrid = factor > 1 && deviceHeight % factor == 0;
+    if (!onGrid) factor = 1;
     const auto key = std::make_tuple(file, deviceHeight, logical.lfUnderline != 0, logical.lfStrikeOut != 0,
-                                     family == Family::Mono);
+                                     family == Family::Mono, factor);
     auto& slot = fonts_[key];
-    if (!slot) slot = RealizedFont::open(library_, file, deviceHeight, logical, family == Family::Mono);
+    if (slot) return slot.get();
+    std::unique_ptr<RealizedFont> font =
+        RealizedFont::open(library_, file, deviceHeight, logical, family == Family::Mono);
+    if (font && onGrid) {
+        RealizedFont* grid = realize(logical, deviceHeight / factor);
+        if (grid) font->followGrid(*grid, factor);
+    }
+    // A map's entries stay where they are as others are added.
+    slot = std::move(font);
     return slot.get();
 }
 

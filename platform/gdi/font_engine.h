@@ -27,8 +27,11 @@ public:
 
     // The font for a logical font at a device height (cell height when
     // positive, em height when negative, 0 for the default size); null only
-    // when no font file at all can be opened.
-    RealizedFont* realize(const LOGFONT& logical, int deviceHeight);
+    // when no font file at all can be opened. `factor` is the desktop's scale
+    // when that is a whole number above 1: a height it divides is that
+    // factor times a height of scale 1, and its text follows that height's
+    // grid (RealizedFont::followGrid).
+    RealizedFont* realize(const LOGFONT& logical, int deviceHeight, int factor = 1);
 
     enum class Family { Sans, Serif, Mono };
     static Family familyFor(const LOGFONT& logical);
@@ -40,7 +43,7 @@ private:
     FcConfig* config_ = nullptr;
     bool ownConfig_ = false;
     std::map<std::tuple<int, bool, bool>, std::string> files_;
-    std::map<std::tuple<std::string, int, bool, bool, bool>, std::unique_ptr<RealizedFont>> fonts_;
+    std::map<std::tuple<std::string, int, bool, bool, bool, int>, std::unique_ptr<RealizedFont>> fonts_;
 };
 
 }  // namespace platform::gdi

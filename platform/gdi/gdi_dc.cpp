@@ -99,6 +99,8 @@ double displayScale() { return gdiState().scale; }
 
 int scaledLength(int length) { return gdiState().scaled(length); }
 
+int wholeScale() { return gdiState().wholeFactor(); }
+
 int lineWidth() { return std::max(1, static_cast<int>(gdiState().scale + 0.25)); }
 
 SIZE screenSize() {

@@ -54,6 +54,11 @@ int GdiState::scaled(int length) const {
     return length > 0 ? static_cast<int>(std::max(1L, r)) : static_cast<int>(std::min(-1L, r));
 }
 
+int GdiState::wholeFactor() const {
+    const long whole = std::lround(scale);
+    return whole >= 2 && static_cast<double>(whole) == scale ? static_cast<int>(whole) : 1;
+}
+
 GdiState::~GdiState() {
     dcs_.clear();
     objects_.clear();

@@ -47,6 +47,8 @@ public:
     int systemFontHeight() const { return scaled(screenHeight > 600 ? 20 : 16); }
     double scale = 1.0;
     int scaled(int length) const;
+    // The scale when it is a whole number, else 1.
+    int wholeFactor() const;
 
     FontEngine& fonts() { return *fonts_; }
 

@@ -92,6 +92,27 @@ void RealizedFont::measure(bool fixedPitch) {
     tm.tmPitchAndFamily = static_cast<BYTE>(family | (fixedPitch ? 0 : TMPF_FIXED_PITCH));
 }
 
+void RealizedFont::followGrid(RealizedFont& grid, int factor) {
+    grid_ = &grid;
+    factor_ = factor;
+    height_ = grid.height_ * factor;
+    ascent_ = grid.ascent_ * factor;
+    underlineRow_ = grid.underlineRow_ * factor;
+    strikeRow_ = grid.strikeRow_ * factor;
+    lineThickness_ = grid.lineThickness_ * factor;
+    const TEXTMETRIC& small = grid.metrics_;
+    TEXTMETRIC& tm = metrics_;
+    tm.tmHeight = small.tmHeight * factor;
+    tm.tmAscent = small.tmAscent * factor;
+    tm.tmDescent = small.tmDescent * factor;
+    tm.tmInternalLeading = small.tmInternalLeading * factor;
+    tm.tmExternalLeading = small.tmExternalLeading * factor;
+    tm.tmAveCharWidth = small.tmAveCharWidth * factor;
+    tm.tmMaxCharWidth = small.tmMaxCharWidth * factor;
+    // The glyphs measured so far are made again on the grid.
+    for (auto& slot : glyphs_) slot.reset();
+}
+
 const Glyph& RealizedFont::glyph(unsigned char c) {
     auto& slot = glyphs_[c];
     if (slot) return *slot;
@@ -118,6 +139,13 @@ const Glyph& RealizedFont::glyph(unsigned char c) {
                     ink ? 1 : 0;
             }
         }
+    }
+    if (grid_) {
+        // The glyph keeps the middle of its cell on the enlarged grid, so
+        // what its own advance gains or loses there is shared by both sides.
+        const int own = g.advance;
+        g.advance = grid_->glyph(c).advance * factor_;
+        g.left += (g.advance - own) / 2;
     }
     slot = std::move(g);
     return *slot;

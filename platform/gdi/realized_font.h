@@ -52,6 +52,12 @@ public:
     int strikeRow() const { return strikeRow_; }
     int lineThickness() const { return lineThickness_; }
 
+    // On a desktop scaled by a whole factor: the cell, the metrics and every
+    // advance become `grid`'s (this face at the 96-dpi desktop's size) times
+    // `factor`, so that text lies on the grid of scale 1 enlarged, while the
+    // glyphs stay this size's own sharp ones. `grid` outlives this font.
+    void followGrid(RealizedFont& grid, int factor);
+
 private:
     RealizedFont() = default;
     void measure(bool fixedPitch);
@@ -65,6 +71,8 @@ private:
     int strikeRow_ = 0;
     int lineThickness_ = 1;
     TEXTMETRIC metrics_{};
+    RealizedFont* grid_ = nullptr;
+    int factor_ = 1;
     std::array<std::optional<Glyph>, 256> glyphs_;
 };
 

@@ -66,7 +66,7 @@ RECT AlternativesList::placement(const TextLineWindow& line, int buttonRight, co
     }
     width = std::min(width, static_cast<int>(ScreenWidth()));
     const int rows = std::min<int>(static_cast<int>(alternatives.size()), kMaxRows);
-    const int height = rows * CharHeight() + 2;
+    const int height = rows * CharHeight() + ScalePixels(2);
 
     POINT origin{0, 0};
     ClientToScreen(line.window(), &origin);
@@ -74,7 +74,7 @@ RECT AlternativesList::placement(const TextLineWindow& line, int buttonRight, co
     if (x < line.rect().left) x = line.rect().left;
     // Never past the screen's right edge.
     x = std::max(0, std::min(x, ScreenWidth() - width));
-    int y = origin.y + kButtonBottom;
+    int y = origin.y + ScalePixels(kButtonBottom);
     if (y + height > ScreenHeight()) y = origin.y - height;
     return RECT{x, y, x + width, y + height};
 }

@@ -337,8 +337,8 @@ std::optional<RECT> TextLineWindow::buttonRect(int slot) const {
     if (slot < 1 || !line_.hasPad(slot)) return std::nullopt;
     const int end = line_.slotEnd(slot);
     if (end < scrollStart_) return std::nullopt;
-    const int x = extentOnDisplay(scrollStart_, end) + CharWidth() + 2;
-    return RECT{x, kTextTop, x + kButtonSize, kTextTop + kButtonSize};
+    const int x = extentOnDisplay(scrollStart_, end) + CharWidth() + ScalePixels(2);
+    return RECT{x, textTop(), x + buttonSize(), textTop() + buttonSize()};
 }
 
 void TextLineWindow::invalidateButton() {
@@ -351,8 +351,8 @@ void TextLineWindow::invalidateButton() {
 void TextLineWindow::placeCaretNow() {
     // The caret is the focus window's: another one's is left where it is.
     if (!window_ || line_.currentSlot() < 0 || GetFocus() != window_) return;
-    const int x = extentOnDisplay(scrollStart_, line_.caret()) + CharWidth() - 1;
-    SetCaretPos(x, kTextTop);
+    const int x = extentOnDisplay(scrollStart_, line_.caret()) + CharWidth() - ScalePixels(1);
+    SetCaretPos(x, textTop());
 }
 
 void TextLineWindow::paint(HDC dc) {
@@ -376,7 +376,7 @@ void TextLineWindow::paint(HDC dc) {
     int x = CharWidth();
     auto draw = [&](int from, int to) {
         if (to <= from) return;
-        CheckedTextOut(dc, x, kTextTop, text.c_str() + from, to - from);
+        CheckedTextOut(dc, x, textTop(), text.c_str() + from, to - from);
         x += extent(dc, from, to);
     };
     const int slotStart = std::max(line_.start(cur), scrollStart_);
@@ -394,7 +394,7 @@ void TextLineWindow::paint(HDC dc) {
     }
     draw(slotEnd, line_.length());
 
-    if (ownsCaret) SetCaretPos(extent(dc, scrollStart_, line_.caret()) + CharWidth() - 1, kTextTop);
+    if (ownsCaret) SetCaretPos(extent(dc, scrollStart_, line_.caret()) + CharWidth() - ScalePixels(1), textTop());
 
     HDC memory = CheckedCreateCompatibleDC(dc);
     HGDIOBJ before = HGDIOBJ();
@@ -407,8 +407,8 @@ void TextLineWindow::paint(HDC dc) {
             bitmap = bitmaps_->comboDown;
         HGDIOBJ old = CheckedSelectObject(memory, bitmap);
         if (!before) before = old;
-        const int bx = extent(dc, scrollStart_, line_.slotEnd(k)) + CharWidth() + 2;
-        CheckedBitBlt(dc, bx, kTextTop, kButtonSize, kButtonSize, memory, 0, 0, SRCCOPY);
+        const int bx = extent(dc, scrollStart_, line_.slotEnd(k)) + CharWidth() + ScalePixels(2);
+        CheckedBitBlt(dc, bx, textTop(), buttonSize(), buttonSize(), memory, 0, 0, SRCCOPY);
     }
     if (before) CheckedSelectObject(memory, before);
     CheckedDeleteDC(memory);
@@ -433,7 +433,7 @@ LRESULT TextLineWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         closeList();
         return AppWindow::handle(message, wParam, lParam);
     case WM_SETFOCUS:
-        CreateCaret(window_, HBITMAP(), kCaretWidth, kCaretHeight);
+        CreateCaret(window_, HBITMAP(), ScalePixels(kCaretWidth), ScalePixels(kCaretHeight));
         placeCaretNow();
         ShowCaret(window_);
         return 0;
@@ -577,7 +577,7 @@ int TextLineWindow::slotAt(int index) const {
 
 bool TextLineWindow::onButton(int slot, int x, int y) const {
     std::optional<RECT> r = buttonRect(slot);
-    return r && x >= r->left && x < r->left + kButtonSize && y > kTextTop && y < kTextTop + kButtonSize;
+    return r && x >= r->left && x < r->right && y > r->top && y < r->bottom;
 }
 
 bool TextLineWindow::hasAlternatives(int slot) {

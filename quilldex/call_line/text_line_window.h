@@ -12,6 +12,7 @@
 #include "core/call_line_host.h"
 #include "text_line_owner.h"
 #include "ui/app_window.h"
+#include "ui/screen_metrics.h"
 
 #include <memory>
 #include <optional>
@@ -25,9 +26,13 @@ public:
     static constexpr const char* kClassName = "textlinewin";
     // Posted to the line: close the alternatives list.
     static constexpr UINT kCloseList = WM_USER + 5;
-    // The bitmaps are 16 x 16; the button sits 2 pixels below the line's top.
+    // The button shows 16 x 16 of its bitmap and sits 2 pixels below the
+    // line's top, as is the text; both in pixels of the 96-dpi desktop, which
+    // buttonSize() and textTop() give at the desktop's scale.
     static constexpr int kButtonSize = 16;
     static constexpr int kTextTop = 2;
+    static int buttonSize() { return ScalePixels(kButtonSize); }
+    static int textTop() { return ScalePixels(kTextTop); }
 
     // Makes the window in the owner's client rectangle (its top already below
     // the title area) and builds the line. The object belongs to its window.

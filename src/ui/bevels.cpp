@@ -2,16 +2,17 @@
 
 #include "core/internal_error.h"
 #include "checked_calls.h"
+#include "screen_metrics.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
-// The width of a hairline on this desktop: the border's, one pixel at 96 dpi,
-// whole pixels more on a scaled one. Every line below is a band that wide, so
-// the frames keep their look at any scale.
-int hairline() { return std::max(1, GetSystemMetrics(SM_CXBORDER)); }
+// The width of a hairline on this desktop: one pixel at 96 dpi, whole pixels
+// more on a scaled one. Every line below is a band that wide, so the frames
+// keep their look at any scale.
+int hairline() { return ScalePixels(1); }
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);

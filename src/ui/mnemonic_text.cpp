@@ -55,7 +55,8 @@ bool DrawMnemonicText(HDC dc, int x, int y, LPCSTR text, int count) {
         if (run.length == 0) return true;
         if (!TextOut(dc, x, y, run.text, run.length)) return false;
         if (run.marked) {
-            const int underline = y + CharHeight() - 1;
+            // The cell's last row; the pen widens downwards, so a wider one starts higher.
+            const int underline = y + CharHeight() - ScalePixels(1);
             MoveTo(dc, x, underline);
             CheckedLineTo(dc, x + LOWORD(GetTextExtent(dc, run.text, 1)), underline);
         }

@@ -4,6 +4,8 @@
 
 #include "platform/context.h"
 
+#include <algorithm>
+
 namespace {
 
 // Measured for the display of the platform context, so it goes with it.
@@ -46,6 +48,10 @@ std::int16_t ScaleY(std::int16_t v) {
     const std::int32_t h = ScreenHeight();
     if (h == 480) return v;
     return static_cast<std::int16_t>((h * v + 240) / 480);
+}
+
+std::int16_t ScalePixels(std::int16_t v) {
+    return static_cast<std::int16_t>(v * std::max(1, GetSystemMetrics(SM_CXBORDER)));
 }
 
 std::int32_t MilsToPixelsX(std::int32_t v) {

@@ -31,6 +31,11 @@ POINT ScreenSizeMils();
 
 std::int16_t ScaleX(std::int16_t v);
 std::int16_t ScaleY(std::int16_t v);
+// A length the layout gives in pixels of the 96-dpi desktop (a 2-pixel gap,
+// an arrow's head, a 16-pixel bitmap) times the width of a hairline
+// (SM_CXBORDER): the same at scale 1, and growing on a scaled desktop with
+// the pens and the bitmaps it sits among.
+std::int16_t ScalePixels(std::int16_t v);
 std::int32_t MilsToPixelsX(std::int32_t v);
 std::int32_t MilsToPixelsY(std::int32_t v);
 // The pixel height of a point size on the device, through the twips mapping.

@@ -97,6 +97,34 @@ protected:
         EXPECT_EQ(walk_->keysDown(), "") << label << ": keys left down";
     }
 
+    // The road by mouse alone on a database whose first entry is the shipped
+    // ShowWindow, the desktop's scale being `scale`.
+    void walkByMouse(int scale, const std::string& label) {
+        const std::string full = (scratch_ / "full.adb").string(), one = (scratch_ / "one.adb").string();
+        fs::create_directories(scratch_);
+        fs::copy_file(installedPrograms() + "/win31.adb", full);
+        std::string out;
+        ASSERT_EQ(server_.run({installedPrograms() + "/decanter", full}, "", out), 0) << out;
+        std::ifstream in((scratch_ / "full.txt").string());
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::size_t from = text.find("[@Key]ShowWindow\n");
+        ASSERT_NE(from, std::string::npos);
+        const std::size_t to = text.find("[@Key]", from + 1);
+        std::ofstream((scratch_ / "one.txt").string()) << text.substr(from, to - from) << "[@EOF]\n";
+        ASSERT_EQ(server_.run({installedPrograms() + "/encanter", (scratch_ / "one.txt").string()}, "", out), 0)
+            << out;
+        ASSERT_TRUE(walk_->setSetting("adb", one)) << walk_->why();
+        ASSERT_TRUE(walk_->startHook()) << walk_->why();
+        ASSERT_TRUE(walk_->startXterm("editor by mouse")) << walk_->why();
+        const bool walked = walk_->walkCallByMouse(RoadCall{}, shotsFor(label), scale);
+        ASSERT_TRUE(walked) << walk_->why() << "\nsteps:\n" << stepsOf(*walk_) << "hook says: " << walk_->hookLog();
+        EXPECT_EQ(walk_->received(), "ShowWindow(hwnd,SW_SHOW);");
+        expectCleanAfterRoad(label);
+        std::string said;
+        EXPECT_TRUE(walk_->runUnhook(said)) << walk_->why();
+        EXPECT_TRUE(walk_->setSetting("adb", "win31.adb")) << walk_->why();
+    }
+
     void setLayout(const std::string& layout) {
         std::string out;
         ASSERT_EQ(server_.run({"setxkbmap", "-display", server_.display(), layout}, "", out), 0) << out;
@@ -282,27 +310,11 @@ TEST_F(RoadTest, EveryMethodTypesTheCallIntoMousepad) {
 // The road by mouse alone once the hot key is pressed: the list entry, the
 // slots, an offered value and OK, each clicked.
 TEST_F(RoadTest, TheWholeRoadByMouseAloneTypesTheCall) {
-    // A database whose first entry is the shipped ShowWindow.
-    const std::string full = (scratch_ / "full.adb").string(), one = (scratch_ / "one.adb").string();
-    fs::create_directories(scratch_);
-    fs::copy_file(installedPrograms() + "/win31.adb", full);
-    std::string out;
-    ASSERT_EQ(server_.run({installedPrograms() + "/decanter", full}, "", out), 0) << out;
-    std::ifstream in((scratch_ / "full.txt").string());
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::size_t from = text.find("[@Key]ShowWindow\n");
-    ASSERT_NE(from, std::string::npos);
-    const std::size_t to = text.find("[@Key]", from + 1);
-    std::ofstream((scratch_ / "one.txt").string()) << text.substr(from, to - from) << "[@EOF]\n";
-    ASSERT_EQ(server_.run({installedPrograms() + "/encanter", (scratch_ / "one.txt").string()}, "", out), 0) << out;
-    ASSERT_TRUE(walk_->setSetting("adb", one)) << walk_->why();
-    ASSERT_TRUE(walk_->startHook()) << walk_->why();
-    ASSERT_TRUE(walk_->startXterm("editor by mouse")) << walk_->why();
-    const bool walked = walk_->walkCallByMouse(RoadCall{}, shotsFor("mouse"));
-    ASSERT_TRUE(walked) << walk_->why() << "\nsteps:\n" << stepsOf(*walk_) << "hook says: " << walk_->hookLog();
-    EXPECT_EQ(walk_->received(), "ShowWindow(hwnd,SW_SHOW);");
-    expectCleanAfterRoad("mouse");
-    std::string said;
-    EXPECT_TRUE(walk_->runUnhook(said)) << walk_->why();
-    EXPECT_TRUE(walk_->setSetting("adb", "win31.adb")) << walk_->why();
+    walkByMouse(1, "mouse");
+}
+
+// The same on the 4K screen at twice the scale, aimed where the windows are
+// drawn twice as large.
+TEST_F(ScaledRoadTest, OnA4kScreenAtTwiceTheScaleTheMouseRoadTypesTheCall) {
+    walkByMouse(2, "4k-mouse");
 }

@@ -1,4 +1,5 @@
 #include "road_walk.h"
+#include "screen_measures.h"
 #include "wait_and_read.h"
 
 #include "platform/gdi/display_dc.h"
@@ -331,22 +332,8 @@ bool RoadWalk::waitWindow(const std::string& nameRegex, int timeoutMs, std::stri
                 activeWindowName() + "\")");
 }
 
-bool RoadWalk::ourWindowShown(const std::string& program, const std::string& name) {
-    for (pid_t pid : ourProcesses(program)) {
-        std::string ids;
-        if (!xdotool({"search", "--onlyvisible", "--pid", std::to_string(pid)}, &ids)) continue;
-        std::istringstream list(ids);
-        for (std::string id; std::getline(list, id);) {
-            std::string shown;
-            if (!xdotool({"getwindowname", id}, &shown)) continue;
-            while (!shown.empty() && shown.back() == '\n') shown.pop_back();
-            if (shown == name) return true;
-        }
-    }
-    return false;
-}
-
-bool RoadWalk::clickInOurWindow(const std::string& program, const std::string& name, int x, int y, int clicks) {
+std::vector<OnScreen> RoadWalk::ourWindows(const std::string& program, const std::string& name) {
+    std::vector<OnScreen> found;
     for (pid_t pid : ourProcesses(program)) {
         std::string ids;
         if (!xdotool({"search", "--onlyvisible", "--pid", std::to_string(pid)}, &ids)) continue;
@@ -356,13 +343,39 @@ bool RoadWalk::clickInOurWindow(const std::string& program, const std::string& n
             if (!xdotool({"getwindowname", id}, &shown)) continue;
             while (!shown.empty() && shown.back() == '\n') shown.pop_back();
             if (shown != name) continue;
-            if (xdotool({"mousemove", "--window", id, std::to_string(x), std::to_string(y), "click", "--repeat",
-                         std::to_string(clicks), "--delay", "120", "1"}))
-                return true;
-            return fail("xdotool could not click in " + program + "'s window");
+            OnScreen window;
+            window.id = id;
+            std::string geometry;
+            if (xdotool({"getwindowgeometry", "--shell", id}, &geometry)) {
+                std::istringstream lines(geometry);
+                for (std::string line; std::getline(lines, line);) {
+                    const std::size_t eq = line.find('=');
+                    if (eq == std::string::npos) continue;
+                    const std::string key = line.substr(0, eq);
+                    const int value = std::atoi(line.c_str() + eq + 1);
+                    if (key == "X") window.x = value;
+                    if (key == "Y") window.y = value;
+                    if (key == "WIDTH") window.width = value;
+                    if (key == "HEIGHT") window.height = value;
+                }
+            }
+            found.push_back(window);
         }
     }
-    return fail(program + "'s window \"" + name + "\" is not shown, so it cannot be clicked");
+    return found;
+}
+
+bool RoadWalk::ourWindowShown(const std::string& program, const std::string& name) {
+    return !ourWindows(program, name).empty();
+}
+
+bool RoadWalk::clickInOurWindow(const std::string& program, const std::string& name, int x, int y, int clicks) {
+    const std::vector<OnScreen> shown = ourWindows(program, name);
+    if (shown.empty()) return fail(program + "'s window \"" + name + "\" is not shown, so it cannot be clicked");
+    if (xdotool({"mousemove", "--window", shown.front().id, std::to_string(x), std::to_string(y), "click", "--repeat",
+                 std::to_string(clicks), "--delay", "120", "1"}))
+        return true;
+    return fail("xdotool could not click in " + program + "'s window");
 }
 
 bool RoadWalk::clickAt(int x, int y) {
@@ -400,23 +413,35 @@ bool RoadWalk::type(const std::string& text) {
     return xdotool({"type", "--delay", "60", text}) || fail("xdotool could not type " + text);
 }
 
-bool RoadWalk::screenshot(const std::string& path) {
+bool RoadWalk::grab(const OnScreen& part, platform::gdi::Surface& out) {
     Display* d = XOpenDisplay(server_.display().c_str());
     if (!d) return fail("the X server does not answer for a screenshot");
     const Window root = DefaultRootWindow(d);
     XWindowAttributes a{};
     XGetWindowAttributes(d, root, &a);
-    XImage* image = XGetImage(d, root, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
-                              AllPlanes, ZPixmap);
+    // The part that lies on the screen.
+    const int left = std::max(0, part.x), top = std::max(0, part.y);
+    const int right = std::min(a.width, part.x + part.width), bottom = std::min(a.height, part.y + part.height);
+    XImage* image = right > left && bottom > top
+                        ? XGetImage(d, root, left, top, static_cast<unsigned>(right - left),
+                                    static_cast<unsigned>(bottom - top), AllPlanes, ZPixmap)
+                        : nullptr;
     if (!image) {
         XCloseDisplay(d);
         return fail("the screen could not be read");
     }
-    platform::gdi::Surface shot(a.width, a.height);
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x) shot.set(x, y, static_cast<platform::gdi::Pixel>(XGetPixel(image, x, y) & 0xFFFFFF));
+    out = platform::gdi::Surface(right - left, bottom - top);
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x)
+            out.set(x, y, static_cast<platform::gdi::Pixel>(XGetPixel(image, x, y) & 0xFFFFFF));
     XDestroyImage(image);
     XCloseDisplay(d);
+    return true;
+}
+
+bool RoadWalk::screenshot(const std::string& path) {
+    platform::gdi::Surface shot;
+    if (!grab(OnScreen{"", 0, 0, 1 << 15, 1 << 15}, shot)) return false;
     return platform::gdi::writePng(shot, path) || fail("the screenshot could not be written to " + path);
 }
 
@@ -564,10 +589,38 @@ bool RoadWalk::walkCall(const RoadCall& call, const std::string& shotsDir) {
     return true;
 }
 
-bool RoadWalk::walkCallByMouse(const RoadCall& call, const std::string& shotsDir) {
+namespace {
+
+// Where a 96-dpi desktop has the two places the mouse road aims at by the
+// windows' corners: the list's first row from the list window's top left,
+// and the middle of OK from the function window's bottom right. Above
+// 800 x 600 the system font is the large one (20 pixels a line rather than
+// 16), and the layouts, which are counted in lines, follow it.
+struct CornerMarks {
+    int firstRowX, firstRowY;
+    int okFromRight, okFromBottom;
+};
+constexpr CornerMarks kSmallFontMarks{50, 73, 100, 15};
+constexpr CornerMarks kLargeFontMarks{50, 80, 112, 18};
+
+constexpr platform::gdi::Pixel kSlotHighlight = 0x008080;
+constexpr platform::gdi::Pixel kButtonFace = 0xC0C0C0;
+
+bool empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+int middleX(const RECT& r) { return static_cast<int>(r.left + r.right) / 2; }
+int middleY(const RECT& r) { return static_cast<int>(r.top + r.bottom) / 2; }
+
+}  // namespace
+
+bool RoadWalk::walkCallByMouse(const RoadCall& call, const std::string& shotsDir, int scale) {
     shots_ = shotsDir;
     steps_.clear();
     if (!shots_.empty()) fs::create_directories(shots_);
+    std::string display;
+    if (!xdotool({"getdisplaygeometry"}, &display)) return step("the screen's size", fail("xdotool gave no screen size"));
+    int screenWidth = 0, screenHeight = 0;
+    std::istringstream(display) >> screenWidth >> screenHeight;
+    const CornerMarks& marks = screenHeight > 600 ? kLargeFontMarks : kSmallFontMarks;
     if (!step("the editor has the keyboard", focusEditor())) return false;
     if (!step("hot key " + call.hotKey + " pressed in the editor", key(call.hotKey) && waitWindow("^Quillery$", 20000)))
         return false;
@@ -576,24 +629,54 @@ bool RoadWalk::walkCallByMouse(const RoadCall& call, const std::string& shotsDir
         return step("one main program runs", fail(std::to_string(started.size()) + " quilldex processes run"));
     const pid_t mainProgram = started.front();
     sleepMs(400);
-    // The list's first row lies under the lookup field, 16 pixels a row.
     if (!step("a double click on the list's first entry opens the function window",
-              clickInOurWindow("quilldex", "Quillery", 50, 73, 2) &&
+              clickInOurWindow("quilldex", "Quillery", scale * marks.firstRowX, scale * marks.firstRowY, 2) &&
                   waitOurWindow("quilldex", kFunctionWindow, true, 10000)))
         return false;
     sleepMs(400);
-    // The call line along y 127: the first slot from x 134, the second slot's button at x 281.
-    if (!step("a click into the first slot", clickAt(156, 127))) return false;
+    const std::vector<OnScreen> functionWindows = ourWindows("quilldex", kFunctionWindow);
+    if (functionWindows.size() != 1)
+        return step("one function window", fail(std::to_string(functionWindows.size()) + " function windows shown"));
+    const OnScreen function = functionWindows.front();
+    platform::gdi::Surface shown;
+    if (!grab(function, shown)) return step("the function window read", false);
+    // The first slot is current, in its highlight; the drop-down buttons sit
+    // right of the slots they belong to, on the same line.
+    const RECT slot = colourBox(shown, shown.bounds(), kSlotHighlight);
+    if (empty(slot)) return step("the first slot's highlight found", fail("no slot is highlighted"));
+    RECT button{};
+    for (int x = slot.right; x < shown.width() && empty(button); ++x) {
+        auto column = [&](int at) { return colourBox(shown, RECT{at, slot.top, at + 1, slot.bottom}, kButtonFace); };
+        if (empty(column(x))) continue;
+        int end = x + 1;
+        while (end < shown.width() && !empty(column(end))) ++end;
+        button = colourBox(shown, RECT{x, slot.top, end, slot.bottom}, kButtonFace);
+    }
+    if (empty(button)) return step("a drop-down button found right of the first slot", fail("none on the line"));
+    const int buttonX = function.x + middleX(button), buttonY = function.y + middleY(button);
+    if (!step("a click into the first slot", clickAt(function.x + middleX(slot), function.y + middleY(slot))))
+        return false;
     sleepMs(300);
-    if (!step("a click on the second slot's button offers its values", clickAt(281, 127))) return false;
+    if (!step("a click on the second slot's button offers its values", clickAt(buttonX, buttonY))) return false;
+    // The list of values is a window of its own, without a name, below the button.
+    OnScreen list;
+    for (long until = nowMs() + 5000; nowMs() < until && list.id.empty(); sleepMs(50))
+        for (const OnScreen& w : ourWindows("quilldex", kFunctionWindow))
+            if (w.id != function.id) list = w;
+    if (list.id.empty()) return step("the offered values shown", fail("no list of values opened"));
     sleepMs(400);
-    if (!step("a click on an offered value", clickAt(100, 143 + 16 * call.valueDowns))) return false;
+    // Its rows are lines of the same text as the slot's highlight, inside a hairline border.
+    const int pitch = slot.bottom - slot.top;
+    if (!step("a click on an offered value",
+              clickAt(list.x + list.width / 4, list.y + scale + pitch * call.valueDowns + pitch / 2)))
+        return false;
     sleepMs(300);
-    if (!step("a click on the button closes the list", clickAt(281, 127))) return false;
+    if (!step("a click on the button closes the list", clickAt(buttonX, buttonY))) return false;
     sleepMs(300);
-    if (!step("a click on OK sends the call", clickAt(540, 185) &&
-                                                  waitOurWindow("quilldex", kFunctionWindow, false, 10000) &&
-                                                  waitProcessGone(mainProgram, 15000)))
+    if (!step("a click on OK sends the call",
+              clickAt(function.x + function.width - scale * marks.okFromRight,
+                      function.y + function.height - scale * marks.okFromBottom) &&
+                  waitOurWindow("quilldex", kFunctionWindow, false, 10000) && waitProcessGone(mainProgram, 15000)))
         return false;
     return true;
 }

@@ -7,6 +7,8 @@
 
 #include "x_server.h"
 
+#include "platform/gdi/surface.h"
+
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -27,6 +29,15 @@ struct RoadCall {
     // character behind AltGr, say.
     std::vector<std::string> firstSlotKeys;
     int valueDowns = 5;
+};
+
+// A top-level window of ours on the screen, as the X server places it.
+struct OnScreen {
+    std::string id;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
 };
 
 struct RoadStep {
@@ -77,6 +88,9 @@ public:
     // shown; the function window's name is empty (its caption is its own).
     static constexpr const char* kFunctionWindow = "";
     bool ourWindowShown(const std::string& program, const std::string& name);
+    // Every shown window of one of our programs with exactly this name, where
+    // it lies on the screen.
+    std::vector<OnScreen> ourWindows(const std::string& program, const std::string& name);
     bool waitOurWindow(const std::string& program, const std::string& name, bool shown, int timeoutMs);
     // Clicks at (x, y) of that window (twice for a double click).
     bool clickInOurWindow(const std::string& program, const std::string& name, int x, int y, int clicks = 1);
@@ -93,6 +107,8 @@ public:
 
     // The whole screen as a PNG.
     bool screenshot(const std::string& path);
+    // The pixels of a part of the screen (0x00RRGGBB).
+    bool grab(const OnScreen& part, platform::gdi::Surface& out);
 
     // What the xterm received so far, after the bytes have stopped coming for
     // `quietMs` (or `timeoutMs` has passed).
@@ -119,12 +135,16 @@ public:
     // offered values, one picked, OK, the main program gone.
     bool walkCall(const RoadCall& call, const std::string& shotsDir = "");
     // The same road with the mouse alone once the hot key has been pressed,
-    // on a database whose first entry is ShowWindow, at the places our
-    // windows have on the tests' 640 x 480 screen: a double click on the
-    // list's first entry, a click into the first slot, a click on the second
-    // slot's button, one on the value `call.valueDowns` rows down, one on the
-    // button again to close the list, one on OK.
-    bool walkCallByMouse(const RoadCall& call, const std::string& shotsDir = "");
+    // on a database whose first entry is ShowWindow, aimed as a user aims: at
+    // places found from where the X server has our windows and from what
+    // they show. A double click on the list's first entry, a click into the
+    // first slot (its highlight), a click on the next drop-down button to its
+    // right, one on the value `call.valueDowns` rows down in the list that
+    // opens, one on the button again to close the list, one on OK. `scale`
+    // is the desktop's (2 at Xft.dpi 192): offsets inside a window from its
+    // top left or bottom right corner are that many times those of a
+    // 96-dpi desktop.
+    bool walkCallByMouse(const RoadCall& call, const std::string& shotsDir = "", int scale = 1);
     const std::vector<RoadStep>& steps() const { return steps_; }
 
     const std::string& why() const { return why_; }

@@ -1,5 +1,6 @@
 // Buttons clicked, pressed with the space bar, checked and restyled.
 #include "control_parent.h"
+#include "screen_measures.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,48 @@ TEST_F(ButtonFixture, OwnerDrawnButtonsAskTheirParentToDraw) {
     driver.runUntilIdle();
     EXPECT_GE(asked, 1);
     SetWindowLong(parent.window(), GWL_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+}
+
+// On a desktop at twice the scale the pictures the controls draw beside
+// their text grow with it: a check box's box and check, a radio button's
+// circle and dot, a drop-down combo box's arrow, each within a pixel of
+// twice its size at scale 1.
+TEST(ControlScale, BoxesCirclesAndArrowsAreTwiceAsLargeAtTwiceTheScale) {
+    struct Shown {
+        RECT check{}, radio{}, arrow{};
+    };
+    auto look = [](int scale) {
+        Shown shown;
+        TestDriver driver(SIZE{640 * scale, 480 * scale}, scale);
+        ControlParent parent;
+        const int k = scale;
+        HWND check = parent.add("BUTTON", "Shift", BS_CHECKBOX, RECT{10 * k, 10 * k, 110 * k, 34 * k}, 1);
+        HWND radio = parent.add("BUTTON", "Send", BS_RADIOBUTTON, RECT{10 * k, 40 * k, 110 * k, 64 * k}, 2);
+        HWND combo = parent.add("COMBOBOX", "", CBS_DROPDOWNLIST, RECT{10 * k, 70 * k, 110 * k, 170 * k}, 3);
+        SendMessage(check, BM_SETCHECK, 1, 0);
+        SendMessage(radio, BM_SETCHECK, 1, 0);
+        driver.runUntilIdle();
+        const platform::gdi::Surface screen = driver.screen();
+        // The black pixels of a part of a control.
+        auto ink = [&](HWND control, int fromX, int toX, int fromY, int toY) {
+            RECT r{};
+            GetWindowRect(control, &r);
+            return colourBox(screen, RECT{r.left + fromX, r.top + fromY, r.left + toX, r.top + toY}, 0x000000);
+        };
+        // The picture lies left of the text, which begins after 17 pixels at scale 1.
+        shown.check = ink(check, 0, 16 * k, 0, 24 * k);
+        shown.radio = ink(radio, 0, 16 * k, 0, 24 * k);
+        // The arrow inside the drop button's frame, at the closed field's right end.
+        const int button = GetSystemMetrics(SM_CXVSCROLL);
+        RECT c{};
+        GetWindowRect(combo, &c);
+        shown.arrow = ink(combo, c.right - c.left - button + k, c.right - c.left - k, k, c.bottom - c.top - k);
+        return shown;
+    };
+    const Shown one = look(1), two = look(2);
+    expectTwiceTheSize(one.check, two.check, "the check box");
+    expectTwiceTheSize(one.radio, two.radio, "the radio button");
+    expectTwiceTheSize(one.arrow, two.arrow, "the drop-down arrow");
 }
 
 }  // namespace

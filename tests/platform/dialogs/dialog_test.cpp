@@ -1,6 +1,7 @@
 // The dialog manager as a user meets it: a modal form typed into, tabbed
 // through, answered with Enter, Escape, mnemonics and clicks.
 #include "modal_script.h"
+#include "screen_measures.h"
 
 #include <gtest/gtest.h>
 
@@ -397,13 +398,16 @@ TEST_F(DialogTest, DialogItemIntegers) {
 }  // namespace
 
 // The same form on the same screen at twice the desktop's dpi: twice the size
-// (through the font its dialog units come from), and a click where a button
-// is drawn presses it.
+// within a pixel (through the font its dialog units come from, whose text
+// lies on the 96-dpi grid enlarged), and a click where a button is drawn
+// presses it.
 TEST(DialogScale, AtTwiceTheDpiAFormIsTwiceAsLargeAndClicksLandOnItsButtons) {
     struct Measured {
         RECT dialog{};
-        RECT apply{};
+        RECT apply{};  // relative to the dialog's corner
         int caption = 0;
+        SIZE label{};  // the extent of Apply's label in the dialog's font
+        int fontHeight = 0;
     };
     auto measure = [](double scale, bool click) {
         Measured m;
@@ -416,11 +420,21 @@ TEST(DialogScale, AtTwiceTheDpiAFormIsTwiceAsLargeAndClicksLandOnItsButtons) {
         ShowWindow(dialog, SW_SHOW);
         driver.runUntilIdle();
         GetWindowRect(dialog, &m.dialog);
-        GetWindowRect(GetDlgItem(dialog, kApply), &m.apply);
+        HWND apply = GetDlgItem(dialog, kApply);
+        GetWindowRect(apply, &m.apply);
+        OffsetRect(&m.apply, -m.dialog.left, -m.dialog.top);
         m.caption = GetSystemMetrics(SM_CYCAPTION);
+        HDC dc = GetDC(apply);
+        HGDIOBJ old = SelectObject(dc, HGDIOBJ(SendMessage(apply, WM_GETFONT, 0, 0)));
+        GetTextExtentPoint(dc, "Apply", 5, &m.label);
+        TEXTMETRIC tm{};
+        GetTextMetrics(dc, &tm);
+        m.fontHeight = tm.tmHeight;
+        SelectObject(dc, old);
+        ReleaseDC(apply, dc);
         if (click) {
             // Near the lower right corner of Apply as drawn, outside where it would be at scale 1.
-            driver.click(POINT{m.apply.right - 3, m.apply.bottom - 3});
+            driver.click(POINT{m.dialog.left + m.apply.right - 3, m.dialog.top + m.apply.bottom - 3});
             driver.runUntilIdle();
             EXPECT_EQ(form.applied, 1);
         }
@@ -430,13 +444,11 @@ TEST(DialogScale, AtTwiceTheDpiAFormIsTwiceAsLargeAndClicksLandOnItsButtons) {
     const Measured one = measure(1.0, false);
     const Measured two = measure(2.0, true);
     EXPECT_EQ(two.caption, 2 * one.caption);
-    const auto near = [](int got, int want) { return std::abs(got - want) <= 2 + want / 20; };
-    EXPECT_TRUE(near(two.dialog.right - two.dialog.left, 2 * (one.dialog.right - one.dialog.left)))
-        << two.dialog.right - two.dialog.left << " vs " << one.dialog.right - one.dialog.left;
-    EXPECT_TRUE(near(two.dialog.bottom - two.dialog.top, 2 * (one.dialog.bottom - one.dialog.top)))
-        << two.dialog.bottom - two.dialog.top << " vs " << one.dialog.bottom - one.dialog.top;
-    EXPECT_TRUE(near(two.apply.right - two.apply.left, 2 * (one.apply.right - one.apply.left)));
-    EXPECT_TRUE(near(two.apply.bottom - two.apply.top, 2 * (one.apply.bottom - one.apply.top)));
+    EXPECT_EQ(two.fontHeight, 2 * one.fontHeight);
+    EXPECT_EQ(two.label.cx, 2 * one.label.cx);
+    EXPECT_EQ(two.label.cy, 2 * one.label.cy);
+    expectTwiceTheSize(one.dialog, two.dialog, "the dialog");
+    expectTwiceAsLarge(one.apply, two.apply, "Apply");
 }
 
 // A window of another part of the program still holding the mouse when a

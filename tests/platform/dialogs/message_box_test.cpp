@@ -1,6 +1,7 @@
 // The window message box: answered from the keyboard, centred, sized to its
 // text, with its icon.
 #include "modal_script.h"
+#include "screen_measures.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,46 @@ TEST_F(MessageBoxTest, LooksAsItsReferencePicture) {
     platform::gdi::Surface reference;
     ASSERT_TRUE(platform::gdi::readPng(path, reference)) << path;
     EXPECT_TRUE(shot == reference) << "the message box differs from " << path;
+}
+
+// On the same desktop at twice the scale (twice the pixels, twice the dpi)
+// the box is twice as large within a pixel, its icon whole and twice as large.
+TEST(MessageBoxScale, AtTwiceTheScaleABoxIsTwiceAsLargeWithItsIconWhole) {
+    struct Measured {
+        RECT box{};
+        RECT yes{};   // relative to the box
+        RECT icon{};  // its ink, relative to the box
+    };
+    auto measure = [](int scale) {
+        Measured m;
+        TestDriver driver(SIZE{1920 * scale, 1080 * scale}, scale);
+        platform::dialogs::installWindowMessageBox();
+        ModalScript script(driver, {[&](HWND d) {
+            GetWindowRect(d, &m.box);
+            GetWindowRect(GetDlgItem(d, IDYES), &m.yes);
+            OffsetRect(&m.yes, -m.box.left, -m.box.top);
+            HWND icon = GetWindow(d, GW_CHILD);
+            while (icon && !(GetWindowLong(icon, GWL_STYLE) & SS_ICON)) icon = GetWindow(icon, GW_HWNDNEXT);
+            EXPECT_TRUE(icon);
+            RECT r{};
+            if (icon) GetWindowRect(icon, &r);
+            const platform::gdi::Surface screen = driver.screen();
+            const platform::gdi::Pixel ground = screen.at(r.left, r.top);
+            m.icon = inkBox(screen, r, [ground](platform::gdi::Pixel p) { return p != ground; });
+            OffsetRect(&m.icon, -m.box.left, -m.box.top);
+            driver.pressKey(VK_RETURN);
+        }});
+        EXPECT_EQ(MessageBox(HWND(), "The database could not be opened.\nChoose another one?", "Quillery",
+                             MB_YESNO | MB_ICONQUESTION),
+                  IDYES);
+        EXPECT_TRUE(script.finished());
+        return m;
+    };
+    const Measured one = measure(1), two = measure(2);
+    expectTwiceTheSize(one.box, two.box, "the box");
+    expectTwiceAsLarge(one.yes, two.yes, "Yes");
+    // The icon's ink ends where its outline, a 1-pixel pen, ends: a pixel's slack more.
+    expectTwiceAsLarge(one.icon, two.icon, "the icon", 2);
 }
 
 TEST_F(MessageBoxTest, ABoxNobodyCanAnswerGetsItsCautiousButton) {

@@ -300,3 +300,85 @@ TEST_F(GdiTest, DrawTextUnderlinesTheMnemonicCharacterOnly) {
         }
     EXPECT_GT(row, 12);
 }
+
+// On a desktop scaled by a whole factor, a font whose height that factor
+// divides lays text out exactly as the 96-dpi desktop's font of the divided
+// height, enlarged: widths, cell and ascent. Its glyphs are its own, drawn at
+// the full size rather than enlarged. Other heights and other scales keep
+// their own measures.
+TEST_F(GdiTest, OnAWholeScaleTextLiesOnTheGridOfScaleOneEnlarged) {
+    struct Measure {
+        int width = 0;
+        int charA = 0;
+        int height = 0;
+        int ascent = 0;
+        int average = 0;
+        bool operator==(const Measure&) const = default;
+    };
+    auto measure = [&](int height, const char* face, const char* text = "ShowWindow(hwnd, nCmdShow);") {
+        Measure m;
+        const HFONT font = makeFont(height, face);
+        const HGDIOBJ old = SelectObject(dc, font);
+        m.width = width(dc, text);
+        GetCharWidth(dc, 'A', 'A', &m.charA);
+        TEXTMETRIC tm{};
+        GetTextMetrics(dc, &tm);
+        m.height = tm.tmHeight;
+        m.ascent = tm.tmAscent;
+        m.average = tm.tmAveCharWidth;
+        SelectObject(dc, old);
+        DeleteObject(font);
+        return m;
+    };
+    struct Case {
+        int height;
+        const char* face;
+    } cases[] = {{13, "MS Sans Serif"}, {-13, "MS Sans Serif"}, {20, "System"}, {15, "Courier New"},
+                 {-11, "Times New Roman"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.face) + " " + std::to_string(c.height));
+        platform::gdi::setDisplayScale(1.0);
+        const Measure one = measure(c.height, c.face);
+        const Measure natural = measure(2 * c.height, c.face);
+        const Measure odd = measure(2 * c.height + 1, c.face);
+        for (int factor : {2, 3}) {
+            platform::gdi::setDisplayScale(factor);
+            const Measure large = measure(factor * c.height, c.face);
+            EXPECT_EQ(large.width, factor * one.width) << "at " << factor;
+            EXPECT_EQ(large.charA, factor * one.charA) << "at " << factor;
+            EXPECT_EQ(large.height, factor * one.height) << "at " << factor;
+            EXPECT_EQ(large.ascent, factor * one.ascent) << "at " << factor;
+            EXPECT_EQ(large.average, factor * one.average) << "at " << factor;
+        }
+        // Not a whole scale, or a height the factor does not divide: the font's own measures.
+        platform::gdi::setDisplayScale(1.5);
+        EXPECT_EQ(measure(2 * c.height, c.face), natural);
+        platform::gdi::setDisplayScale(2.0);
+        EXPECT_EQ(measure(2 * c.height + 1, c.face), odd);
+    }
+
+    // The glyphs at twice the size are drawn anew, inside the enlarged cell.
+    auto ink = [&](int height) {
+        makeSurface(200, 80);
+        const HFONT font = makeFont(height, "MS Sans Serif");
+        const HGDIOBJ old = SelectObject(dc, font);
+        TextOut(dc, 0, 0, "eg", 2);
+        SelectObject(dc, old);
+        DeleteObject(font);
+        return inkedSet();
+    };
+    platform::gdi::setDisplayScale(1.0);
+    const Measure small = measure(13, "MS Sans Serif", "eg");
+    std::set<std::pair<int, int>> doubled;
+    for (const auto& [x, y] : ink(13))
+        for (int dy = 0; dy < 2; ++dy)
+            for (int dx = 0; dx < 2; ++dx) doubled.insert({2 * x + dx, 2 * y + dy});
+    platform::gdi::setDisplayScale(2.0);
+    const std::set<std::pair<int, int>> large = ink(26);
+    EXPECT_NE(large, doubled) << "the glyphs are enlarged pixels, not drawn at their size";
+    for (const auto& [x, y] : large) {
+        EXPECT_LT(x, 2 * small.width + 2);
+        EXPECT_LT(y, 2 * small.height);
+    }
+    platform::gdi::setDisplayScale(1.0);
+}
