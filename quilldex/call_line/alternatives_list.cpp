@@ -74,7 +74,9 @@ RECT AlternativesList::placement(const TextLineWindow& line, int buttonRight, co
     if (x < line.rect().left) x = line.rect().left;
     // Never past the screen's right edge.
     x = std::max(0, std::min(x, ScreenWidth() - width));
-    int y = origin.y + ScalePixels(kButtonBottom);
+    // Below the drop-down button, and below the line's text where the
+    // desktop's font is taller than the button: the slot stays readable.
+    int y = origin.y + std::max<int>(ScalePixels(kButtonBottom), TextLineWindow::textTop() + CharHeight());
     if (y + height > ScreenHeight()) y = origin.y - height;
     return RECT{x, y, x + width, y + height};
 }

@@ -46,6 +46,24 @@ protected:
     const ArgumentEntry& argument(LineHost& host, int k) { return *host.description.argument(k); }
 };
 
+// On a screen past 600 rows the desktop's font is taller than the slot's
+// button: the offered values open below the line's text, which stays readable.
+class AlternativesOnALargeScreen : public TxwinTest {
+protected:
+    AlternativesOnALargeScreen() : TxwinTest(SIZE{1024, 768}) {}
+};
+
+TEST_F(AlternativesOnALargeScreen, TheListOpensBelowTheLinesText) {
+    open(kNine);
+    ASSERT_GT(CharHeight(), 16) << "the large font";
+    key(VK_DOWN, TestDriver::Alt);
+    ASSERT_NE(list(), nullptr);
+    RECT holder, lineRect;
+    GetWindowRect(list()->window(), &holder);
+    GetWindowRect(line().window(), &lineRect);
+    EXPECT_EQ(holder.top, lineRect.top + TextLineWindow::textTop() + CharHeight());
+}
+
 TEST_F(AlternativesTest, NineValuesListSortedEightRowsHighWithAScrollBar) {
     LineHost& host = open(kNine);
     key(VK_DOWN, TestDriver::Alt);

@@ -6,7 +6,8 @@
 
 #include "platform/user/message_box.h"
 
-TxwinTest::TxwinTest() : catalog(std::string(QUILL_SOURCE_DIR) + "/tests/quilldex/call_line/msgs.dat") {
+TxwinTest::TxwinTest(SIZE screen)
+    : driver(screen), catalog(std::string(QUILL_SOURCE_DIR) + "/tests/quilldex/call_line/msgs.dat") {
     resetUiContext();
     MeasureScreen();
     RegisterAppClass(LineHost::kClassName, AppWindow::procedure);

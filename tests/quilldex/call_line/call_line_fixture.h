@@ -24,7 +24,8 @@ inline constexpr const char* kThreeParameters =
 
 class TxwinTest : public ::testing::Test {
 protected:
-    TxwinTest();
+    // A 640 x 480 screen unless another is given.
+    explicit TxwinTest(SIZE screen = SIZE{640, 480});
     ~TxwinTest() override;
 
     // The host pop-up at `where` on the screen, with its line.
