@@ -24,6 +24,17 @@ using namespace quilldex_test;
 
 namespace {
 
+// A database of these records and settings naming it, every tip learned.
+struct Settings {
+    explicit Settings(const std::vector<Record>& records) {
+        made = makeDatabase(database, records);
+        writeFile(ini, "[main]\nadb=" + database + "\n[tutor]\nlearned=YYYYYYYYYYYY\n");
+    }
+    Scratch scratch;
+    std::string ini = scratch.file("quilldex.ini"), database = scratch.file("main.adb");
+    bool made = false;
+};
+
 class QuilldexX11 : public quilltest::ManagedDisplayTest {
 protected:
     void SetUp() override {
@@ -63,10 +74,9 @@ TEST_F(QuilldexX11, AWordSelectedInAnXtermAtTheHotKeyFillsTheLookupBox) {
     ASSERT_TRUE(selectInXterm("CreateWindowEx")) << "the xterm did not take the selection";
     EXPECT_EQ(PrimarySelection::read(), "CreateWindowEx");
 
-    Scratch scratch;
-    std::string ini = scratch.file("quilldex.ini"), database = scratch.file("main.adb");
-    ASSERT_TRUE(makeDatabase(database, {{"CreateWindow", ""}, {"CreateWindowEx", ""}, {"DrawText", ""}}));
-    writeFile(ini, "[main]\nadb=" + database + "\n[tutor]\nlearned=YYYYYYYYYYYY\n");
+    const Settings settings({{"CreateWindow", ""}, {"CreateWindowEx", ""}, {"DrawText", ""}});
+    ASSERT_TRUE(settings.made);
+    const std::string& ini = settings.ini;
     Boxes boxes;
     {
         QuilldexApp app("/b", ini);
@@ -88,10 +98,9 @@ TEST_F(QuilldexX11, NoSelectionLeavesTheBoxEmpty) {
     std::string out;
     // Whoever held PRIMARY lets it go.
     server_.run({"xclip", "-selection", "primary", "-i", "/dev/null"}, "", out, 3000);
-    Scratch scratch;
-    std::string ini = scratch.file("quilldex.ini"), database = scratch.file("main.adb");
-    ASSERT_TRUE(makeDatabase(database, {{"CreateWindow", ""}}));
-    writeFile(ini, "[main]\nadb=" + database + "\n[tutor]\nlearned=YYYYYYYYYYYY\n");
+    const Settings settings({{"CreateWindow", ""}});
+    ASSERT_TRUE(settings.made);
+    const std::string& ini = settings.ini;
     Boxes boxes;
     QuilldexApp app("/b", ini);
     ASSERT_EQ(app.start(), QuilldexApp::Start::Running);
@@ -116,10 +125,9 @@ int rowPitchOnServer(const std::string& screen, const char* xftDpi, double& scal
     if (!backend) return 0;
     platform::user::installDisplay(std::move(backend));
     scale = platform::gdi::displayScale();
-    Scratch scratch;
-    std::string ini = scratch.file("quilldex.ini"), database = scratch.file("main.adb");
-    if (!makeDatabase(database, {{"CreateWindow", ""}, {"DrawText", ""}})) return 0;
-    writeFile(ini, "[main]\nadb=" + database + "\n[tutor]\nlearned=YYYYYYYYYYYY\n");
+    const Settings settings({{"CreateWindow", ""}, {"DrawText", ""}});
+    if (!settings.made) return 0;
+    const std::string& ini = settings.ini;
     Boxes boxes;
     int pitch = 0;
     {
@@ -146,10 +154,9 @@ TEST(QuilldexX11Scale, OnA4kScreenAtXftDpi192TheListsRowsAreTwiceAsTall) {
 }
 
 TEST(QuilldexX11Lost, ALostDisplayClosesAsWmCloseDoesAndTheIndexReachesTheFile) {
-    Scratch scratch;
-    std::string ini = scratch.file("quilldex.ini"), database = scratch.file("main.adb");
-    ASSERT_TRUE(makeDatabase(database, {{"CreateWindow", ""}}));
-    writeFile(ini, "[main]\nadb=" + database + "\n[tutor]\nlearned=YYYYYYYYYYYY\n");
+    const Settings settings({{"CreateWindow", ""}});
+    ASSERT_TRUE(settings.made);
+    const std::string& ini = settings.ini, database = settings.database;
     EXPECT_EXIT(
         {
             auto server = std::make_unique<quilltest::XServer>();
@@ -195,10 +202,9 @@ bool pumpUntil(const std::function<bool()>& done) {
 // A keyboard user reaches the function window's tip with the window
 // manager's Alt+Tab and answers it from the keyboard.
 TEST_F(QuilldexX11, TheFunctionWindowsTipReachedWithAltTabAnswersTheKeyboard) {
-    Scratch scratch;
-    std::string ini = scratch.file("quilldex.ini"), database = scratch.file("main.adb");
-    ASSERT_TRUE(makeDatabase(database, {{"ShowWindow", "[@Function]Shows a window.\n[@Arg]HWND@hwnd@the window\n"}}));
-    writeFile(ini, "[main]\nadb=" + database + "\n[tutor]\nlearned=YYYYYYYYYYYY\n");
+    const Settings settings({{"ShowWindow", "[@Function]Shows a window.\n[@Arg]HWND@hwnd@the window\n"}});
+    ASSERT_TRUE(settings.made);
+    const std::string& ini = settings.ini;
     Boxes boxes;
     QuilldexApp app("", ini);
     ASSERT_EQ(app.start(), QuilldexApp::Start::Running);

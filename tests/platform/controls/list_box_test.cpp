@@ -25,6 +25,15 @@ std::vector<std::string> itemsOf(HWND list) {
 
 LRESULT add(HWND list, const char* text) { return SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)); }
 
+// Fills the list with "k" and the numbers 0 .. count-1, zero-padded to sort in order.
+void addNumbered(HWND list, int count) {
+    char key[16];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(key, sizeof key, "k%06d", i);
+        add(list, key);
+    }
+}
+
 struct ListFixture : ::testing::Test {
     HWND make(DWORD style = LBS_NOTIFY | LBS_SORT | WS_VSCROLL, int height = 100) {
         HWND l = parent.add("LISTBOX", "", WS_BORDER | style, RECT{10, 10, 210, 10 + height}, 9);
@@ -139,11 +148,7 @@ int thumbTop(TestDriver& driver, HWND list) {
 
 TEST_F(ListFixture, AHundredThousandEntriesScrollWithTheThumbScaled) {
     HWND l = make(LBS_NOTIFY | LBS_SORT | WS_VSCROLL, 200);
-    char key[16];
-    for (int i = 0; i < 100000; ++i) {
-        std::snprintf(key, sizeof key, "k%06d", i);
-        add(l, key);
-    }
+    addNumbered(l, 100000);
     EXPECT_EQ(SendMessage(l, LB_GETCOUNT, 0, 0), 100000);
     driver.runUntilIdle();
     int atTop = thumbTop(driver, l);
@@ -170,11 +175,7 @@ TEST_F(ListFixture, AHundredThousandEntriesScrollWithTheThumbScaled) {
 // the button is let go; the track held pages until the thumb reaches the mouse.
 TEST_F(ListFixture, AnArrowOrTheTrackHeldDownGoesOnScrolling) {
     HWND l = make(LBS_NOTIFY | LBS_SORT | WS_VSCROLL, 200);
-    char key[16];
-    for (int i = 0; i < 1000; ++i) {
-        std::snprintf(key, sizeof key, "k%04d", i);
-        add(l, key);
-    }
+    addNumbered(l, 1000);
     driver.runUntilIdle();
     RECT r;
     GetWindowRect(l, &r);
@@ -212,11 +213,7 @@ TEST_F(ListFixture, AnArrowOrTheTrackHeldDownGoesOnScrolling) {
 // page; the selection does not move.
 TEST_F(ListFixture, TheThumbDraggedScrollsTheListAndHoldsAtTheEnds) {
     HWND l = make(LBS_NOTIFY | LBS_SORT | WS_VSCROLL, 200);
-    char key[16];
-    for (int i = 0; i < 100000; ++i) {
-        std::snprintf(key, sizeof key, "k%06d", i);
-        add(l, key);
-    }
+    addNumbered(l, 100000);
     SendMessage(l, LB_SETCURSEL, 3, 0);
     driver.runUntilIdle();
     RECT r;
@@ -309,11 +306,7 @@ TEST_F(ListFixture, EveryIndexMessageReachesPastSixtyFiveThousand) {
 
 TEST_F(ListFixture, ALongMultipleSelectionListSelectsOneItemPastSixtyFiveThousand) {
     HWND l = make(LBS_MULTIPLESEL | WS_VSCROLL);
-    char key[16];
-    for (int i = 0; i < 140000; ++i) {
-        std::snprintf(key, sizeof key, "k%06d", i);
-        add(l, key);
-    }
+    addNumbered(l, 140000);
     // 131071 is 0x1FFFF: its low word alone would read as -1, every item.
     EXPECT_EQ(SendMessage(l, LB_SETSEL, TRUE, 131071), 0);
     EXPECT_EQ(SendMessage(l, LB_GETSELCOUNT, 0, 0), 1);
