@@ -56,7 +56,7 @@ protected:
     // Runs one of our programs; safe from several threads at once.
     Result runProgram(const std::string& name, const std::vector<std::string>& args, const std::string& input = "") {
         const quilltest::ProgramOutcome ran =
-            quilltest::runProgram(quilltest::builtProgram(name), {.args = args, .input = input});
+            quilltest::runProgram(quilltest::builtProgram(name), args, input);
         return {ran.exitStatus, ran.out, ran.err};
     }
 

@@ -62,7 +62,9 @@ protected:
 
     // One of our programs; killed at the given write-family call (0: never).
     Outcome run(const std::string& name, const std::vector<std::string>& args, const std::string& input, long killAt) {
-        quilltest::ProgramRun how{.args = args, .input = input};
+        quilltest::ProgramRun how;
+        how.args = args;
+        how.input = input;
         if (killAt > 0)
             how.environment = {"LD_PRELOAD=" + std::string(KILL_AT_WRITE), "QUILL_KILL_AT=" + std::to_string(killAt)};
         const quilltest::ProgramOutcome ran = quilltest::runProgram(quilltest::builtProgram(name), how);

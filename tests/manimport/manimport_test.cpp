@@ -676,8 +676,11 @@ ProgramRun runProgram(std::vector<std::string> args, const fs::path& errorFile, 
     if (std::string(name) == "manimport" && (args.empty() || args[0][0] != '-' || args[0] == "-o"))
         args.insert(args.begin(), "--no-build-check");
     // A program that hangs (on a FIFO, say) fails the test instead of stopping the run.
-    const quilltest::ProgramOutcome ran = quilltest::runProgram(
-        quilltest::builtProgram(name), {.args = std::move(args), .outputFile = "/dev/null", .timeoutMs = 60000});
+    quilltest::ProgramRun how;
+    how.args = std::move(args);
+    how.outputFile = "/dev/null";
+    how.timeoutMs = 60000;
+    const quilltest::ProgramOutcome ran = quilltest::runProgram(quilltest::builtProgram(name), how);
     std::ofstream(errorFile, std::ios::binary) << ran.err;
     return {ran.timedOut ? -2 : ran.exitStatus};
 }

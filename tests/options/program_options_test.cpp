@@ -48,8 +48,12 @@ protected:
     // Runs a built program in the scratch folder, with no display to reach,
     // standard output going to `out` (a file of its own unless given).
     Result run(const std::string& name, const std::vector<std::string>& args, const std::string& out = "") {
-        quilltest::ProgramRun how{.args = args, .ownEnvironment = true, .workFolder = dir_.string(),
-                                  .outputFile = out, .timeoutMs = 20000};
+        quilltest::ProgramRun how;
+        how.args = args;
+        how.ownEnvironment = true;
+        how.workFolder = dir_.string();
+        how.outputFile = out;
+        how.timeoutMs = 20000;
         how.environment = {"QUILLERY_DISPLAY=headless", "HOME=" + dir_.string(),
                            "XDG_CONFIG_HOME=" + (dir_ / "config").string(), "XDG_RUNTIME_DIR=" + dir_.string(),
                            "PATH=/usr/bin:/bin"};

@@ -74,7 +74,7 @@ TEST_F(QuilldexX11, AWordSelectedInAnXtermAtTheHotKeyFillsTheLookupBox) {
     ASSERT_TRUE(selectInXterm("CreateWindowEx")) << "the xterm did not take the selection";
     EXPECT_EQ(PrimarySelection::read(), "CreateWindowEx");
 
-    const Settings settings({{"CreateWindow", ""}, {"CreateWindowEx", ""}, {"DrawText", ""}});
+    const Settings settings(std::vector<Record>{{"CreateWindow", ""}, {"CreateWindowEx", ""}, {"DrawText", ""}});
     ASSERT_TRUE(settings.made);
     const std::string& ini = settings.ini;
     Boxes boxes;
@@ -98,7 +98,7 @@ TEST_F(QuilldexX11, NoSelectionLeavesTheBoxEmpty) {
     std::string out;
     // Whoever held PRIMARY lets it go.
     server_.run({"xclip", "-selection", "primary", "-i", "/dev/null"}, "", out, 3000);
-    const Settings settings({{"CreateWindow", ""}});
+    const Settings settings(std::vector<Record>{{"CreateWindow", ""}});
     ASSERT_TRUE(settings.made);
     const std::string& ini = settings.ini;
     Boxes boxes;
@@ -125,7 +125,7 @@ int rowPitchOnServer(const std::string& screen, const char* xftDpi, double& scal
     if (!backend) return 0;
     platform::user::installDisplay(std::move(backend));
     scale = platform::gdi::displayScale();
-    const Settings settings({{"CreateWindow", ""}, {"DrawText", ""}});
+    const Settings settings(std::vector<Record>{{"CreateWindow", ""}, {"DrawText", ""}});
     if (!settings.made) return 0;
     const std::string& ini = settings.ini;
     Boxes boxes;
@@ -154,7 +154,7 @@ TEST(QuilldexX11Scale, OnA4kScreenAtXftDpi192TheListsRowsAreTwiceAsTall) {
 }
 
 TEST(QuilldexX11Lost, ALostDisplayClosesAsWmCloseDoesAndTheIndexReachesTheFile) {
-    const Settings settings({{"CreateWindow", ""}});
+    const Settings settings(std::vector<Record>{{"CreateWindow", ""}});
     ASSERT_TRUE(settings.made);
     const std::string& ini = settings.ini, database = settings.database;
     EXPECT_EXIT(
@@ -202,7 +202,7 @@ bool pumpUntil(const std::function<bool()>& done) {
 // A keyboard user reaches the function window's tip with the window
 // manager's Alt+Tab and answers it from the keyboard.
 TEST_F(QuilldexX11, TheFunctionWindowsTipReachedWithAltTabAnswersTheKeyboard) {
-    const Settings settings({{"ShowWindow", "[@Function]Shows a window.\n[@Arg]HWND@hwnd@the window\n"}});
+    const Settings settings(std::vector<Record>{{"ShowWindow", "[@Function]Shows a window.\n[@Arg]HWND@hwnd@the window\n"}});
     ASSERT_TRUE(settings.made);
     const std::string& ini = settings.ini;
     Boxes boxes;

@@ -74,4 +74,11 @@ ProgramOutcome runProgram(const std::string& program, const ProgramRun& how) {
     return outcome;
 }
 
+ProgramOutcome runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& input) {
+    ProgramRun how;
+    how.args = args;
+    how.input = input;
+    return runProgram(program, how);
+}
+
 }  // namespace quilltest

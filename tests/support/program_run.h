@@ -33,6 +33,9 @@ struct ProgramOutcome {
 
 // The program by path; safe to call from several threads at once.
 ProgramOutcome runProgram(const std::string& program, const ProgramRun& how);
+// The same with only arguments and standard input.
+ProgramOutcome runProgram(const std::string& program, const std::vector<std::string>& args,
+                          const std::string& input = "");
 
 // Pointers to the words, ended by a null pointer, as posix_spawn takes an
 // argument vector or an environment; valid while the words are.

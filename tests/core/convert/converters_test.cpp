@@ -45,7 +45,7 @@ std::string contents(const std::string& path) {
 void write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 Outcome run(const std::string& program, const std::vector<std::string>& arguments) {
-    const quilltest::ProgramOutcome ran = quilltest::runProgram(kBin + "/" + program, {.args = arguments});
+    const quilltest::ProgramOutcome ran = quilltest::runProgram(kBin + "/" + program, arguments);
     if (!ran.started) ADD_FAILURE() << "cannot start " << kBin << "/" << program;
     return {ran.exitStatus, ran.err};
 }

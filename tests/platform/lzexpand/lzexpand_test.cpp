@@ -274,7 +274,7 @@ namespace {
 // start or did not exit (killed, aborted). Its standard error goes to errors.
 int runLzpack(std::vector<std::string> arguments, std::string* errors = nullptr) {
     const quilltest::ProgramOutcome ran =
-        quilltest::runProgram(quilltest::builtProgram("lzpack"), {.args = std::move(arguments)});
+        quilltest::runProgram(quilltest::builtProgram("lzpack"), arguments);
     if (errors) *errors = ran.err;
     return ran.exitStatus;
 }
