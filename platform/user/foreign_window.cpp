@@ -37,9 +37,38 @@ void deliverForeign(const WindowRecord& w, UINT message, WPARAM wParam, LPARAM l
     display().desktop().deliver(w.foreignId, DeliveredMessage{message, wParam, lParam, sent});
 }
 
+namespace {
+
+// Handles for other programs' windows that have closed are let go now and
+// then, so a long-lived program (the hook tool sees every window that ever
+// had the focus) never fills the table. Handles are handed out in turn, so a
+// handle let go is not given again for a long while.
+constexpr std::size_t kSweepEvery = 256;
+
+void reclaimGoneForeignWindows() {
+    UserState& s = state();
+    std::vector<HWND> gone;
+    for (HWND h : s.topLevels)
+        if (WindowRecord* w = find(h); w && !isOwnWindow(*w) && !isPeerWindow(*w) && w->foreignId && !w->destroying &&
+                                       !desktopWindowExists(*w))
+            gone.push_back(h);
+    for (HWND h : gone) {
+        windowGone(h);
+        std::shared_ptr<WindowRecord> record = s.windows.share(h);
+        if (!record) continue;
+        s.topLevels.erase(std::remove(s.topLevels.begin(), s.topLevels.end(), h), s.topLevels.end());
+        if (record->windowClass) --record->windowClass->windows;
+        record->destroyed = true;
+        s.windows.remove(h);
+    }
+}
+
+}  // namespace
+
 HWND createForeignWindow(ForeignId id, int task, const char* className, const char* caption, const RECT& where,
                          bool visible) {
     UserState& s = state();
+    if (hasDisplay() && (s.windows.size() + 1) % kSweepEvery == 0) reclaimGoneForeignWindows();
     auto record = s.windows.add();
     if (!record) return HWND();
     // Each other program's class stands apart from ours, even under the same name.

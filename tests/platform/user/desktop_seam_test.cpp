@@ -214,4 +214,30 @@ TEST_F(DesktopSeam, AMessageFromAnotherProgramOfOursArrivesInOurQueueWithItsUser
     EXPECT_FALSE(peers.postFromPeer("QuillMain", raise, 1, 2, 0));
 }
 
+// A long-lived program (the hook tool) meets every window that ever has the
+// focus: the handles of those that closed are let go, so the table never
+// fills and the program can still make windows of its own.
+TEST(DesktopWindows, HandlesOfClosedWindowsAreLetGoSoTheTableNeverFills) {
+    TestDriver driver;
+    platform::HeadlessDesktop& desktop = driver.display().headlessDesktop();
+    HWND stillOpen;
+    const platform::ForeignId kept = desktop.addWindow("Editor", "kept open");
+    desktop.setFocused(kept);
+    stillOpen = GetFocus();
+    ASSERT_TRUE(stillOpen);
+    for (int i = 0; i < 70000; ++i) {
+        const platform::ForeignId id = desktop.addWindow("Editor", "short-lived");
+        desktop.setFocused(id);
+        ASSERT_TRUE(GetFocus()) << "window " << i;
+        desktop.removeWindow(id);
+    }
+    desktop.setFocused(kept);
+    EXPECT_EQ(GetFocus(), stillOpen) << "a window still open keeps its handle";
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "ours_after_many";
+    ASSERT_TRUE(RegisterClass(&wc));
+    EXPECT_TRUE(CreateWindow("ours_after_many", "", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr));
+}
+
 }  // namespace
