@@ -18,7 +18,7 @@ namespace quilltest {
 class ManagedDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(server_.start("640x480x24", serverArguments_))
+        ASSERT_TRUE(server_.start(screen_, serverArguments_))
             << "the X11 tests need a private X server: " << server_.why();
         ASSERT_TRUE(server_.startWindowManager()) << server_.why();
         platform::resetContext();
@@ -32,6 +32,7 @@ protected:
 
     XServer server_;
     std::vector<std::string> serverArguments_;  // set before SetUp for a server of another make
+    std::string screen_ = "640x480x24";          // set before SetUp for another screen
     platform::x11::X11Backend* backend_ = nullptr;
 };
 

@@ -150,4 +150,43 @@ TEST_F(DialogMouse, TheKeyboardIsBackInTheFieldThatHadItOnceTheBoxIsGone) {
     EXPECT_STREQ(text, "xh");
 }
 
+// A window shown and at once left for another of ours: the window manager
+// focuses the one it maps and says so late, after the program's own change.
+// The keyboard stays where the program put it, without the two windows
+// passing the focus to and fro.
+TEST_F(DialogMouse, TheWindowManagersLateFocusOfAWindowItMappedLeavesTheKeyboardWhereTheProgramPutIt) {
+    HWND field = CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 200, 24, owner_, HMENU(7),
+                              HINSTANCE(), nullptr);
+    SetFocus(field);
+    pumpFor(300);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        HWND popup = CreateWindow("glue_owner", "", WS_POPUP | WS_BORDER, 40, 200, 120, 80, owner_, HMENU(),
+                                  HINSTANCE(), nullptr);
+        ShowWindow(popup, SW_SHOW);
+        UpdateWindow(popup);
+        SetFocus(field);
+        int activations = 0;
+        for (int i = 0; i < 60; ++i) {
+            HWND before = GetActiveWindow();
+            pump();
+            if (GetActiveWindow() != before) ++activations;
+            sleepMs(10);
+        }
+        EXPECT_EQ(GetFocus(), field);
+        EXPECT_EQ(GetActiveWindow(), owner_);
+        EXPECT_EQ(activations, 0) << "the activation went to and fro";
+        DestroyWindow(popup);
+        pumpFor(300);
+        EXPECT_EQ(GetFocus(), field);
+    }
+    Display* d = backend_->connection().display();
+    XTestFakeKeyEvent(d, 45 + 8, True, CurrentTime);  // x
+    XTestFakeKeyEvent(d, 45 + 8, False, CurrentTime);
+    XFlush(d);
+    char text[32] = {};
+    EXPECT_TRUE(pumpUntil([&] { return GetWindowText(field, text, sizeof text) == 1; }));
+    EXPECT_STREQ(text, "x");
+}
+
 }  // namespace

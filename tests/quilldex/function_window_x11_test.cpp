@@ -1,0 +1,228 @@
+// The function window on a private X server under a window manager, worked
+// with the real keyboard: the keys reach the window the program gave the
+// focus to, also when the window manager's reports of its own focus
+// changes come late.
+#include "managed_display_test.h"
+#include "quilldex_fixture.h"
+
+#include "function_window.h"
+#include "quilldex_app.h"
+
+#include "call_line/alternatives_dialog.h"
+#include "call_line/alternatives_list.h"
+#include "call_line/text_line_window.h"
+#include "platform/user/window_record.h"
+#include "ui/ui_context.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+
+using namespace quilldex_test;
+
+namespace {
+
+void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+const std::vector<Record> kRecords = {
+    {"SetPixel", "[@Key]SetPixel\n[@Arg]BOOL@@nonzero when set\n[@Arg]int@x@the column\n[@Arg]int@y@the row\n"},
+};
+
+class FunctionWindowX11 : public quilltest::ManagedDisplayTest {
+protected:
+    void SetUp() override {
+        ManagedDisplayTest::SetUp();
+        if (HasFatalFailure()) return;
+        ::setenv("DISPLAY", server_.display().c_str(), 1);
+        ::setenv("QUILLERY_DISPLAY", "x11", 1);
+        resetUiContext();
+        ini_ = scratch_.file("quilldex.ini");
+        database_ = scratch_.file("main.adb");
+        ASSERT_TRUE(makeDatabase(database_, kRecords));
+        writeFile(ini_, "[main]\nadb=" + database_ + "\n[tutor]\nlearned=YYYYYYYYYYYY\n");
+    }
+    void TearDown() override {
+        app_.reset();
+        resetUiContext();
+        ManagedDisplayTest::TearDown();
+    }
+
+    // The program's own loop, a message at a time, for `ms` or until `done`.
+    bool pumpUntil(const std::function<bool()>& done, int ms = 5000) {
+        for (int waited = 0;; waited += 10) {
+            MSG m;
+            while (PeekMessage(&m, HWND(), 0, 0, PM_REMOVE)) {
+                HWND dialog = app_->modelessDialog();
+                if (dialog && IsWindow(dialog) && IsDialogMessage(dialog, &m)) continue;
+                TranslateMessage(&m);
+                DispatchMessage(&m);
+            }
+            if (done && done()) return true;
+            if (waited >= ms) return !done;
+            sleepMs(10);
+        }
+    }
+    void pumpFor(int ms) { pumpUntil(nullptr, ms); }
+
+    // A key on the real keyboard, with Shift, Control or Alt held.
+    void press(KeySym sym, unsigned modifiers = 0) {
+        Display* d = backend_->connection().display();
+        std::vector<KeyCode> held;
+        if (modifiers & ShiftMask) held.push_back(XKeysymToKeycode(d, XK_Shift_L));
+        if (modifiers & ControlMask) held.push_back(XKeysymToKeycode(d, XK_Control_L));
+        if (modifiers & Mod1Mask) held.push_back(XKeysymToKeycode(d, XK_Alt_L));
+        for (KeyCode k : held) XTestFakeKeyEvent(d, k, True, CurrentTime);
+        KeyCode code = XKeysymToKeycode(d, sym);
+        XTestFakeKeyEvent(d, code, True, CurrentTime);
+        XTestFakeKeyEvent(d, code, False, CurrentTime);
+        for (auto it = held.rbegin(); it != held.rend(); ++it) XTestFakeKeyEvent(d, *it, False, CurrentTime);
+        XFlush(d);
+        pumpFor(30);
+    }
+    void type(const std::string& text) {
+        for (char c : text) {
+            const bool upper = c >= 'A' && c <= 'Z';
+            press(static_cast<KeySym>(upper ? c - 'A' + 'a' : c), upper ? ShiftMask : 0);
+        }
+    }
+
+    FunctionWindow* functionWindow() const {
+        return FunctionWindow::fromHandle(FindWindow(FunctionWindow::kClassName, nullptr));
+    }
+
+    // The program started from the menu with the entry opened (for editing
+    // when asked), the keyboard on its call line.
+    bool openEntry(const std::string& name, bool forEditing) {
+        app_ = std::make_unique<QuilldexApp>("", ini_);
+        if (app_->start() != QuilldexApp::Start::Running) return false;
+        pumpUntil([&] { return GetFocus() == app_->lookupEdit(); });
+        type(name.substr(0, 1));
+        // Every window made from now on carries the time of that key as its
+        // user time, as they carry the hot key's when the hook starts us:
+        // older than the keys and clicks that follow.
+        backend_->setUserTime(backend_->lastEventTime());
+        type(name.substr(1));
+        press(XK_Return);
+        if (!pumpUntil([&] { return functionWindow() && GetFocus() == functionWindow()->line()->window(); }))
+            return false;
+        if (forEditing) {
+            press(XK_e, Mod1Mask);
+            if (!pumpUntil([&] {
+                    return functionWindow() && functionWindow()->mode() == CallLine::Mode::Edit &&
+                           GetFocus() == functionWindow()->line()->window();
+                }))
+                return false;
+        }
+        pumpFor(300);  // the window manager's focus changes of the opening
+        return true;
+    }
+    // The same in edit mode, with the alternatives dialog open on the first
+    // parameter and the keyboard in its Alternative field.
+    bool openDialog() {
+        if (!openEntry("SetPixel", true)) return false;
+        press(XK_Tab);
+        press(XK_Down, Mod1Mask);
+        if (!pumpUntil([&] {
+                HWND d = dialog();
+                return d && GetFocus() == GetDlgItem(d, AlternativesDialog::kValueField);
+            }))
+            return false;
+        pumpFor(300);
+        return true;
+    }
+    HWND dialog() const { return functionWindow() ? functionWindow()->line()->alternativesDialog() : HWND(); }
+    // Adds a value with the keyboard: value, Tab, description, Enter.
+    void addValue(const std::string& value, const std::string& description) {
+        type(value);
+        press(XK_Tab);
+        type(description);
+        press(XK_Return);
+        pumpFor(800);  // as long as a late report of the window manager may take
+    }
+    // A click of the real pointer at a screen point.
+    void click(POINT at) {
+        Display* d = backend_->connection().display();
+        XTestFakeMotionEvent(d, -1, at.x, at.y, CurrentTime);
+        XTestFakeButtonEvent(d, 1, True, CurrentTime);
+        XTestFakeButtonEvent(d, 1, False, CurrentTime);
+        XFlush(d);
+        pumpFor(300);
+    }
+
+    std::string fieldText(int id) {
+        char text[300] = {};
+        GetDlgItemText(dialog(), id, text, sizeof text);
+        return text;
+    }
+
+    Scratch scratch_;
+    std::string ini_;
+    std::string database_;
+    Boxes boxes_;
+    std::unique_ptr<QuilldexApp> app_;
+};
+
+// The list comes back beside the dialog after Add or Modify; the window
+// manager, which focuses a window it maps, reports that late, after the
+// program gave the dialog the keyboard again.
+TEST_F(FunctionWindowX11, AfterAddOrModifyTheKeysGoOnIntoTheDialog) {
+    ASSERT_TRUE(openDialog());
+    addValue("ONE", "first");
+    ASSERT_TRUE(dialog());
+    type("z");
+    EXPECT_EQ(fieldText(AlternativesDialog::kDescriptionField), "firstz");
+    EXPECT_TRUE(IsChild(dialog(), GetFocus()));
+    // The same value again: Modify.
+    press(XK_Return);
+    pumpFor(800);
+    ASSERT_TRUE(dialog());
+    type("y");
+    EXPECT_EQ(fieldText(AlternativesDialog::kDescriptionField), "firstzy");
+    ArgumentEntry* x = functionWindow()->lineDescription().argument(functionWindow()->currentSlot());
+    ASSERT_TRUE(x && x->findAlternative("ONE"));
+    EXPECT_EQ(x->findAlternative("ONE")->description, "firstz");
+}
+
+// The first entry of the list made again after Add lies partly over the
+// call line; a click on it chooses it and leaves the dialog open, whether
+// Add came from Enter or from a click on its button.
+TEST_F(FunctionWindowX11, AClickOnTheFirstEntryOfTheListMadeAgainChoosesIt) {
+    for (bool byMouse : {false, true}) {
+        SCOPED_TRACE(byMouse ? "Add clicked" : "Add by Enter");
+        ASSERT_TRUE(openDialog());
+        type("ONE");
+        press(XK_Tab);
+        type("first");
+        if (byMouse) {
+            RECT r{};
+            GetWindowRect(GetDlgItem(dialog(), AlternativesDialog::kAddModify), &r);
+            click(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        } else {
+            press(XK_Return);
+        }
+        pumpFor(800);
+        ASSERT_TRUE(dialog());
+        SetDlgItemText(dialog(), AlternativesDialog::kValueField, "");
+        SetDlgItemText(dialog(), AlternativesDialog::kDescriptionField, "");
+        AlternativesList* list = functionWindow()->line()->listHolder();
+        ASSERT_TRUE(list);
+        RECT r{};
+        GetWindowRect(list->window(), &r);
+        click(POINT{(r.left + r.right) / 2, r.top + 2});
+        ASSERT_TRUE(dialog()) << "the click closed the dialog";
+        EXPECT_EQ(fieldText(AlternativesDialog::kValueField), "ONE");
+        EXPECT_EQ(fieldText(AlternativesDialog::kDescriptionField), "first");
+        app_.reset();
+        resetUiContext();
+    }
+}
+
+}  // namespace
