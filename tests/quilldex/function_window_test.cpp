@@ -12,6 +12,7 @@
 #include "core/entry_store.h"
 #include "core/index_file.h"
 #include "core/path_helpers.h"
+#include "call_line/alternatives_list.h"
 #include "call_line/text_line_window.h"
 #include "ui/edit_text_dialog.h"
 #include "ui/push_button_bar.h"
@@ -801,4 +802,35 @@ TEST(FunctionWindow, ATextDialogClosedFromItsFrameGivesTheKeyboardBackToTheLine)
         typeInLine(f, "x");
         EXPECT_NE(w->line()->line().text().find('x'), std::string::npos) << "the line took the key";
     }
+}
+
+// Move Me clicked while the list of offered values is open is refused and
+// leaves the list open with the keyboard in it: Enter then closes the list
+// and sends nothing.
+TEST(FunctionWindow, MoveMeRefusedWhileTheListIsOpenLeavesTheKeysInTheList) {
+    const std::vector<Record> records = {
+        {"ShowWindow", "[@Key]ShowWindow\n[@Arg]BOOL@@shown before\n[@Arg]HWND@hwnd@the window\n"
+                       "[@Arg]int@nCmdShow@how\n[@Xor]SW_HIDE hidden\n[@Xor]SW_SHOW shown\n"}};
+    QuilldexFixture f(records);
+    HWND editor = openFromEditor(f, "ShowWindow");
+    FunctionWindow* w = functionWindow(f);
+    ASSERT_TRUE(w);
+    key(f, VK_TAB);
+    key(f, VK_DOWN, platform::TestDriver::Alt);
+    ASSERT_TRUE(w->line()->listHolder());
+    RECT before;
+    GetWindowRect(w->window(), &before);
+    clickButton(f, FunctionWindow::MoveMe);
+    EXPECT_TRUE(f.boxes.saw("DADWIN", 9));
+    EXPECT_EQ(f.boxes.shown.size(), 1u);
+    RECT after;
+    GetWindowRect(w->window(), &after);
+    EXPECT_EQ(after.top, before.top) << "the window moved";
+    ASSERT_TRUE(w->line()->listHolder()) << "the list closed";
+    EXPECT_EQ(GetFocus(), w->line()->listHolder()->listBox());
+    key(f, VK_RETURN);
+    ASSERT_TRUE(functionWindow(f)) << "Enter ended the window";
+    EXPECT_FALSE(w->line()->listHolder()) << "Enter did not close the list";
+    EXPECT_EQ(f.driver.typedInto(editor), "");
+    EXPECT_EQ(GetFocus(), w->line()->window());
 }

@@ -11,6 +11,7 @@
 #include "call_line/alternatives_dialog.h"
 #include "call_line/alternatives_list.h"
 #include "call_line/text_line_window.h"
+#include "platform/dialogs/dialog_state.h"
 #include "platform/user/window_record.h"
 #include "ui/ui_context.h"
 
@@ -94,6 +95,20 @@ protected:
         }
     }
 
+    // An xterm holding the keyboard, the editor the user came from.
+    bool startEditor() {
+        server_.spawn({"xterm", "-T", "editor", "-geometry", "40x4+300+300", "-e", "sh", "-c", "sleep 60"});
+        std::string id;
+        for (int i = 0; i < 50 && id.empty(); ++i) {
+            server_.run({"xdotool", "search", "--onlyvisible", "--name", "^editor$"}, "", id, 2000);
+            if (id.empty()) sleepMs(100);
+        }
+        if (id.empty()) return false;
+        id = id.substr(0, id.find('\n'));
+        std::string out;
+        server_.run({"xdotool", "windowactivate", "--sync", id}, "", out, 5000);
+        return true;
+    }
     FunctionWindow* functionWindow() const {
         return FunctionWindow::fromHandle(FindWindow(FunctionWindow::kClassName, nullptr));
     }
@@ -223,6 +238,46 @@ TEST_F(FunctionWindowX11, AClickOnTheFirstEntryOfTheListMadeAgainChoosesIt) {
         app_.reset();
         resetUiContext();
     }
+}
+
+// Alt+F4 is the window manager's: it asks the one-line dialog to close, and
+// the keyboard comes back to the call line that had it.
+TEST_F(FunctionWindowX11, ATextDialogClosedWithAltF4GivesTheKeyboardBackToTheLine) {
+    ASSERT_TRUE(startEditor());
+    ASSERT_TRUE(openEntry("SetPixel", true));
+    FunctionWindow* w = functionWindow();
+    RECT box = w->versionBox();
+    POINT at{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+    ClientToScreen(w->window(), &at);
+    auto started = std::chrono::steady_clock::now();
+    bool pressed = false, gaveUp = false;
+    platform::dialogs::dialogState().modalIdle = [&](HWND dialog) {
+        sleepMs(10);
+        auto waited = std::chrono::steady_clock::now() - started;
+        if (!pressed && waited > std::chrono::milliseconds(800)) {
+            Display* d = backend_->connection().display();
+            KeyCode alt = XKeysymToKeycode(d, XK_Alt_L), f4 = XKeysymToKeycode(d, XK_F4);
+            XTestFakeKeyEvent(d, alt, True, CurrentTime);
+            XTestFakeKeyEvent(d, f4, True, CurrentTime);
+            XTestFakeKeyEvent(d, f4, False, CurrentTime);
+            XTestFakeKeyEvent(d, alt, False, CurrentTime);
+            XFlush(d);
+            pressed = true;
+        }
+        if (waited > std::chrono::seconds(5)) {
+            gaveUp = true;
+            EndDialog(dialog, 0);
+        }
+    };
+    click(at);
+    platform::dialogs::dialogState().modalIdle = nullptr;
+    ASSERT_TRUE(pressed);
+    EXPECT_FALSE(gaveUp) << "Alt+F4 did not close the dialog";
+    pumpFor(500);
+    EXPECT_EQ(GetFocus(), w->line()->window());
+    const std::string before = w->line()->line().text();
+    type("q");
+    EXPECT_NE(w->line()->line().text(), before) << "the line took no key";
 }
 
 }  // namespace
