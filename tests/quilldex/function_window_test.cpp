@@ -834,3 +834,40 @@ TEST(FunctionWindow, MoveMeRefusedWhileTheListIsOpenLeavesTheKeysInTheList) {
     EXPECT_EQ(f.driver.typedInto(editor), "");
     EXPECT_EQ(GetFocus(), w->line()->window());
 }
+
+// An edit of the current argument's type or description in the explain
+// window leaves the call line on the screen as it was, on slot 0 (the
+// return value, whose band is drawn again) as on a parameter.
+TEST(FunctionWindow, AnEditInTheExplainWindowLeavesTheCallLineShown) {
+    struct Case {
+        const char* part;
+        int slot;
+    };
+    const Case cases[] = {{"argtype", 0}, {"argdesc", 0}, {"argtype", 1}, {"argdesc", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.part) + " of slot " + std::to_string(c.slot));
+        QuilldexFixture f(kRecords);
+        FunctionWindow* w = openForEditing(f, "SetPixel");
+        ASSERT_TRUE(w);
+        key(f, VK_HOME, platform::TestDriver::Control);
+        for (int k = w->currentSlot(); k > c.slot; --k) key(f, VK_TAB, platform::TestDriver::Shift);
+        for (int k = w->currentSlot(); k < c.slot; ++k) key(f, VK_TAB);
+        ASSERT_EQ(w->currentSlot(), c.slot);
+        const platform::gdi::Surface before = f.driver.windowShot(w->line()->window());
+        ExplainWindow* e = w->explainWindow();
+        RECT r = e->rect();
+        const std::string part = c.part;
+        POINT at{part == "argtype" ? r.left + 2 : r.left + e->divider() + 4, (r.top + r.bottom) / 2};
+        clickWithAnswer(f, at, part == "argtype" ? "LONG" : "what it gives");
+        const ArgumentEntry* a = w->lineDescription().argument(c.slot);
+        EXPECT_EQ(part == "argtype" ? a->type() : a->description(), part == "argtype" ? "LONG" : "what it gives");
+        const platform::gdi::Surface after = f.driver.windowShot(w->line()->window());
+        ASSERT_EQ(after.width(), before.width());
+        ASSERT_EQ(after.height(), before.height());
+        int differing = 0;
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x)
+                if (after.row(y)[x] != before.row(y)[x]) ++differing;
+        EXPECT_EQ(differing, 0) << "the line on the screen changed";
+    }
+}
