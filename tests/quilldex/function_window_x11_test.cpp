@@ -13,11 +13,14 @@
 #include "call_line/text_line_window.h"
 #include "platform/dialogs/dialog_state.h"
 #include "platform/user/window_record.h"
+#include "core/config.h"
+#include "ui/screen_metrics.h"
 #include "ui/ui_context.h"
 
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -35,6 +38,8 @@ void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)
 
 const std::vector<Record> kRecords = {
     {"SetPixel", "[@Key]SetPixel\n[@Arg]BOOL@@nonzero when set\n[@Arg]int@x@the column\n[@Arg]int@y@the row\n"},
+    {"ShowWindow", "[@Key]ShowWindow\n[@Arg]BOOL@@shown before\n[@Arg]HWND@hwnd@the window\n"
+                   "[@Arg]int@nCmdShow@how\n[@Xor]SW_HIDE hidden\n[@Xor]SW_SHOW shown\n"},
 };
 
 class FunctionWindowX11 : public quilltest::ManagedDisplayTest {
@@ -279,5 +284,97 @@ TEST_F(FunctionWindowX11, ATextDialogClosedWithAltF4GivesTheKeyboardBackToTheLin
     type("q");
     EXPECT_NE(w->line()->line().text(), before) << "the line took no key";
 }
+
+// The drop-down button after a slot never sits over the slot's last letter,
+// on a small screen and a large one, for letters that fill their width.
+class OfferedValuesButtonX11 : public FunctionWindowX11, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        const std::string param = GetParam();
+        const std::size_t at = param.find('@');
+        screen_ = param.substr(0, at);
+        FunctionWindowX11::SetUp();
+        if (HasFatalFailure() || at == std::string::npos) return;
+        // A desktop at a larger scale says so to every program with Xft.dpi.
+        std::string out;
+        ASSERT_EQ(server_.run({"xrdb", "-merge"}, "Xft.dpi: " + param.substr(at + 1) + "\n", out, 5000), 0) << out;
+        platform::resetContext();
+        std::string why;
+        auto b = platform::x11::X11Backend::open(why, server_.display().c_str());
+        ASSERT_TRUE(b) << why;
+        backend_ = b.get();
+        platform::user::installDisplay(std::move(b));
+        resetUiContext();
+    }
+};
+
+TEST_P(OfferedValuesButtonX11, TheButtonLiesRightOfTheSlotsLastLetter) {
+    ASSERT_TRUE(openEntry("ShowWindow", false));
+    FunctionWindow* w = functionWindow();
+    TextLineWindow* line = w->line();
+    Display* d = backend_->connection().display();
+    const COLORREF background = app_->config()->colour(10);
+    for (const char* text : {"nW", "nM", "nm", "WWW", "nY"}) {
+        SCOPED_TRACE(text);
+        while (line->currentSlot() < 2) press(XK_Tab);
+        type(text);
+        press(XK_Tab, ShiftMask);  // the slot drawn plain, not highlighted
+        pumpFor(300);
+        ASSERT_EQ(line->currentSlot(), 1);
+        const std::optional<RECT> button = line->buttonRect(2);
+        ASSERT_TRUE(button);
+        // The line as the X server shows it.
+        POINT origin{0, 0};
+        ClientToScreen(line->window(), &origin);
+        RECT frame{};
+        GetWindowRect(w->window(), &frame);
+        const platform::x11::XId xw = backend_->windowOf(platform::user::find(w->window())->surfaceId);
+        const int height = CharHeight();
+        XImage* shot = XGetImage(d, xw, origin.x - frame.left, origin.y - frame.top,
+                                 static_cast<unsigned>(button->left),
+                                 static_cast<unsigned>(TextLineWindow::kTextTop + height), AllPlanes, ZPixmap);
+        ASSERT_TRUE(shot);
+        auto ink = [&](int x, int y) {
+            const unsigned long p = XGetPixel(shot, x, y);
+            const COLORREF c = RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+            return c != background;
+        };
+        // The letter's ink ends before the button begins: the column next to
+        // its edge is bare, where a letter cut by the button would run on.
+        int rightmost = -1;
+        for (int x = 0; x < button->left; ++x)
+            for (int y = TextLineWindow::kTextTop; y < TextLineWindow::kTextTop + height; ++y)
+                if (ink(x, y)) rightmost = x;
+        XDestroyImage(shot);
+        EXPECT_LT(rightmost, button->left - 1) << "ink at x " << rightmost << ", the button at " << button->left;
+        EXPECT_GT(rightmost, button->left - 3 * CharWidth()) << "the slot's letters are not shown before the button";
+        // And the same letters drawn alone, uncovered, end there too.
+        HDC screen = GetDC(line->window());
+        HDC memory = CreateCompatibleDC(screen);
+        const int width = button->left + 4 * CharWidth();
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height + 4);
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        RECT all{0, 0, width, height + 4};
+        FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        const int from = line->scrollStart();
+        const std::string shown = line->line().text().substr(static_cast<std::size_t>(from),
+                                                             static_cast<std::size_t>(line->line().slotEnd(2) - from));
+        SetTextColor(memory, RGB(0, 0, 0));
+        SetBkMode(memory, TRANSPARENT);
+        TextOut(memory, CharWidth(), 0, shown.c_str(), static_cast<int>(shown.size()));
+        int drawnRight = -1;
+        for (int x = 0; x < width; ++x)
+            for (int y = 0; y < height + 4; ++y)
+                if (GetPixel(memory, x, y) != RGB(255, 255, 255)) drawnRight = x;
+        SelectObject(memory, old);
+        DeleteObject(bitmap);
+        DeleteDC(memory);
+        ReleaseDC(line->window(), screen);
+        EXPECT_LT(drawnRight, button->left) << "\"" << shown << "\" inked to x " << drawnRight;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, OfferedValuesButtonX11,
+                         ::testing::Values("640x480x24", "1920x1080x24", "1366x768x24@120", "3840x2160x24@192"));
 
 }  // namespace
