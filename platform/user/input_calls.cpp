@@ -396,9 +396,10 @@ bool translateInput(const BackendEvent& e, MSG& out) {
     }
     case BackendEvent::Kind::Activated: {
         if (WindowRecord* w = windowOfSurface(e.surface); w && !(w->style & WS_DISABLED)) {
+            const bool following = s.followingDisplay;
             s.followingDisplay = true;
             activate(w->handle, WA_ACTIVE);
-            state().followingDisplay = false;
+            state().followingDisplay = following;
         }
         return false;
     }

@@ -451,6 +451,9 @@ bool X11Backend::translate(XEvent& e, BackendEvent& out) {
         int revert = 0;
         XGetInputFocus(d, &focus, &revert);
         if (surfaceOf(focus)) return false;
+        // Another program has the keyboard: whichever of ours the display
+        // gives it back to is the one the user chose.
+        askedFocus_ = AskedFocus{};
         out.kind = BackendEvent::Kind::Deactivated;
         out.surface = id;
         return true;

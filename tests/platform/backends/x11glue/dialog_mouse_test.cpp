@@ -189,4 +189,40 @@ TEST_F(DialogMouse, TheWindowManagersLateFocusOfAWindowItMappedLeavesTheKeyboard
     EXPECT_STREQ(text, "x");
 }
 
+// The user takes the keyboard to another program and back to another of our
+// windows through the desktop, at once after the program moved it itself:
+// the window the user chose has it.
+TEST_F(DialogMouse, AWindowOfOursTheUserChoosesThroughTheDesktopGetsTheKeyboard) {
+    server_.spawn({"xterm", "-T", "editor", "-geometry", "30x4+20+300", "-e", "sh", "-c", "sleep 60"});
+    std::string editor;
+    for (int i = 0; i < 50 && editor.empty(); ++i) {
+        server_.run({"xdotool", "search", "--onlyvisible", "--name", "^editor$"}, "", editor, 2000);
+        if (editor.empty()) sleepMs(100);
+    }
+    ASSERT_FALSE(editor.empty()) << "no xterm";
+    editor = editor.substr(0, editor.find('\n'));
+    HWND chosen = CreateWindow("glue_owner", "chosen", WS_POPUP | WS_BORDER, 360, 300, 120, 80, HWND(), HMENU(),
+                               HINSTANCE(), nullptr);
+    ShowWindow(chosen, SW_SHOWNA);
+    pumpFor(500);
+    SetActiveWindow(owner_);
+    HWND field = CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 200, 24, owner_, HMENU(7),
+                              HINSTANCE(), nullptr);
+    SetFocus(field);
+    pumpFor(500);
+    ASSERT_EQ(GetActiveWindow(), owner_);
+    // The program gives the keyboard to another of its windows...
+    SetFocus(chosen);
+    SetFocus(field);
+    // ... and the user, at once, to the editor and then to that window.
+    const std::string chosenId =
+        std::to_string(backend_->windowOf(platform::user::find(chosen)->surfaceId));
+    std::string out;
+    server_.run({"xdotool", "windowactivate", "--sync", editor}, "", out, 5000);
+    pump();
+    server_.run({"xdotool", "windowactivate", "--sync", chosenId}, "", out, 5000);
+    EXPECT_TRUE(pumpUntil([&] { return GetActiveWindow() == chosen; })) << "the chosen window is not active";
+    DestroyWindow(chosen);
+}
+
 }  // namespace
