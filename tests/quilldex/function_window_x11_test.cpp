@@ -2,7 +2,7 @@
 // with the real keyboard: the keys reach the window the program gave the
 // focus to, also when the window manager's reports of its own focus
 // changes come late.
-#include "managed_display_test.h"
+#include "quilldex_display_test.h"
 #include "quilldex_fixture.h"
 
 #include "function_window.h"
@@ -42,14 +42,11 @@ const std::vector<Record> kRecords = {
                    "[@Arg]int@nCmdShow@how\n[@Xor]SW_HIDE hidden\n[@Xor]SW_SHOW shown\n"},
 };
 
-class FunctionWindowX11 : public quilltest::ManagedDisplayTest {
+class FunctionWindowX11 : public QuilldexDisplayTest {
 protected:
     void SetUp() override {
-        ManagedDisplayTest::SetUp();
+        QuilldexDisplayTest::SetUp();
         if (HasFatalFailure()) return;
-        ::setenv("DISPLAY", server_.display().c_str(), 1);
-        ::setenv("QUILLERY_DISPLAY", "x11", 1);
-        resetUiContext();
         ini_ = scratch_.file("quilldex.ini");
         database_ = scratch_.file("main.adb");
         ASSERT_TRUE(makeDatabase(database_, kRecords));
@@ -57,8 +54,7 @@ protected:
     }
     void TearDown() override {
         app_.reset();
-        resetUiContext();
-        ManagedDisplayTest::TearDown();
+        QuilldexDisplayTest::TearDown();
     }
 
     // The program's own loop, a message at a time, for `ms` or until `done`.
@@ -167,13 +163,9 @@ protected:
         press(XK_Return);
         pumpFor(800);  // as long as a late report of the window manager may take
     }
-    // A click of the real pointer at a screen point.
+    // A click of the real pointer, and the program's answer to it.
     void click(POINT at) {
-        Display* d = backend_->connection().display();
-        XTestFakeMotionEvent(d, -1, at.x, at.y, CurrentTime);
-        XTestFakeButtonEvent(d, 1, True, CurrentTime);
-        XTestFakeButtonEvent(d, 1, False, CurrentTime);
-        XFlush(d);
+        ManagedDisplayTest::click(at);
         pumpFor(300);
     }
 
@@ -298,12 +290,7 @@ protected:
         // A desktop at a larger scale says so to every program with Xft.dpi.
         std::string out;
         ASSERT_EQ(server_.run({"xrdb", "-merge"}, "Xft.dpi: " + param.substr(at + 1) + "\n", out, 5000), 0) << out;
-        platform::resetContext();
-        std::string why;
-        auto b = platform::x11::X11Backend::open(why, server_.display().c_str());
-        ASSERT_TRUE(b) << why;
-        backend_ = b.get();
-        platform::user::installDisplay(std::move(b));
+        openDisplay();
         resetUiContext();
     }
 };

@@ -60,15 +60,6 @@ protected:
         quilltest::ManagedDisplayTest::TearDown();
     }
 
-    // Clicks at a screen point with the real pointer.
-    void click(POINT at) {
-        Display* d = backend_->connection().display();
-        XTestFakeMotionEvent(d, -1, at.x, at.y, CurrentTime);
-        XTestFakeButtonEvent(d, 1, True, CurrentTime);
-        XTestFakeButtonEvent(d, 1, False, CurrentTime);
-        XFlush(d);
-    }
-
     // While the next modal loop runs: once its dialog has been seen a while,
     // a click on its item `id`; Escape after 5 s, so a click that does
     // nothing fails the test instead of hanging it.
