@@ -519,8 +519,12 @@ void FunctionWindow::editPrefix() {
 }
 
 void FunctionWindow::moveMe() {
-    if (line_->listHolder()) {
+    if (AlternativesList* list = line_->listHolder()) {
         show("DADWIN", 9);
+        // The list stays open, and the keys go on to it: the click on the
+        // button gave them to the line beneath it, which would take Enter
+        // for OK while the list still shows.
+        if (line_ && line_->listHolder() == list && IsWindow(list->listBox())) SetFocus(list->listBox());
         return;
     }
     RECT r;

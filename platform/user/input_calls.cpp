@@ -66,6 +66,8 @@ void activate(HWND hwnd, WPARAM how) {
     if (!w || (w->style & WS_CHILD)) return;
     HWND old = s.active;
     if (old == hwnd) return;
+    const WindowRecord* before = find(old);
+    const bool keyboardOurs = before && isOwnWindow(*before);
     if (WindowRecord* o = find(old)) {
         noteFocusOf(*o);
         deliver(*o, WM_NCACTIVATE, FALSE, 0);
@@ -85,6 +87,12 @@ void activate(HWND hwnd, WPARAM how) {
     // behind in the window it came from.
     if (s.active == hwnd && s.focus && topLevelOf(s.focus) != hwnd) changeFocus(HWND());
     restoreFocusOf(hwnd);
+    // The program moved the activation from one of its windows to another:
+    // the display is told, so that its own later reports of the focus it
+    // moves (a window shown, one gone) are known for older than this.
+    if (keyboardOurs && !s.followingDisplay && s.active == hwnd)
+        if (WindowRecord* now = find(hwnd); now && isOwnWindow(*now) && now->surfaceId && reallyVisible(*now))
+            display().activateSurface(now->surfaceId, 0);
 }
 
 void activateAnotherThan(HWND goingAway) {
@@ -402,7 +410,12 @@ bool translateInput(const BackendEvent& e, MSG& out) {
     }
     case BackendEvent::Kind::Activated: {
         releaseKeysLetGoElsewhere();
-        if (WindowRecord* w = windowOfSurface(e.surface); w && !(w->style & WS_DISABLED)) activate(w->handle, WA_ACTIVE);
+        if (WindowRecord* w = windowOfSurface(e.surface); w && !(w->style & WS_DISABLED)) {
+            const bool following = s.followingDisplay;
+            s.followingDisplay = true;
+            activate(w->handle, WA_ACTIVE);
+            state().followingDisplay = following;
+        }
         return false;
     }
     case BackendEvent::Kind::Placed: {

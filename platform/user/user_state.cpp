@@ -206,6 +206,10 @@ void invalidateClient(WindowRecord& w, const RECT* clientRect, bool erase, Child
     // A parent clipping its children leaves them their pixels when the
     // program invalidates it, but not when the area is shown afresh.
     if (children == ChildUpdate::Overdrawn && (w.style & WS_CLIPCHILDREN)) return;
+    // The update area is kept as one box: two areas far apart make a box
+    // over what lies between them, which the window then paints over, so
+    // the children there must paint again too.
+    if (!(w.style & WS_CLIPCHILDREN) && w.hasUpdate) r = w.update;
     for (HWND h : w.children) {
         WindowRecord* child = find(h);
         if (!child || !(child->style & WS_VISIBLE)) continue;

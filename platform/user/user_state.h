@@ -83,6 +83,9 @@ struct UserState : AreaState {
 
     HWND focus;
     HWND active;
+    // The activation is being changed to follow the display's report, which
+    // the display is then not asked to carry out again.
+    bool followingDisplay = false;
     HWND capture;
     std::array<BYTE, 256> keys{};
     POINT cursorPos{};

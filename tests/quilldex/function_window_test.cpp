@@ -12,6 +12,7 @@
 #include "core/entry_store.h"
 #include "core/index_file.h"
 #include "core/path_helpers.h"
+#include "call_line/alternatives_list.h"
 #include "call_line/text_line_window.h"
 #include "ui/edit_text_dialog.h"
 #include "ui/push_button_bar.h"
@@ -800,5 +801,73 @@ TEST(FunctionWindow, ATextDialogClosedFromItsFrameGivesTheKeyboardBackToTheLine)
         EXPECT_EQ(GetFocus(), w->line()->window());
         typeInLine(f, "x");
         EXPECT_NE(w->line()->line().text().find('x'), std::string::npos) << "the line took the key";
+    }
+}
+
+// Move Me clicked while the list of offered values is open is refused and
+// leaves the list open with the keyboard in it: Enter then closes the list
+// and sends nothing.
+TEST(FunctionWindow, MoveMeRefusedWhileTheListIsOpenLeavesTheKeysInTheList) {
+    const std::vector<Record> records = {
+        {"ShowWindow", "[@Key]ShowWindow\n[@Arg]BOOL@@shown before\n[@Arg]HWND@hwnd@the window\n"
+                       "[@Arg]int@nCmdShow@how\n[@Xor]SW_HIDE hidden\n[@Xor]SW_SHOW shown\n"}};
+    QuilldexFixture f(records);
+    HWND editor = openFromEditor(f, "ShowWindow");
+    FunctionWindow* w = functionWindow(f);
+    ASSERT_TRUE(w);
+    key(f, VK_TAB);
+    key(f, VK_DOWN, platform::TestDriver::Alt);
+    ASSERT_TRUE(w->line()->listHolder());
+    RECT before;
+    GetWindowRect(w->window(), &before);
+    clickButton(f, FunctionWindow::MoveMe);
+    EXPECT_TRUE(f.boxes.saw("DADWIN", 9));
+    EXPECT_EQ(f.boxes.shown.size(), 1u);
+    RECT after;
+    GetWindowRect(w->window(), &after);
+    EXPECT_EQ(after.top, before.top) << "the window moved";
+    ASSERT_TRUE(w->line()->listHolder()) << "the list closed";
+    EXPECT_EQ(GetFocus(), w->line()->listHolder()->listBox());
+    key(f, VK_RETURN);
+    ASSERT_TRUE(functionWindow(f)) << "Enter ended the window";
+    EXPECT_FALSE(w->line()->listHolder()) << "Enter did not close the list";
+    EXPECT_EQ(f.driver.typedInto(editor), "");
+    EXPECT_EQ(GetFocus(), w->line()->window());
+}
+
+// An edit of the current argument's type or description in the explain
+// window leaves the call line on the screen as it was, on slot 0 (the
+// return value, whose band is drawn again) as on a parameter.
+TEST(FunctionWindow, AnEditInTheExplainWindowLeavesTheCallLineShown) {
+    struct Case {
+        const char* part;
+        int slot;
+    };
+    const Case cases[] = {{"argtype", 0}, {"argdesc", 0}, {"argtype", 1}, {"argdesc", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.part) + " of slot " + std::to_string(c.slot));
+        QuilldexFixture f(kRecords);
+        FunctionWindow* w = openForEditing(f, "SetPixel");
+        ASSERT_TRUE(w);
+        key(f, VK_HOME, platform::TestDriver::Control);
+        for (int k = w->currentSlot(); k > c.slot; --k) key(f, VK_TAB, platform::TestDriver::Shift);
+        for (int k = w->currentSlot(); k < c.slot; ++k) key(f, VK_TAB);
+        ASSERT_EQ(w->currentSlot(), c.slot);
+        const platform::gdi::Surface before = f.driver.windowShot(w->line()->window());
+        ExplainWindow* e = w->explainWindow();
+        RECT r = e->rect();
+        const std::string part = c.part;
+        POINT at{part == "argtype" ? r.left + 2 : r.left + e->divider() + 4, (r.top + r.bottom) / 2};
+        clickWithAnswer(f, at, part == "argtype" ? "LONG" : "what it gives");
+        const ArgumentEntry* a = w->lineDescription().argument(c.slot);
+        EXPECT_EQ(part == "argtype" ? a->type() : a->description(), part == "argtype" ? "LONG" : "what it gives");
+        const platform::gdi::Surface after = f.driver.windowShot(w->line()->window());
+        ASSERT_EQ(after.width(), before.width());
+        ASSERT_EQ(after.height(), before.height());
+        int differing = 0;
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x)
+                if (after.row(y)[x] != before.row(y)[x]) ++differing;
+        EXPECT_EQ(differing, 0) << "the line on the screen changed";
     }
 }

@@ -2,7 +2,7 @@
 // xterm when the hot key starts the program stands in the lookup box.
 #include "quilldex_fixture.h"
 
-#include "managed_display_test.h"
+#include "quilldex_display_test.h"
 
 #include "primary_selection.h"
 #include "tutor.h"
@@ -35,20 +35,9 @@ struct Settings {
     bool made = false;
 };
 
-class QuilldexX11 : public quilltest::ManagedDisplayTest {
+// Our own reads of the selection go to the test's server too.
+class QuilldexX11 : public QuilldexDisplayTest {
 protected:
-    void SetUp() override {
-        ManagedDisplayTest::SetUp();
-        if (HasFatalFailure()) return;
-        // Our own reads of the selection go to this server too.
-        ::setenv("DISPLAY", server_.display().c_str(), 1);
-        ::setenv("QUILLERY_DISPLAY", "x11", 1);
-        resetUiContext();
-    }
-    void TearDown() override {
-        resetUiContext();
-        ManagedDisplayTest::TearDown();
-    }
     // Selects the word in a fresh xterm by double-clicking it, as a user does.
     bool selectInXterm(const std::string& word) {
         server_.spawn({"xterm", "-geometry", "40x4+0+0", "-fa", "", "-e", "sh", "-c", "printf '" + word + "'; sleep 60"});

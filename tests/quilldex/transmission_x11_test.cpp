@@ -2,7 +2,7 @@
 // xterm by SEND, POST and CLIP under the US and German layouts, with and
 // without CapsLock, arrives exactly; a killed editor gets nothing, nor does
 // the window that has the keyboard then, and the call stays on the clipboard.
-#include "managed_display_test.h"
+#include "quilldex_display_test.h"
 
 #include "call_transmission.h"
 #include "function_window.h"
@@ -59,18 +59,12 @@ LRESULT CALLBACK mainProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 // Characters whose keys differ between the layouts (y/z, symbols on AltGr).
 const std::string kCall = "if(!::SetPixel(hdc, y|z, ~0, \"Q@[]{}\\\\\", 'x'))";
 
-class TransmissionX11 : public quilltest::ManagedDisplayTest {
+class TransmissionX11 : public quilldex_test::QuilldexDisplayTest {
 protected:
     void SetUp() override {
-        ManagedDisplayTest::SetUp();
+        QuilldexDisplayTest::SetUp();
         if (HasFatalFailure()) return;
-        ::setenv("DISPLAY", server_.display().c_str(), 1);
-        resetUiContext();
         RegisterAppClass("transmittest", mainProcedure);
-    }
-    void TearDown() override {
-        resetUiContext();
-        ManagedDisplayTest::TearDown();
     }
 
     // An xterm whose shell writes the first `count` bytes it reads, raw, to `file`.

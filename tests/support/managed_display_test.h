@@ -18,20 +18,22 @@ namespace quilltest {
 class ManagedDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(server_.start("640x480x24", serverArguments_))
+        ASSERT_TRUE(server_.start(screen_, serverArguments_))
             << "the X11 tests need a private X server: " << server_.why();
         ASSERT_TRUE(server_.startWindowManager()) << server_.why();
-        platform::resetContext();
-        std::string why;
-        auto b = platform::x11::X11Backend::open(why, server_.display().c_str());
-        ASSERT_TRUE(b) << why;
-        backend_ = b.get();
-        platform::user::installDisplay(std::move(b));
+        openDisplay();
     }
     void TearDown() override { platform::resetContext(); }
 
+    // Our display on the server, opened afresh (again after a change of the
+    // server's resources, say).
+    void openDisplay();
+    // A click of the real pointer's left button at a screen point.
+    void click(POINT at);
+
     XServer server_;
     std::vector<std::string> serverArguments_;  // set before SetUp for a server of another make
+    std::string screen_ = "640x480x24";          // set before SetUp for another screen
     platform::x11::X11Backend* backend_ = nullptr;
 };
 

@@ -436,6 +436,7 @@ bool X11Backend::translate(XEvent& e, BackendEvent& out) {
         SurfaceId id = surfaceOf(e.xfocus.window);
         if (!id) return false;
         if (e.type == FocusIn) {
+            if (overtakenByOurRequest(id, e.xfocus.serial)) return false;
             out.kind = BackendEvent::Kind::Activated;
             out.surface = id;
             return true;
@@ -445,6 +446,9 @@ bool X11Backend::translate(XEvent& e, BackendEvent& out) {
         int revert = 0;
         XGetInputFocus(d, &focus, &revert);
         if (surfaceOf(focus)) return false;
+        // Another program has the keyboard: whichever of ours the display
+        // gives it back to is the one the user chose.
+        askedFocus_ = AskedFocus{};
         out.kind = BackendEvent::Kind::Deactivated;
         out.surface = id;
         return true;
@@ -633,7 +637,36 @@ void X11Backend::setFocusOnShow(SurfaceId id, bool takesFocus) {
 }
 
 void X11Backend::activateSurface(SurfaceId id, unsigned long time) {
-    if (XId w = windowOf(id)) desktop_->typist().activate(w, time ? time : (userTime_ ? userTime_ : lastEventTime_));
+    XId w = windowOf(id);
+    if (!w) return;
+    askedFocus_ = AskedFocus{id, NextRequest(connection_->display()), std::chrono::steady_clock::now()};
+    // The later of the user's request and the last input: a window manager
+    // preventing focus stealing weighs the request by it.
+    if (!time) time = std::max(userTime_, lastEventTime_);
+    desktop_->typist().activate(w, time);
+}
+
+bool X11Backend::overtakenByOurRequest(SurfaceId reported, unsigned long serial) {
+    AskedFocus& asked = askedFocus_;
+    if (!asked.surface) return false;
+    auto it = surfaces_.find(asked.surface);
+    if (it == surfaces_.end() || !it->second.mapped) {
+        asked = AskedFocus{};
+        return false;
+    }
+    if (reported == asked.surface) {
+        // Done; a report from before the request was about an earlier time.
+        if (serial >= asked.serial) asked = AskedFocus{};
+        return false;
+    }
+    // A manager that never carries the request out does not hold the
+    // reports back for ever: past this wait they are the user's doing.
+    constexpr auto kAnswerWait = std::chrono::seconds(2);
+    if (serial >= asked.serial && std::chrono::steady_clock::now() - asked.at > kAnswerWait) {
+        asked = AskedFocus{};
+        return false;
+    }
+    return true;
 }
 
 }  // namespace platform::x11

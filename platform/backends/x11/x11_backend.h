@@ -130,6 +130,17 @@ private:
     unsigned long lastEventTime_ = 0;
     unsigned long userTime_ = 0;
     std::deque<BackendEvent> ready_;
+    // Our last request to give one of our surfaces the keyboard, until the
+    // display reports that surface focused: the window manager's reports of
+    // focus it gave our other windows meanwhile come from events older than
+    // the request (a window it mapped, one that went) and are not followed.
+    struct AskedFocus {
+        SurfaceId surface = 0;
+        unsigned long serial = 0;  // the request's number on our connection
+        std::chrono::steady_clock::time_point at;
+    };
+    AskedFocus askedFocus_;
+    bool overtakenByOurRequest(SurfaceId reported, unsigned long serial);
     std::unique_ptr<PeerChannel> peers_;
 };
 

@@ -29,6 +29,19 @@ void fillClient(HWND hwnd, HDC dc, COLORREF color) {
     DeleteObject(b);
 }
 
+// Every paint fills the window whole: the parent blue, its children green.
+void paintBlueWithGreenChildren(WindowLog& log, HWND parent) {
+    log.handler = [parent](HWND h, UINT m, WPARAM, LPARAM, LRESULT& r) {
+        if (m != WM_PAINT) return false;
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        fillClient(h, dc, h == parent ? blue : green);
+        EndPaint(h, &ps);
+        r = 0;
+        return true;
+    };
+}
+
 TEST(Paint, TheBackgroundIsErasedWithTheClassBrushThenPainted) {
     TestDriver driver;
     WindowLog log;
@@ -114,15 +127,7 @@ TEST(Paint, HidingOrMovingAChildRepaintsWhatWasBeneathIt) {
     WindowLog log;
     HWND parent = log.make("parent", WS_POPUP | WS_VISIBLE, RECT{0, 0, 200, 200});
     HWND child = log.make("child", WS_CHILD | WS_VISIBLE, RECT{50, 50, 100, 100}, parent, 1);
-    log.handler = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT& r) {
-        if (m != WM_PAINT) return false;
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
-        fillClient(h, dc, h == parent ? blue : green);
-        EndPaint(h, &ps);
-        r = 0;
-        return true;
-    };
+    paintBlueWithGreenChildren(log, parent);
     driver.runUntilIdle();
     EXPECT_EQ(driver.screenPixel(75, 75), green);
     EXPECT_EQ(driver.screenPixel(10, 10), blue);
@@ -133,6 +138,26 @@ TEST(Paint, HidingOrMovingAChildRepaintsWhatWasBeneathIt) {
     ShowWindow(child, SW_HIDE);
     driver.runUntilIdle();
     EXPECT_EQ(driver.screenPixel(140, 140), blue);
+}
+
+// Two areas invalidated above and below a child make one box over it: the
+// parent paints the whole box, and the child between, drawn over, paints
+// itself again.
+TEST(Paint, AChildBetweenTwoInvalidatedAreasIsPaintedAgainOverItsParent) {
+    TestDriver driver;
+    WindowLog log;
+    HWND parent = log.make("parent", WS_POPUP | WS_VISIBLE, RECT{0, 0, 200, 200});
+    log.make("child", WS_CHILD | WS_VISIBLE, RECT{20, 80, 180, 120}, parent, 1);
+    paintBlueWithGreenChildren(log, parent);
+    driver.runUntilIdle();
+    ASSERT_EQ(driver.screenPixel(100, 100), green);
+    RECT above{0, 10, 200, 30}, below{0, 150, 200, 170};
+    InvalidateRect(parent, &above, FALSE);
+    InvalidateRect(parent, &below, FALSE);
+    driver.runUntilIdle();
+    EXPECT_EQ(driver.screenPixel(100, 20), blue);
+    EXPECT_EQ(driver.screenPixel(100, 160), blue);
+    EXPECT_EQ(driver.screenPixel(100, 100), green) << "the child was left painted over";
 }
 
 TEST(Paint, TheCaretBlinksByTimerAndHidesWhileItsWindowPaints) {

@@ -423,3 +423,28 @@ TEST_F(AlternativesTest, TheListClosesOnAltArrowsAndOnADoubleClick) {
 }
 
 }  // namespace
+
+// The list made again after Add lies partly over the line; a click on its
+// first entry where it covers the line chooses that entry and leaves the
+// dialog open.
+TEST_F(AlternativesTest, AClickOnTheFirstEntryOfTheListMadeAgainAfterAddChoosesIt) {
+    open(kFlags, Mode::Edit);
+    key(VK_END, TestDriver::Control);
+    key(VK_DOWN, TestDriver::Alt);
+    ASSERT_TRUE(dialog());
+    fill("C", "third");
+    clickControl(AlternativesDialog::kAddModify);
+    ASSERT_TRUE(dialog());
+    ASSERT_NE(list(), nullptr);
+    fill("", "");
+    RECT r;
+    GetWindowRect(list()->window(), &r);
+    RECT l;
+    GetWindowRect(line().window(), &l);
+    const POINT at{(r.left + r.right) / 2, r.top + 2};
+    ASSERT_LT(at.y, l.bottom) << "the list does not cover the line there";
+    click(at);
+    ASSERT_TRUE(dialog()) << "the click closed the dialog";
+    EXPECT_EQ(fieldText(AlternativesDialog::kValueField), "A");
+    EXPECT_EQ(fieldText(AlternativesDialog::kDescriptionField), "first");
+}

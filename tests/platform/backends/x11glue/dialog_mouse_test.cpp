@@ -60,15 +60,6 @@ protected:
         quilltest::ManagedDisplayTest::TearDown();
     }
 
-    // Clicks at a screen point with the real pointer.
-    void click(POINT at) {
-        Display* d = backend_->connection().display();
-        XTestFakeMotionEvent(d, -1, at.x, at.y, CurrentTime);
-        XTestFakeButtonEvent(d, 1, True, CurrentTime);
-        XTestFakeButtonEvent(d, 1, False, CurrentTime);
-        XFlush(d);
-    }
-
     // While the next modal loop runs: once its dialog has been seen a while,
     // a click on its item `id`; Escape after 5 s, so a click that does
     // nothing fails the test instead of hanging it.
@@ -148,6 +139,81 @@ TEST_F(DialogMouse, TheKeyboardIsBackInTheFieldThatHadItOnceTheBoxIsGone) {
     char text[32] = {};
     EXPECT_TRUE(pumpUntil([&] { return GetWindowText(field, text, sizeof text) == 2; }));
     EXPECT_STREQ(text, "xh");
+}
+
+// A window shown and at once left for another of ours: the window manager
+// focuses the one it maps and says so late, after the program's own change.
+// The keyboard stays where the program put it, without the two windows
+// passing the focus to and fro.
+TEST_F(DialogMouse, TheWindowManagersLateFocusOfAWindowItMappedLeavesTheKeyboardWhereTheProgramPutIt) {
+    HWND field = CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 200, 24, owner_, HMENU(7),
+                              HINSTANCE(), nullptr);
+    SetFocus(field);
+    pumpFor(300);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        HWND popup = CreateWindow("glue_owner", "", WS_POPUP | WS_BORDER, 40, 200, 120, 80, owner_, HMENU(),
+                                  HINSTANCE(), nullptr);
+        ShowWindow(popup, SW_SHOW);
+        UpdateWindow(popup);
+        SetFocus(field);
+        int activations = 0;
+        for (int i = 0; i < 60; ++i) {
+            HWND before = GetActiveWindow();
+            pump();
+            if (GetActiveWindow() != before) ++activations;
+            sleepMs(10);
+        }
+        EXPECT_EQ(GetFocus(), field);
+        EXPECT_EQ(GetActiveWindow(), owner_);
+        EXPECT_EQ(activations, 0) << "the activation went to and fro";
+        DestroyWindow(popup);
+        pumpFor(300);
+        EXPECT_EQ(GetFocus(), field);
+    }
+    Display* d = backend_->connection().display();
+    XTestFakeKeyEvent(d, 45 + 8, True, CurrentTime);  // x
+    XTestFakeKeyEvent(d, 45 + 8, False, CurrentTime);
+    XFlush(d);
+    char text[32] = {};
+    EXPECT_TRUE(pumpUntil([&] { return GetWindowText(field, text, sizeof text) == 1; }));
+    EXPECT_STREQ(text, "x");
+}
+
+// The user takes the keyboard to another program and back to another of our
+// windows through the desktop, at once after the program moved it itself:
+// the window the user chose has it.
+TEST_F(DialogMouse, AWindowOfOursTheUserChoosesThroughTheDesktopGetsTheKeyboard) {
+    server_.spawn({"xterm", "-T", "editor", "-geometry", "30x4+20+300", "-e", "sh", "-c", "sleep 60"});
+    std::string editor;
+    for (int i = 0; i < 50 && editor.empty(); ++i) {
+        server_.run({"xdotool", "search", "--onlyvisible", "--name", "^editor$"}, "", editor, 2000);
+        if (editor.empty()) sleepMs(100);
+    }
+    ASSERT_FALSE(editor.empty()) << "no xterm";
+    editor = editor.substr(0, editor.find('\n'));
+    HWND chosen = CreateWindow("glue_owner", "chosen", WS_POPUP | WS_BORDER, 360, 300, 120, 80, HWND(), HMENU(),
+                               HINSTANCE(), nullptr);
+    ShowWindow(chosen, SW_SHOWNA);
+    pumpFor(500);
+    SetActiveWindow(owner_);
+    HWND field = CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 200, 24, owner_, HMENU(7),
+                              HINSTANCE(), nullptr);
+    SetFocus(field);
+    pumpFor(500);
+    ASSERT_EQ(GetActiveWindow(), owner_);
+    // The program gives the keyboard to another of its windows...
+    SetFocus(chosen);
+    SetFocus(field);
+    // ... and the user, at once, to the editor and then to that window.
+    const std::string chosenId =
+        std::to_string(backend_->windowOf(platform::user::find(chosen)->surfaceId));
+    std::string out;
+    server_.run({"xdotool", "windowactivate", "--sync", editor}, "", out, 5000);
+    pump();
+    server_.run({"xdotool", "windowactivate", "--sync", chosenId}, "", out, 5000);
+    EXPECT_TRUE(pumpUntil([&] { return GetActiveWindow() == chosen; })) << "the chosen window is not active";
+    DestroyWindow(chosen);
 }
 
 }  // namespace
