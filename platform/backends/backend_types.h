@@ -72,6 +72,9 @@ struct BackendEvent {
     int character = -1;     // KeyDown on a real keyboard: the Latin-1 character its layout gives; -1 unknown
                             // (the key table decides), kTypesNothing when the press types none
     int wheel = 0;          // Wheel: how far, 120 a notch, positive away from the user
+    int held = -1;          // KeyDown, KeyUp: the modifiers the display says are held before the key
+                            // (kHeldShift | kHeldControl | kHeldAlt); -1 when it does not say
+    static constexpr int kHeldShift = 1, kHeldControl = 2, kHeldAlt = 4;
     RECT where{};           // Placed: the surface's place on the screen now
 };
 

@@ -10,6 +10,7 @@
 #include "user_state.h"
 
 #include <algorithm>
+#include <utility>
 #include <cstring>
 #include <cstdlib>
 
@@ -57,6 +58,21 @@ static void releaseKeysLetGoElsewhere() {
         if (!(k & 0x80) || vk == VK_LBUTTON || vk == VK_RBUTTON || vk == VK_MBUTTON) continue;
         const int now = display().desktop().keyState(static_cast<WORD>(vk));
         if (now >= 0 && !(now & 0x80)) k &= static_cast<BYTE>(~0x80);
+    }
+}
+
+// The modifiers as the display says they are held with a key: one pressed or
+// let go while another window had the keyboard is as the display has it.
+static void followHeldModifiers(const BackendEvent& e) {
+    if (e.held < 0) return;
+    UserState& s = state();
+    const std::pair<WORD, int> modifiers[] = {
+        {VK_SHIFT, BackendEvent::kHeldShift}, {VK_CONTROL, BackendEvent::kHeldControl}, {VK_MENU, BackendEvent::kHeldAlt}};
+    for (const auto& [vk, bit] : modifiers) {
+        if (e.virtualKey == vk) continue;  // its own press or release says the rest
+        BYTE& k = s.keys[vk];
+        if (e.held & bit) k |= 0x80;
+        else k &= static_cast<BYTE>(~0x80);
     }
 }
 
@@ -261,6 +277,7 @@ bool translateInput(const BackendEvent& e, MSG& out) {
     switch (e.kind) {
     case BackendEvent::Kind::KeyDown:
     case BackendEvent::Kind::KeyUp: {
+        followHeldModifiers(e);
         bool down = e.kind == BackendEvent::Kind::KeyDown;
         BYTE& k = s.keys[e.virtualKey & 0xFF];
         bool wasDown = k & 0x80;

@@ -364,6 +364,9 @@ bool X11Backend::translate(XEvent& e, BackendEvent& out) {
         out.scanCode = m.scanCode;
         out.extended = m.extended;
         out.at = POINT{e.xkey.x_root, e.xkey.y_root};
+        out.held = ((e.xkey.state & ShiftMask) ? BackendEvent::kHeldShift : 0) |
+                   ((e.xkey.state & ControlMask) ? BackendEvent::kHeldControl : 0) |
+                   ((e.xkey.state & Mod1Mask) ? BackendEvent::kHeldAlt : 0);
         if (e.type == KeyPress) {
             lastCharacter_ = m.character;
             out.character = m.character;
@@ -639,7 +642,13 @@ void X11Backend::setFocusOnShow(SurfaceId id, bool takesFocus) {
 void X11Backend::activateSurface(SurfaceId id, unsigned long time) {
     XId w = windowOf(id);
     if (!w) return;
-    askedFocus_ = AskedFocus{id, NextRequest(connection_->display()), std::chrono::steady_clock::now()};
+    // A window that has the keyboard already gets no new report of it: none
+    // is waited for, or the user's own next choice would be held back.
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(connection_->display(), &focus, &revert);
+    if (focus == w) askedFocus_ = AskedFocus{};
+    else askedFocus_ = AskedFocus{id, NextRequest(connection_->display()), std::chrono::steady_clock::now()};
     // The later of the user's request and the last input: a window manager
     // preventing focus stealing weighs the request by it.
     if (!time) time = std::max(userTime_, lastEventTime_);

@@ -215,8 +215,14 @@ TEST_F(WindowPlacement, AWindowTheWindowManagerActivatesWithAltTabIsActiveHere) 
     HWND second = CreateWindow("glue_placed", "second", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 340, 60, 200, 120,
                                HWND(), HMENU(), HINSTANCE(), nullptr);
     ASSERT_TRUE(second);
-    ASSERT_TRUE(pumpUntil([&] { return GetActiveWindow() == second; }));
     const unsigned long secondX = backend_->windowOf(platform::user::find(second)->surfaceId);
+    // The user sees the new window take the keyboard, then goes back with Alt+Tab.
+    ASSERT_TRUE(pumpUntil([&] {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(other_, &focus, &revert);
+        return GetActiveWindow() == second && focus == secondX;
+    }));
     std::string out;
     ASSERT_EQ(server_.run({"xdotool", "keydown", "alt", "key", "Tab", "keyup", "alt"}, "", out), 0);
     Window focus = 0;
