@@ -251,16 +251,13 @@ bool QuilldexApp::openDatabase(const std::string& path, bool selectFirst) {
     if (config_ && config_->databasePath != path) config_->setDatabase(path);
     fillList();
     if (lookupCombo()) SetFocus(lookupCombo());
-    if (hadDatabase) selectRow(keep);
+    // What was typed for the database before does not stay to be looked up in this one.
+    if (hadDatabase && lookup_) lookup_->showRow(keep);
     return true;
 }
 
 void QuilldexApp::fillList() {
     if (lookup_) lookup_->fill();
-}
-
-void QuilldexApp::selectRow(long row) {
-    if (lookup_) lookup_->selectRow(row);
 }
 
 void QuilldexApp::prefillFromSelection() {
