@@ -268,6 +268,14 @@ void LookupWindow::selectRow(long row) {
     SendMessage(list_, LB_SETCURSEL, fits ? static_cast<WPARAM>(selectedRow_) : kNone, 0);
 }
 
+void LookupWindow::showRow(long row) {
+    stopFuzzy();
+    selectRow(row);
+    if (!edit_ || selectedRow_ < 0) return;
+    SetWindowText(edit_, keys_.shown(static_cast<std::size_t>(selectedRow_)).c_str());
+    SendMessage(edit_, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
+}
+
 std::string LookupWindow::typedText() const {
     char buffer[kMaxTyped + 1] = {};
     GetWindowText(edit_, buffer, sizeof buffer);

@@ -43,6 +43,9 @@ public:
     // The list shows the app's database as it is now; the selection goes.
     void fill();
     void selectRow(long row);
+    // Selects the row and puts its text in the lookup box, all of it
+    // selected, as a combo box's own selection does.
+    void showRow(long row);
     // The text typed and Enter.
     void lookUp();
     // Opens the list's row as a double click does.

@@ -251,16 +251,13 @@ bool QuilldexApp::openDatabase(const std::string& path, bool selectFirst) {
     if (config_ && config_->databasePath != path) config_->setDatabase(path);
     fillList();
     if (lookupCombo()) SetFocus(lookupCombo());
-    if (hadDatabase) selectRow(keep);
+    // What was typed for the database before does not stay to be looked up in this one.
+    if (hadDatabase && lookup_) lookup_->showRow(keep);
     return true;
 }
 
 void QuilldexApp::fillList() {
     if (lookup_) lookup_->fill();
-}
-
-void QuilldexApp::selectRow(long row) {
-    if (lookup_) lookup_->selectRow(row);
 }
 
 void QuilldexApp::prefillFromSelection() {
@@ -344,21 +341,23 @@ void QuilldexApp::convert(bool toDatabase) {
     RunOutcome outcome = runAndWait(program, path, SW_HIDE, mainWindow_);
     converting_ = false;
     if (outcome.result == RunResult::Quitting) return;  // the program is ending: nothing to reopen
+    // The database is open again before anything is said, so that the list
+    // behind the box shows its rows rather than nothing.
+    const bool reopened = toDatabase ? (openDatabase(path, true), true) : reopenDatabase(path);
     if (outcome.result == RunResult::NotStarted) show("QUILLDEX", 11, program);
     // The converter's own words (MAKEADB, UNDOADB, RS) and how it ended.
     if (const ConverterReport report = converterReport(program, outcome); report.number)
         show("QUILLDEX", report.number, report.argument);
-    if (toDatabase) {
-        openDatabase(path, true);
-        return;
-    }
-    if (!database_ || !database_->open(path)) {
-        if (database_ && isDamage(database_->openStatus())) show("QUILLDEX", 13, path);
-        else show("QUILLDEX", 4);
-        closeDatabase();
-        return;
-    }
+    if (reopened) return;
+    if (database_ && isDamage(database_->openStatus())) show("QUILLDEX", 13, path);
+    else show("QUILLDEX", 4);
+    closeDatabase();
+}
+
+bool QuilldexApp::reopenDatabase(const std::string& path) {
+    if (!database_ || !database_->open(path)) return false;
     databaseIdentity_ = identityOf(path);
     // The same rows again, read from the file as it is now.
     if (lookupList()) InvalidateRect(lookupList(), nullptr, TRUE);
+    return true;
 }

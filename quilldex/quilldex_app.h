@@ -103,8 +103,9 @@ public:
     static QuilldexApp* fromWindow(HWND mainWindow);
 
 private:
+    // Opens the closed database again after Adb to Txt; false when it cannot be.
+    bool reopenDatabase(const std::string& path);
     void fillList();
-    void selectRow(long row);
     void closeDatabase();
     // What a lost display leaves time for: flush the database, write the settings.
     void emergencySave();

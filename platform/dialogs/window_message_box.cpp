@@ -65,6 +65,10 @@ void layout(HWND dialog, Box& box) {
         buttonW = std::max(buttonW, static_cast<int>(LOWORD(ext)) + 4 * charW);
     }
     buttonW = std::max(buttonW, 10 * charW);
+    // The caption is drawn in the same font; its bar also holds the system menu.
+    char caption[256] = "";
+    const int captionLength = GetWindowText(dialog, caption, sizeof caption);
+    const int captionW = captionLength > 0 ? static_cast<int>(LOWORD(GetTextExtent(dc, caption, captionLength))) : 0;
     SelectObject(dc, oldFont);
     ReleaseDC(dialog, dc);
 
@@ -78,6 +82,8 @@ void layout(HWND dialog, Box& box) {
     int topH = std::max(textH, iconName ? iconH : 0);
     int rowW = static_cast<int>(box.buttons.size()) * buttonW + (static_cast<int>(box.buttons.size()) - 1) * gap;
     int clientW = std::max(margin + iconRoom + textW + margin, margin + rowW + margin);
+    // The caption, centred beside the system menu with a letter's room on either side.
+    clientW = std::max(clientW, std::min(screenW * 7 / 8, GetSystemMetrics(SM_CXSIZE) + 1 + 2 * charW + captionW));
     int clientH = margin + topH + margin + buttonH + margin;
 
     if (iconName) {

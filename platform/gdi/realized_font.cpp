@@ -147,6 +147,12 @@ const Glyph& RealizedFont::glyph(unsigned char c) {
         g.advance = grid_->glyph(c).advance * factor_;
         g.left += (g.advance - own) / 2;
     }
+    // The cell's last hairline is the mnemonic's underline. A mark wholly
+    // below the baseline (the underscore) that reaches it is lifted off it,
+    // staying below the baseline: on the last row it ran into what lies under
+    // the cell, and in a selected list row it was lost against the next row.
+    const int below = g.height > 0 ? ascent_ - g.top + g.height - (height_ - std::max(1, factor_)) : 0;
+    if (below > 0 && g.top <= 0) g.top += std::min(below, -g.top);
     slot = std::move(g);
     return *slot;
 }

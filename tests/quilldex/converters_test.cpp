@@ -143,7 +143,8 @@ TEST(QuilldexConvert, APathWithBlanksAndShellCharactersReachesTheConverterWhole)
 
 // What a converter tells the user (its MAKEADB, UNDOADB or RS message) and a
 // failing exit status reach the user in a box of the program's own; the
-// database the list shows stays the one there was.
+// database the list shows stays the one there was, and its rows are there
+// behind the box while it is up.
 TEST(QuilldexConvert, TheConvertersWordsAndAFailureReachTheUser) {
     struct Case {
         const char* what;
@@ -152,20 +153,30 @@ TEST(QuilldexConvert, TheConvertersWordsAndAFailureReachTheUser) {
         bool fails;
         const char* module;
         int number;
+        const char* firstRow;  // the list's first row while the box is up
     };
     const Case cases[] = {
-        {"Adb to Txt", kCmdAdbToTxt, nullptr, false, "UNDOADB", 1},
-        {"Txt to Adb", kCmdTxtToAdb, "[@Key]Ellipse\n[@EOF]\n", false, "MAKEADB", 1},
-        {"no text export", kCmdTxtToAdb, nullptr, true, "RS", 1},
-        {"no end line", kCmdTxtToAdb, "[@Key]Ellipse\n", true, "RS", 3},
+        {"Adb to Txt", kCmdAdbToTxt, nullptr, false, "UNDOADB", 1, "GetDC"},
+        {"Txt to Adb", kCmdTxtToAdb, "[@Key]Ellipse\n[@EOF]\n", false, "MAKEADB", 1, "Ellipse"},
+        {"no text export", kCmdTxtToAdb, nullptr, true, "RS", 1, "GetDC"},
+        {"no end line", kCmdTxtToAdb, "[@Key]Ellipse\n", true, "RS", 3, "GetDC"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QuilldexFixture f(std::vector<Record>{{"GetDC", ""}});
         if (c.text) writeFile(f.scratch.file("main.txt"), c.text);
         f.startApp();
+        std::vector<std::string> rowsBehind;
+        f.boxes.whileShown = [&] {
+            char row[64] = "";
+            if (SendMessage(f.app->lookupCombo(), CB_GETCOUNT, 0, 0) > 0)
+                SendMessage(f.app->lookupCombo(), CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(row));
+            rowsBehind.push_back(row);
+        };
         SendMessage(f.app->mainWindow(), WM_COMMAND, c.command, 0);
         f.driver.runUntilIdle();
+        f.boxes.whileShown = nullptr;
+        EXPECT_EQ(rowsBehind, std::vector<std::string>{c.firstRow});
         ASSERT_EQ(f.boxes.shown.size(), 1u);
         const std::string& box = f.boxes.shown.front().text;
         EXPECT_NE(box.find(messageStart(c.module, c.number)), std::string::npos) << box;

@@ -335,6 +335,29 @@ TEST(QuilldexDatabase, OpeningAnotherDatabaseRefillsTheListAndRemembersIt) {
     EXPECT_EQ(f.app->databasePath(), other);
 }
 
+// The other database's first entry is selected and stands in the field, so
+// Enter opens it, not the name typed for the database that was open before
+// (which the other one lacks, and would have made a new entry of).
+TEST(QuilldexDatabase, AfterOpeningAnotherDatabaseItsFirstEntryStandsInTheField) {
+    QuilldexFixture f(kRecords);
+    std::string other = f.scratch.file("other.adb");
+    ASSERT_TRUE(makeDatabase(other, {{"OnlyHere", "[@Key]OnlyHere\n"}, {"Second", ""}}));
+    f.startApp();
+    f.type("zz");
+    f.app->fileChooser = [&](const char*, bool, std::string& result) {
+        result = other;
+        return 1;
+    };
+    PostMessage(f.app->mainWindow(), WM_COMMAND, kCmdOpenDatabase, 0);
+    f.driver.runUntilIdle();
+    EXPECT_EQ(SendMessage(f.app->lookupList(), LB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(f.editText(), "OnlyHere");
+    f.driver.pressKey(VK_RETURN);
+    f.driver.runUntilIdle();
+    EXPECT_EQ(f.entryText(), "[@Key]OnlyHere\n");
+    EXPECT_TRUE(f.boxes.shown.empty());
+}
+
 TEST(QuilldexDatabase, AnEmptySettingMeansNoDatabaseAndAFreshFileTheShippedOne) {
     QuilldexFixture f(std::vector<Record>{});
     writeFile(f.ini, "[main]\nadb=\n[tutor]\nlearned=YYYYYYYYYYYY\n");

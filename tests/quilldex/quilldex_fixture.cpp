@@ -61,6 +61,7 @@ std::string messageStart(const char* module, int number) {
 
 Boxes::Boxes() {
     platform::setMessageBoxHandler([this](HWND, const char* text, const char*, UINT type) {
+        if (whileShown) whileShown();
         shown.push_back(Box{text ? text : "", type});
         if ((type & 0x0F) == MB_YESNO) {
             int answer = answers.empty() ? IDNO : answers.front();

@@ -8,6 +8,7 @@
 #include "platform/user/test_driver.h"
 
 #include <deque>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -58,6 +59,8 @@ public:
     Boxes& operator=(const Boxes&) = delete;
     std::vector<Box> shown;
     std::deque<int> answers;
+    // Called as each box shows, to look at the windows behind it.
+    std::function<void()> whileShown;
     // True when a box began with that catalogue message.
     bool saw(const char* module, int number) const;
     // The catalogue messages seen, as "MODULE n", in order.

@@ -468,3 +468,34 @@ TEST(ListWithoutData, AMillionRowsAreAskedForAsTheyAreDrawnAndSelectedPast65535)
     EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), LB_ERR);
     DestroyWindow(owner);
 }
+
+// In the selected row, an underscore is drawn in the highlight's text colour
+// with the highlight still under it, so it shows rather than running into the
+// white row beneath.
+TEST_F(ListFixture, TheSelectedRowShowsItsUnderscores) {
+    HWND l = make(LBS_NOTIFY | WS_VSCROLL);
+    add(l, "__init__");
+    add(l, "second");
+    SendMessage(l, LB_SETCURSEL, 0, 0);
+    SetFocus(HWND());
+    driver.runUntilIdle();
+    RECT row{};
+    ASSERT_NE(SendMessage(l, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row)), LB_ERR);
+    POINT origin{0, 0};
+    ClientToScreen(l, &origin);
+    HDC ic = CreateIC("DISPLAY", nullptr, nullptr, nullptr);
+    const HFONT font = HFONT(SendMessage(l, WM_GETFONT, 0, 0));
+    const HGDIOBJ old = SelectObject(ic, font ? HGDIOBJ(font) : GetStockObject(SYSTEM_FONT));
+    TEXTMETRIC tm{};
+    GetTextMetrics(ic, &tm);
+    SelectObject(ic, old);
+    DeleteDC(ic);
+    const COLORREF text = GetSysColor(COLOR_HIGHLIGHTTEXT), highlight = GetSysColor(COLOR_HIGHLIGHT);
+    int shown = 0;
+    for (int y = row.top + tm.tmAscent; y + 1 < row.bottom; ++y)
+        for (int x = row.left; x < row.right; ++x)
+            if (driver.screenPixel(origin.x + x, origin.y + y) == text &&
+                driver.screenPixel(origin.x + x, origin.y + y + 1) == highlight)
+                ++shown;
+    EXPECT_GT(shown, 0) << "no underscore stands out against the highlight";
+}

@@ -8,6 +8,7 @@
 #include "platform/dialogs/window_message_box.h"
 #include "platform/gdi/display_dc.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -111,6 +112,48 @@ TEST_F(MessageBoxTest, CentredSizedToItsTextWithTheIconAndAWindowOwnerDisabled) 
     EXPECT_GT(longBox.right - longBox.left, shortBox.right - shortBox.left);
     EXPECT_GT(longBox.bottom - longBox.top, shortBox.bottom - shortBox.top);
     EXPECT_LE(longBox.right - longBox.left, 640);
+}
+
+// A short text under a long caption: the box is made wide enough for the
+// caption to show whole in its bar, clear of the system menu and the frame.
+TEST_F(MessageBoxTest, ALongCaptionShowsWholeOverAShortText) {
+    for (const char* caption : {"Quillery: Remove Hook", "Quillery: a caption far longer than the box's words"}) {
+        SCOPED_TRACE(caption);
+        platform::gdi::Surface shot;
+        int leftInset = 0, topInset = 0, extent = 0;
+        ModalScript script(driver, {[&](HWND d) {
+            shot = driver.windowShot(d);
+            RECT window, client;
+            GetWindowRect(d, &window);
+            GetClientRect(d, &client);
+            POINT origin{0, 0};
+            ClientToScreen(d, &origin);
+            leftInset = origin.x - window.left;
+            topInset = origin.y - window.top;
+            HDC dc = GetWindowDC(d);
+            const HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+            extent = LOWORD(GetTextExtent(dc, caption, static_cast<int>(std::string(caption).size())));
+            SelectObject(dc, old);
+            ReleaseDC(d, dc);
+            driver.pressKey(VK_RETURN);
+        }});
+        EXPECT_EQ(MessageBox(HWND(), "Done.", caption, MB_OK | MB_ICONASTERISK), IDOK);
+        ASSERT_TRUE(script.finished());
+        const int width = shot.width();
+        const int afterMenu = leftInset + GetSystemMetrics(SM_CXSIZE) + 1;
+        const COLORREF text = GetSysColor(COLOR_CAPTIONTEXT);
+        int first = width, last = -1;
+        for (int y = leftInset; y < topInset - 1; ++y)
+            for (int x = afterMenu; x < width - leftInset; ++x)
+                if (platform::gdi::colorFromPixel(shot.at(x, y)) == text) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        ASSERT_GE(last, first) << "no caption drawn";
+        EXPECT_GT(first, afterMenu + 1) << "the caption runs into the system menu";
+        EXPECT_LT(last, width - leftInset - 2) << "the caption runs into the frame";
+        EXPECT_GE(last - first + 1, extent * 9 / 10) << "the caption is cut";
+    }
 }
 
 TEST_F(MessageBoxTest, LooksAsItsReferencePicture) {

@@ -382,3 +382,38 @@ TEST_F(GdiTest, OnAWholeScaleTextLiesOnTheGridOfScaleOneEnlarged) {
     }
     platform::gdi::setDisplayScale(1.0);
 }
+
+// The last hairline of a text cell is left to the mnemonic's underline: the
+// underscore does not ink it. Reaching down to it, the underscore ran into
+// what lies below the cell, and in a list's selected row, whose highlight is
+// as tall as the cell, it was lost against the white of the row beneath.
+TEST_F(GdiTest, TheUnderscoreStaysOffTheCellsLastHairline) {
+    struct Case {
+        int height;
+        const char* face;
+        int weight;
+    } cases[] = {{0, nullptr, FW_BOLD},          {13, "MS Sans Serif", FW_NORMAL}, {13, "MS Sans Serif", FW_BOLD},
+                 {-11, "MS Sans Serif", FW_BOLD}, {15, "Courier New", FW_NORMAL},  {-11, "Times New Roman", FW_NORMAL}};
+    for (int factor : {1, 2}) {
+        platform::gdi::setDisplayScale(factor);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.face ? c.face : "System") + " " + std::to_string(c.height) + " at " +
+                         std::to_string(factor));
+            for (const char* text : {"_", "a_b", "__init__"}) {
+                makeSurface(400, 80);
+                SetBkMode(dc, TRANSPARENT);
+                const HFONT font = c.face ? makeFont(factor * c.height, c.face, c.weight) : HFONT();
+                const HGDIOBJ old = SelectObject(dc, font ? HGDIOBJ(font) : GetStockObject(SYSTEM_FONT));
+                TEXTMETRIC tm{};
+                GetTextMetrics(dc, &tm);
+                TextOut(dc, 0, 0, text, static_cast<int>(std::strlen(text)));
+                SelectObject(dc, old);
+                if (font) DeleteObject(font);
+                const std::vector<POINT> ink = inked();
+                ASSERT_FALSE(ink.empty()) << text;
+                for (const POINT& p : ink) EXPECT_LT(p.y, tm.tmHeight - factor) << text << " at " << p.x << ',' << p.y;
+            }
+        }
+    }
+    platform::gdi::setDisplayScale(1.0);
+}
