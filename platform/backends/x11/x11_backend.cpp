@@ -432,10 +432,15 @@ bool X11Backend::translate(XEvent& e, BackendEvent& out) {
     }
     case FocusIn:
     case FocusOut: {
-        // Focus moving inside a window, or for the pointer, says nothing of activation.
-        if (e.xfocus.detail == NotifyInferior || e.xfocus.detail == NotifyPointer ||
-            e.xfocus.mode == NotifyGrab || e.xfocus.mode == NotifyUngrab)
+        // A grab of the keyboard taken from one of ours, or given back: the
+        // window manager holding it (Alt+Tab) means the user is choosing a
+        // window, and that choice is followed, whatever the program asked.
+        if (e.xfocus.mode == NotifyGrab || e.xfocus.mode == NotifyUngrab) {
+            if (surfaceOf(e.xfocus.window)) askedFocus_ = AskedFocus{};
             return false;
+        }
+        // Focus moving inside a window, or for the pointer, says nothing of activation.
+        if (e.xfocus.detail == NotifyInferior || e.xfocus.detail == NotifyPointer) return false;
         SurfaceId id = surfaceOf(e.xfocus.window);
         if (!id) return false;
         if (e.type == FocusIn) {
@@ -642,13 +647,7 @@ void X11Backend::setFocusOnShow(SurfaceId id, bool takesFocus) {
 void X11Backend::activateSurface(SurfaceId id, unsigned long time) {
     XId w = windowOf(id);
     if (!w) return;
-    // A window that has the keyboard already gets no new report of it: none
-    // is waited for, or the user's own next choice would be held back.
-    Window focus = None;
-    int revert = 0;
-    XGetInputFocus(connection_->display(), &focus, &revert);
-    if (focus == w) askedFocus_ = AskedFocus{};
-    else askedFocus_ = AskedFocus{id, NextRequest(connection_->display()), std::chrono::steady_clock::now()};
+    askedFocus_ = AskedFocus{id, NextRequest(connection_->display()), std::chrono::steady_clock::now()};
     // The later of the user's request and the last input: a window manager
     // preventing focus stealing weighs the request by it.
     if (!time) time = std::max(userTime_, lastEventTime_);

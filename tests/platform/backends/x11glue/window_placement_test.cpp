@@ -223,14 +223,21 @@ TEST_F(WindowPlacement, AWindowTheWindowManagerActivatesWithAltTabIsActiveHere) 
         XGetInputFocus(other_, &focus, &revert);
         return GetActiveWindow() == second && focus == secondX;
     }));
-    std::string out;
-    ASSERT_EQ(server_.run({"xdotool", "keydown", "alt", "key", "Tab", "keyup", "alt"}, "", out), 0);
+    // A loaded window manager may miss a quick Alt+Tab: the user presses it again.
     Window focus = 0;
-    ASSERT_TRUE(pumpUntil([&] {
-        int revert = 0;
-        XGetInputFocus(other_, &focus, &revert);
-        return focus != secondX && focus > 1;
-    })) << "the window manager moved the focus nowhere";
+    bool moved = false;
+    for (int attempt = 0; attempt < 3 && !moved; ++attempt) {
+        std::string out;
+        ASSERT_EQ(server_.run({"xdotool", "keydown", "alt", "key", "Tab", "keyup", "alt"}, "", out), 0);
+        for (int i = 0; i < 200 && !moved; ++i) {
+            pump();
+            int revert = 0;
+            XGetInputFocus(other_, &focus, &revert);
+            moved = focus != secondX && focus > 1;
+            if (!moved) sleepMs(10);
+        }
+    }
+    ASSERT_TRUE(moved) << "the window manager moved the focus nowhere";
     pumpFor(300);
     EXPECT_EQ(focus, ownX_);
     EXPECT_EQ(GetActiveWindow(), own_);
