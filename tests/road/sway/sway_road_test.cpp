@@ -232,4 +232,37 @@ TEST_F(SwayRoad, F12InAWindowTheCaptionsDoNotNameReachesIt) {
     EXPECT_EQ(desktop_->received(), "\x1b[24~\x1b[24~");
 }
 
+TEST_F(SwayRoad, OurWindowsFloatWhereTheyAskedAndShowWhole) {
+    // Sway would tile them: the narrow list half the screen wide, the
+    // function window cut off below its OK button.
+    writeSettings("SEND");
+    startHook();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(desktop_->key("F12")) << desktop_->why();
+    ASSERT_TRUE(desktop_->waitFocused("Quillery", 10000)) << "no lookup list; hook: " << readFile(hookLog_);
+    // The list stands along the right edge, as tall as the screen, narrower than half of it.
+    auto placedAt = [&](const char* name, auto&& wanted) {
+        platform::wayland::JsonValue w;
+        for (long until = nowMs() + 3000; nowMs() < until; sleepMs(20)) {
+            w = desktop_->focusedWindow();
+            if (w["name"].string() == name && w["type"].string() == "floating_con" && wanted(w["rect"])) return true;
+        }
+        ADD_FAILURE() << name << ": " << w["type"].string() << " at " << w["rect"]["x"].number() << ","
+                      << w["rect"]["y"].number() << " size " << w["rect"]["width"].number() << "x"
+                      << w["rect"]["height"].number();
+        return false;
+    };
+    EXPECT_TRUE(placedAt("Quillery", [](const platform::wayland::JsonValue& r) {
+        return r["x"].number() + r["width"].number() == 1280 && r["y"].number() == 0 && r["height"].number() == 800 &&
+               r["width"].number() < 640;
+    }));
+    sleepMs(400);
+    ASSERT_TRUE(desktop_->type("ShowWindow") && desktop_->key("Return")) << desktop_->why();
+    // The function window lies wholly on the screen, its buttons with it.
+    EXPECT_TRUE(placedAt("", [](const platform::wayland::JsonValue& r) {
+        return r["x"].number() >= 0 && r["y"].number() >= 0 && r["x"].number() + r["width"].number() <= 1280 &&
+               r["y"].number() + r["height"].number() <= 800 && r["width"].number() > 640;
+    }));
+}
+
 }  // namespace
