@@ -128,7 +128,7 @@ protected:
     }
 
     // F12 in foot, the list, the name and Enter, the slots, Enter.
-    void walkCall() {
+    void walkCall(const std::string& first = "hMain", const std::string& second = "SW_SHOW") {
         ASSERT_TRUE(desktop_->key("F12")) << desktop_->why();
         ASSERT_TRUE(desktop_->waitFocused("Quillery", 10000)) << "no lookup list; hook: " << readFile(hookLog_);
         // Shown is not yet ready for keys: the list is filled and the edit focused just after (as on X).
@@ -145,7 +145,7 @@ protected:
         }
         ASSERT_TRUE(opened) << "no function window; focused: " << focused << "\nhook: " << readFile(hookLog_);
         sleepMs(400);
-        ASSERT_TRUE(desktop_->type("hMain") && desktop_->key("Tab") && desktop_->type("SW_SHOW") &&
+        ASSERT_TRUE(desktop_->type(first) && desktop_->key("Tab") && desktop_->type(second) &&
                     desktop_->key("Return"))
             << desktop_->why();
     }
@@ -159,6 +159,11 @@ protected:
         for (long until = nowMs() + 5000; nowMs() < until; sleepMs(20))
             if (::waitpid(hook_, nullptr, WNOHANG) == hook_) return;
         FAIL() << "the hook still runs after unhook: " << readFile(log);
+    }
+
+    void swayCommand(const std::string& command) {
+        std::string out;
+        ASSERT_EQ(desktop_->run({"/usr/bin/swaymsg", command}, out), 0) << out;
     }
 
     static inline bool installed_ = false;
@@ -263,6 +268,26 @@ TEST_F(SwayRoad, OurWindowsFloatWhereTheyAskedAndShowWhole) {
         return r["x"].number() >= 0 && r["y"].number() >= 0 && r["x"].number() + r["width"].number() <= 1280 &&
                r["y"].number() + r["height"].number() <= 800 && r["width"].number() > 640;
     }));
+}
+
+TEST_F(SwayRoad, AfterTheSessionsLayoutBecomesGermanF12IsPassedOnAndTheCallArrivesExactly) {
+    writeSettings("SEND", "Notepad|Write");
+    startHook();
+    if (HasFatalFailure()) return;
+    // The hook's keyboard passes F12 on to foot, and is made by then.
+    ASSERT_TRUE(desktop_->key("F12")) << desktop_->why();
+    ASSERT_EQ(desktop_->received(), "\x1b[24~") << "hook: " << readFile(hookLog_);
+    // Sway lays the new layout over every keyboard it has, ours too.
+    swayCommand("input * xkb_layout de");
+    if (HasFatalFailure()) return;
+    sleepMs(200);
+    ASSERT_TRUE(desktop_->key("F12")) << desktop_->why();
+    EXPECT_EQ(desktop_->received(), "\x1b[24~\x1b[24~") << "hook: " << readFile(hookLog_);
+    // The characters a German keyboard has behind AltGr, in the call line and in foot.
+    writeSettings("SEND");
+    walkCall("h|@~{x}", "SW_SHOW");
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(desktop_->received(), "\x1b[24~\x1b[24~ShowWindow(h|@~{x},SW_SHOW);") << "hook: " << readFile(hookLog_);
 }
 
 }  // namespace
