@@ -290,4 +290,17 @@ TEST_F(SwayRoad, AfterTheSessionsLayoutBecomesGermanF12IsPassedOnAndTheCallArriv
     EXPECT_EQ(desktop_->received(), "\x1b[24~\x1b[24~ShowWindow(h|@~{x},SW_SHOW);") << "hook: " << readFile(hookLog_);
 }
 
+TEST_F(SwayRoad, AnXProgramUnderXwaylandGetsTheCallExactly) {
+    // Xwayland reads our typed keys through a keymap of its own, not the
+    // desktop keyboard's that X programs are told of.
+    writeSettings("SEND");
+    startHook();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(desktop_->startXterm()) << desktop_->why();
+    walkCall("h|@~{x}", "SW_SHOW");
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(desktop_->receivedBy("xterm"), "ShowWindow(h|@~{x},SW_SHOW);") << "hook: " << readFile(hookLog_);
+    EXPECT_TRUE(desktop_->waitFocused("xterm editor", 3000)) << "the keyboard did not go back to the xterm";
+}
+
 }  // namespace
