@@ -34,7 +34,8 @@ public:
     // Runs a program to its end; its exit status, its output in `out`.
     int run(const std::vector<std::string>& argv, std::string& out, int timeoutMs = 10000);
 
-    // Through the lasting keyboard: characters, and one key ("F12", "Return", "Tab", "Escape").
+    // Through the lasting keyboard: characters, and one key ("F12", "Return", "Tab", "Escape",
+    // an arrow, a letter; "Alt+" before it holds Alt).
     bool type(const std::string& text);
     bool key(const std::string& name);
 

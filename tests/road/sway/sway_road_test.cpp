@@ -303,4 +303,27 @@ TEST_F(SwayRoad, AnXProgramUnderXwaylandGetsTheCallExactly) {
     EXPECT_TRUE(desktop_->waitFocused("xterm editor", 3000)) << "the keyboard did not go back to the xterm";
 }
 
+TEST_F(SwayRoad, AHotKeyChangedInSetupIsHeldThroughSwayAtOnce) {
+    writeSettings("SEND");
+    startHook();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(desktop_->key("F12")) << desktop_->why();
+    ASSERT_TRUE(desktop_->waitFocused("Quillery", 10000)) << "no lookup list; hook: " << readFile(hookLog_);
+    sleepMs(400);
+    // Other, Setup..., the function key three up from F12, OK; the list closed.
+    ASSERT_TRUE(desktop_->key("Alt+o") && desktop_->key("s")) << desktop_->why();
+    ASSERT_TRUE(desktop_->waitFocused("Quillery: Set up.", 5000)) << desktop_->focusedWindow()["name"].string();
+    sleepMs(300);
+    ASSERT_TRUE(desktop_->key("Up") && desktop_->key("Up") && desktop_->key("Up") && desktop_->key("Return"))
+        << desktop_->why();
+    ASSERT_TRUE(desktop_->waitFocused("Quillery", 5000)) << desktop_->focusedWindow()["name"].string();
+    ASSERT_TRUE(desktop_->key("Escape")) << desktop_->why();
+    ASSERT_TRUE(desktop_->waitFocused("foot", 5000)) << desktop_->focusedWindow()["name"].string();
+    // F12 is foot's again; F9 brings the list.
+    ASSERT_TRUE(desktop_->key("F12")) << desktop_->why();
+    EXPECT_EQ(desktop_->received(), "\x1b[24~") << "hook: " << readFile(hookLog_);
+    ASSERT_TRUE(desktop_->key("F9")) << desktop_->why();
+    EXPECT_TRUE(desktop_->waitFocused("Quillery", 10000)) << "F9 brought no list; hook: " << readFile(hookLog_);
+}
+
 }  // namespace
