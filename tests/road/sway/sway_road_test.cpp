@@ -127,12 +127,18 @@ protected:
         FAIL() << "the hook did not start: " << readFile(hookLog_);
     }
 
-    // F12 in foot, the list, the name and Enter, the slots, Enter.
-    void walkCall(const std::string& first = "hMain", const std::string& second = "SW_SHOW") {
+    // F12 in foot brings the list, ready for keys.
+    void openList() {
         ASSERT_TRUE(desktop_->key("F12")) << desktop_->why();
         ASSERT_TRUE(desktop_->waitFocused("Quillery", 10000)) << "no lookup list; hook: " << readFile(hookLog_);
         // Shown is not yet ready for keys: the list is filled and the edit focused just after (as on X).
         sleepMs(400);
+    }
+
+    // F12 in foot, the list, the name and Enter, the slots, Enter.
+    void walkCall(const std::string& first = "hMain", const std::string& second = "SW_SHOW") {
+        openList();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(desktop_->type("ShowWindow")) << desktop_->why();
         ASSERT_TRUE(desktop_->key("Return")) << desktop_->why();
         // The function window takes the keyboard from the list.
@@ -197,9 +203,8 @@ TEST_F(SwayRoad, F12NeverReachesFootWhileHeldAndDoesAfterUnhook) {
     writeSettings("SEND");
     startHook();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(desktop_->key("F12")) << desktop_->why();
-    ASSERT_TRUE(desktop_->waitFocused("Quillery", 10000)) << "no lookup list; hook: " << readFile(hookLog_);
-    sleepMs(400);
+    openList();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(desktop_->key("Escape")) << desktop_->why();
     ASSERT_TRUE(desktop_->waitFocused("foot", 5000))
         << "the list did not end; focused: " << desktop_->focusedWindow()["name"].string();
@@ -243,8 +248,8 @@ TEST_F(SwayRoad, OurWindowsFloatWhereTheyAskedAndShowWhole) {
     writeSettings("SEND");
     startHook();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(desktop_->key("F12")) << desktop_->why();
-    ASSERT_TRUE(desktop_->waitFocused("Quillery", 10000)) << "no lookup list; hook: " << readFile(hookLog_);
+    openList();
+    if (HasFatalFailure()) return;
     // The list stands along the right edge, as tall as the screen, narrower than half of it.
     auto placedAt = [&](const char* name, auto&& wanted) {
         platform::wayland::JsonValue w;
@@ -261,7 +266,6 @@ TEST_F(SwayRoad, OurWindowsFloatWhereTheyAskedAndShowWhole) {
         return r["x"].number() + r["width"].number() == 1280 && r["y"].number() == 0 && r["height"].number() == 800 &&
                r["width"].number() < 640;
     }));
-    sleepMs(400);
     ASSERT_TRUE(desktop_->type("ShowWindow") && desktop_->key("Return")) << desktop_->why();
     // The function window lies wholly on the screen, its buttons with it.
     EXPECT_TRUE(placedAt("", [](const platform::wayland::JsonValue& r) {
@@ -307,9 +311,8 @@ TEST_F(SwayRoad, AHotKeyChangedInSetupIsHeldThroughSwayAtOnce) {
     writeSettings("SEND");
     startHook();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(desktop_->key("F12")) << desktop_->why();
-    ASSERT_TRUE(desktop_->waitFocused("Quillery", 10000)) << "no lookup list; hook: " << readFile(hookLog_);
-    sleepMs(400);
+    openList();
+    if (HasFatalFailure()) return;
     // Other, Setup..., the function key three up from F12, OK; the list closed.
     ASSERT_TRUE(desktop_->key("Alt+o") && desktop_->key("s")) << desktop_->why();
     ASSERT_TRUE(desktop_->waitFocused("Quillery: Set up.", 5000)) << desktop_->focusedWindow()["name"].string();
