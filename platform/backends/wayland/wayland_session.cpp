@@ -137,10 +137,9 @@ void WaylandSession::configureSurface(SurfaceId id, const RECT& where, bool visi
         return;
     }
     auto it = placing_.find(id);
-    if (it != placing_.end() && it->second.where.left == where.left && it->second.where.top == where.top &&
-        it->second.where.right == where.right && it->second.where.bottom == where.bottom)
-        return;
-    // Sway sees the window once X has passed it on: asked after the next flush, for a while.
+    if (it != placing_.end() && !it->second.done && it->second.where == where) return;
+    // Sway sees the window once X has passed it on: asked after the next flush, for a while. A place
+    // already reached is looked at again, as X may have been asked to move the window there again.
     placing_[id] = Placing{where, false, std::chrono::steady_clock::now() + std::chrono::milliseconds(kPlaceForMs)};
 }
 
@@ -191,7 +190,14 @@ bool WaylandSession::waitEvent(BackendEvent& out, int timeoutMs, const std::vect
     // A window sway has not placed yet is looked at again soon.
     const bool waitingPlace = placing();
     if (waitingPlace && (timeoutMs < 0 || timeoutMs > kPlacePollMs)) timeoutMs = kPlacePollMs;
-    const bool got = x_->waitEvent(out, timeoutMs, fds);
+    bool got = x_->waitEvent(out, timeoutMs, fds);
+    if (got && out.kind == BackendEvent::Kind::Placed) {
+        // Where sway tiles or centres a window before it is put where it
+        // asked to be is sway's passing choice, not the user's move.
+        auto it = placing_.find(out.surface);
+        if (it != placing_.end() && !it->second.done && std::chrono::steady_clock::now() <= it->second.giveUp)
+            got = false;
+    }
     if (waitingPlace) placeShown();
     // Another program asking for our clipboard's text is answered whatever woke us.
     if (clipboard_) clipboard_->dispatch();

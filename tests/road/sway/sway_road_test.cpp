@@ -255,7 +255,11 @@ TEST_F(SwayRoad, OurWindowsFloatWhereTheyAskedAndShowWhole) {
         platform::wayland::JsonValue w;
         for (long until = nowMs() + 3000; nowMs() < until; sleepMs(20)) {
             w = desktop_->focusedWindow();
-            if (w["name"].string() == name && w["type"].string() == "floating_con" && wanted(w["rect"])) return true;
+            // Shown whole: sway's box is as large as what the window draws.
+            const bool whole = w["rect"]["width"].number() == w["geometry"]["width"].number() &&
+                               w["rect"]["height"].number() == w["geometry"]["height"].number();
+            if (w["name"].string() == name && w["type"].string() == "floating_con" && whole && wanted(w["rect"]))
+                return true;
         }
         ADD_FAILURE() << name << ": " << w["type"].string() << " at " << w["rect"]["x"].number() << ","
                       << w["rect"]["y"].number() << " size " << w["rect"]["width"].number() << "x"
@@ -268,10 +272,21 @@ TEST_F(SwayRoad, OurWindowsFloatWhereTheyAskedAndShowWhole) {
     }));
     ASSERT_TRUE(desktop_->type("ShowWindow") && desktop_->key("Return")) << desktop_->why();
     // The function window lies wholly on the screen, its buttons with it.
-    EXPECT_TRUE(placedAt("", [](const platform::wayland::JsonValue& r) {
+    auto onScreen = [](const platform::wayland::JsonValue& r) {
         return r["x"].number() >= 0 && r["y"].number() >= 0 && r["x"].number() + r["width"].number() <= 1280 &&
-               r["y"].number() + r["height"].number() <= 800 && r["width"].number() > 640;
-    }));
+               r["y"].number() + r["height"].number() <= 800;
+    };
+    EXPECT_TRUE(placedAt("", [&](const platform::wayland::JsonValue& r) { return onScreen(r) && r["width"].number() > 640; }));
+    ASSERT_TRUE(desktop_->key("Escape")) << desktop_->why();
+    ASSERT_TRUE(desktop_->waitFocused("Quillery", 5000)) << desktop_->focusedWindow()["name"].string();
+    sleepMs(300);
+    // Two windows shown at once, which sway would tile side by side: the
+    // colours and the sample function window under them.
+    ASSERT_TRUE(desktop_->key("Alt+o") && desktop_->key("s")) << desktop_->why();
+    ASSERT_TRUE(desktop_->waitFocused("Quillery: Set up.", 5000)) << desktop_->focusedWindow()["name"].string();
+    sleepMs(300);
+    ASSERT_TRUE(desktop_->key("Alt+c")) << desktop_->why();
+    EXPECT_TRUE(placedAt("Quillery: Color preferences.", onScreen));
 }
 
 TEST_F(SwayRoad, AfterTheSessionsLayoutBecomesGermanF12IsPassedOnAndTheCallArrivesExactly) {
