@@ -14,7 +14,7 @@ packages=(
   python3 groff-base man-db
   mousepad dbus
   nlohmann-json3-dev neovim
-  sway foot wtype wl-clipboard xwayland libwayland-dev libxkbcommon-dev wayland-protocols
+  sway foot wtype wl-clipboard grim xwayland libwayland-dev libxkbcommon-dev wayland-protocols
   # A desktop portal as a Wayland desktop has it: the road test keeps it out
   # of mousepad's session bus and lets go of its documents' mount.
   xdg-desktop-portal fuse3

@@ -170,6 +170,10 @@ bool VirtualKeyboard::flush() {
 }
 
 bool VirtualKeyboard::type(const std::vector<KeyStroke>& strokes) {
+    // Sway lays the session's layout (input * xkb_layout) over every keyboard
+    // it holds whenever that setting changes, ours too: our keymap goes again
+    // before each typing, or the keys would be the layout's.
+    if (held_ == 0 && !giveKeymap()) return false;
     const unsigned before = held_;
     for (const KeyStroke& s : strokes) {
         std::uint32_t code = 0;
@@ -196,6 +200,8 @@ bool VirtualKeyboard::key(std::uint32_t keysym, bool down) {
     std::uint32_t code = 0;
     bool shifted = false;
     if (!place(keysym, code, shifted)) return false;
+    // A chord's first key brings our keymap back, as type() does.
+    if (down && held_ == 0 && !giveKeymap()) return false;
     for (unsigned m = 0; m < 3; ++m)
         if (keysym == kModifierKeys[m]) held_ = down ? (held_ | (1u << m)) : (held_ & ~(1u << m));
     press(code, down);

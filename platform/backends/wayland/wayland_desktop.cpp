@@ -129,6 +129,32 @@ void WaylandDesktop::focusXWindow(unsigned long xWindow) {
     if (ipc_) ipc_->run("[id=" + std::to_string(xWindow) + "] focus", why);
 }
 
+const JsonValue* WaylandDesktop::findXWindow(const JsonValue& node, double xWindow) {
+    if (node["window"].number() == xWindow && node["shell"].string() == "xwayland") return &node;
+    for (const char* list : {"nodes", "floating_nodes"})
+        for (const JsonValue& child : node[list].items())
+            if (const JsonValue* found = findXWindow(child, xWindow)) return found;
+    return nullptr;
+}
+
+bool WaylandDesktop::placeXWindow(unsigned long xWindow, const RECT& where) {
+    JsonValue root;
+    if (!ipc_ || !tree(root)) return false;
+    const JsonValue* node = findXWindow(root, static_cast<double>(xWindow));
+    if (!node) return false;
+    const JsonValue& r = (*node)["rect"];
+    if ((*node)["type"].string() == "floating_con" && (*node)["border"].string() == "none" &&
+        r["x"].number() == where.left && r["y"].number() == where.top &&
+        r["width"].number() == where.right - where.left && r["height"].number() == where.bottom - where.top)
+        return true;
+    std::string why;
+    ipc_->run("[id=" + std::to_string(xWindow) + "] floating enable, border none, resize set " +
+                  std::to_string(where.right - where.left) + " " + std::to_string(where.bottom - where.top) +
+                  ", move absolute position " + std::to_string(where.left) + " " + std::to_string(where.top),
+              why);
+    return false;
+}
+
 bool WaylandDesktop::focusedIs(ForeignId window) {
     if (!ipc_) return focused() == window;
     JsonValue root;

@@ -50,6 +50,11 @@ public:
     // Gives an X window (one of ours) the keyboard through sway, which does not
     // always follow an X program's own request.
     void focusXWindow(unsigned long xWindow);
+    // Sway tiles the X windows it manages and centres a floating one at each
+    // move it is asked for by X, so each of ours is floated and put where it
+    // asked to be through sway. True once sway shows it there; false while
+    // sway does not hold it yet or has not moved it yet (ask again).
+    bool placeXWindow(unsigned long xWindow, const RECT& where);
 
     static bool isNative(ForeignId id) { return (id & kNative) != 0; }
 
@@ -58,6 +63,7 @@ private:
     // The node of the container, or null.
     static const JsonValue* findNode(const JsonValue& node, double id);
     static const JsonValue* findFocused(const JsonValue& node);
+    static const JsonValue* findXWindow(const JsonValue& node, double xWindow);
     bool focusedIs(ForeignId window);
 
     BackendDesktop& xwayland_;

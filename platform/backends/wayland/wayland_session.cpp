@@ -11,6 +11,14 @@
 
 namespace platform::wayland {
 
+namespace {
+
+// How long sway is asked to place a shown window, and how often meanwhile.
+constexpr int kPlaceForMs = 2000;
+constexpr int kPlacePollMs = 20;
+
+}  // namespace
+
 std::unique_ptr<WaylandSession> WaylandSession::openSway(std::unique_ptr<Backend>& x, std::string& why) {
     const std::string path = SwayIpc::socketPath();
     auto queries = SwayIpc::open(path, why);
@@ -115,6 +123,47 @@ KeyTyper* WaylandSession::keyboard() {
     return keyboard_.get();
 }
 
+SurfaceId WaylandSession::createSurface(const RECT& where, const SurfaceHints& hints) {
+    SurfaceId id = x_->createSurface(where, hints);
+    if (id && hints.dropDown) dropDowns_.insert(id);
+    return id;
+}
+
+void WaylandSession::configureSurface(SurfaceId id, const RECT& where, bool visible) {
+    x_->configureSurface(id, where, visible);
+    if (!swayGrabs_ || dropDowns_.count(id)) return;
+    if (!visible || where.right <= where.left || where.bottom <= where.top) {
+        placing_.erase(id);
+        return;
+    }
+    auto it = placing_.find(id);
+    if (it != placing_.end() && !it->second.done && it->second.where == where) return;
+    // Sway sees the window once X has passed it on: asked after the next flush, for a while. A place
+    // already reached is looked at again, as X may have been asked to move the window there again.
+    placing_[id] = Placing{where, false, std::chrono::steady_clock::now() + std::chrono::milliseconds(kPlaceForMs)};
+}
+
+void WaylandSession::destroySurface(SurfaceId id) {
+    placing_.erase(id);
+    dropDowns_.erase(id);
+    x_->destroySurface(id);
+}
+
+void WaylandSession::placeShown() {
+    const auto now = std::chrono::steady_clock::now();
+    for (auto& [id, p] : placing_) {
+        if (p.done || now > p.giveUp) continue;
+        if (ForeignId w = x_->desktopIdOf(id)) p.done = desktop_->placeXWindow(w, p.where);
+    }
+}
+
+bool WaylandSession::placing() const {
+    const auto now = std::chrono::steady_clock::now();
+    for (const auto& [id, p] : placing_)
+        if (!p.done && now <= p.giveUp) return true;
+    return false;
+}
+
 void WaylandSession::activateSurface(SurfaceId id, unsigned long time) {
     x_->activateSurface(id, time);
     // Sway marks an X window that asks for the keyboard as urgent rather than
@@ -138,7 +187,18 @@ bool WaylandSession::waitEvent(BackendEvent& out, int timeoutMs, const std::vect
         clipboard_->dispatch();
         fds.push_back(clipboardFd);
     }
-    const bool got = x_->waitEvent(out, timeoutMs, fds);
+    // A window sway has not placed yet is looked at again soon.
+    const bool waitingPlace = placing();
+    if (waitingPlace && (timeoutMs < 0 || timeoutMs > kPlacePollMs)) timeoutMs = kPlacePollMs;
+    bool got = x_->waitEvent(out, timeoutMs, fds);
+    if (got && out.kind == BackendEvent::Kind::Placed) {
+        // Where sway tiles or centres a window before it is put where it
+        // asked to be is sway's passing choice, not the user's move.
+        auto it = placing_.find(out.surface);
+        if (it != placing_.end() && !it->second.done && std::chrono::steady_clock::now() <= it->second.giveUp)
+            got = false;
+    }
+    if (waitingPlace) placeShown();
     // Another program asking for our clipboard's text is answered whatever woke us.
     if (clipboard_) clipboard_->dispatch();
     if (got) return true;

@@ -21,7 +21,10 @@
 #include "wayland_clipboard.h"
 #include "wayland_desktop.h"
 
+#include <chrono>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace platform::wayland {
@@ -47,14 +50,10 @@ public:
     const char* name() const override { return gnomeGrabs_ ? "gnome" : bus_ ? "portal" : "sway"; }
     bool seen() const override { return x_->seen(); }
     SIZE screenSize() const override { return x_->screenSize(); }
-    SurfaceId createSurface(const RECT& where, const SurfaceHints& hints) override {
-        return x_->createSurface(where, hints);
-    }
-    void configureSurface(SurfaceId id, const RECT& where, bool visible) override {
-        x_->configureSurface(id, where, visible);
-    }
+    SurfaceId createSurface(const RECT& where, const SurfaceHints& hints) override;
+    void configureSurface(SurfaceId id, const RECT& where, bool visible) override;
     void setSurfaceTitle(SurfaceId id, const std::string& title) override { x_->setSurfaceTitle(id, title); }
-    void destroySurface(SurfaceId id) override { x_->destroySurface(id); }
+    void destroySurface(SurfaceId id) override;
     void restack(const std::vector<SurfaceId>& frontToBack) override { x_->restack(frontToBack); }
     void present(SurfaceId id, const PixelView& frame, const RECT& damaged) override {
         x_->present(id, frame, damaged);
@@ -78,6 +77,19 @@ public:
 private:
     explicit WaylandSession(std::unique_ptr<Backend> x) : x_(std::move(x)) {}
     KeyTyper* keyboard();
+    // Asks sway again for each shown window not yet where it asked to be.
+    void placeShown();
+    bool placing() const;
+
+    // On sway: where each of our shown windows asked to be, and whether
+    // sway has put it there (a drop-down list is X's own to place).
+    struct Placing {
+        RECT where{};
+        bool done = false;
+        std::chrono::steady_clock::time_point giveUp;
+    };
+    std::map<SurfaceId, Placing> placing_;
+    std::set<SurfaceId> dropDowns_;
 
     std::unique_ptr<Backend> x_;
     std::unique_ptr<PortalBus> bus_;  // the portals' route only

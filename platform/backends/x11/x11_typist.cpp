@@ -116,7 +116,46 @@ void X11Typist::releaseHeldKeys() {
     XSync(d, False);
 }
 
-unsigned X11Typist::keycodeOf(XId keysym) { return XKeysymToKeycode(connection_.display(), keysym); }
+void X11Typist::takeTestKeymap() {
+    Display* d = connection_.display();
+    int minCode = 0, maxCode = 0;
+    XDisplayKeycodes(d, &minCode, &maxCode);
+    char keys[32] = {};
+    XQueryKeymap(d, keys);
+    for (int kc = maxCode; kc >= minCode; --kc)
+        if (kc < 256 && !(keys[kc / 8] & (1 << (kc % 8)))) {
+            XTestFakeKeyEvent(d, static_cast<unsigned>(kc), False, CurrentTime);
+            break;
+        }
+    XSync(d, False);
+    keymap_.clear();
+    perCode_ = 0;
+    minCode_ = minCode;
+    KeySym* map = XGetKeyboardMapping(d, static_cast<KeyCode>(minCode), maxCode - minCode + 1, &perCode_);
+    if (!map) return;
+    keymap_.assign(map, map + static_cast<std::size_t>(maxCode - minCode + 1) * static_cast<std::size_t>(perCode_));
+    XFree(map);
+}
+
+XId X11Typist::symbolAt(unsigned keycode, int group, int level) const {
+    // The core table lists the first group's two levels, then the second's.
+    const int column = group * 2 + level;
+    const long row = static_cast<long>(keycode) - minCode_;
+    if (group > 1 || perCode_ <= 0 || row < 0 || column >= perCode_ ||
+        static_cast<std::size_t>((row + 1) * perCode_) > keymap_.size())
+        return XkbKeycodeToKeysym(connection_.display(), static_cast<KeyCode>(keycode), group, level);
+    return keymap_[static_cast<std::size_t>(row * perCode_ + column)];
+}
+
+unsigned X11Typist::keycodeOf(XId keysym) {
+    if (keymap_.empty() || perCode_ <= 0) return XKeysymToKeycode(connection_.display(), keysym);
+    const std::size_t codes = keymap_.size() / static_cast<std::size_t>(perCode_);
+    for (int level = 0; level < 2; ++level)
+        for (std::size_t row = 0; row < codes; ++row)
+            if (symbolAt(static_cast<unsigned>(minCode_ + static_cast<int>(row)), 0, level) == keysym)
+                return static_cast<unsigned>(minCode_ + static_cast<int>(row));
+    return 0;
+}
 
 bool X11Typist::place(XId keysym, int group, Placed& out) {
     Display* d = connection_.display();
@@ -124,8 +163,8 @@ bool X11Typist::place(XId keysym, int group, Placed& out) {
     XDisplayKeycodes(d, &minCode, &maxCode);
     for (int level = 0; level < 2; ++level)
         for (int kc = minCode; kc <= maxCode; ++kc) {
-            KeySym s = XkbKeycodeToKeysym(d, static_cast<KeyCode>(kc), group, level);
-            if (s == NoSymbol && group != 0) s = XkbKeycodeToKeysym(d, static_cast<KeyCode>(kc), 0, level);
+            KeySym s = symbolAt(static_cast<unsigned>(kc), group, level);
+            if (s == NoSymbol && group != 0) s = symbolAt(static_cast<unsigned>(kc), 0, level);
             if (s == keysym) {
                 out.keycode = static_cast<unsigned>(kc);
                 out.shift = level == 1;
@@ -177,6 +216,7 @@ TypingResult X11Typist::type(XId window, const std::vector<Stroke>& strokes, uns
         }
     }
     if (!waitForKeysUp(3000)) releaseHeldKeys();
+    takeTestKeymap();
 
     XkbStateRec state{};
     XkbGetState(d, XkbUseCoreKbd, &state);
@@ -188,17 +228,14 @@ TypingResult X11Typist::type(XId window, const std::vector<Stroke>& strokes, uns
     // Keysyms the keymap lacks, each given a spare key code.
     int minCode = 0, maxCode = 0;
     XDisplayKeycodes(d, &minCode, &maxCode);
-    int perCode = 0;
-    KeySym* map = XGetKeyboardMapping(d, static_cast<KeyCode>(minCode), maxCode - minCode + 1, &perCode);
     std::vector<unsigned> spare;
-    if (map) {
-        for (int kc = maxCode; kc >= minCode; --kc) {
-            bool empty = true;
-            for (int i = 0; i < perCode; ++i)
-                if (map[(kc - minCode) * perCode + i] != NoSymbol) empty = false;
-            if (empty) spare.push_back(static_cast<unsigned>(kc));
-        }
-        XFree(map);
+    for (int kc = maxCode; kc >= minCode && perCode_ > 0; --kc) {
+        const auto row = static_cast<std::size_t>(kc - minCode_) * static_cast<std::size_t>(perCode_);
+        if (row + static_cast<std::size_t>(perCode_) > keymap_.size()) continue;
+        bool empty = true;
+        for (int i = 0; i < perCode_; ++i)
+            if (keymap_[row + static_cast<std::size_t>(i)] != NoSymbol) empty = false;
+        if (empty) spare.push_back(static_cast<unsigned>(kc));
     }
 
     std::vector<Placed> placed(strokes.size());
@@ -263,11 +300,12 @@ bool X11Typist::playKey(bool down, WORD virtualKey, bool extended) {
     XId sym = X11Keymap::keysymOfVirtualKey(virtualKey);
     if (extended && virtualKey == VK_CONTROL) sym = XK_Control_R;
     if (extended && virtualKey == VK_MENU) sym = XK_Alt_R;
-    unsigned code = sym ? keycodeOf(sym) : 0;
-    if (!code) return false;
     // Without XTEST the key goes the way of a typed one, which says it was refused.
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
-    if (!XTestQueryExtension(connection_.display(), &eventBase, &errorBase, &major, &minor)) return false;
+    if (!sym || !XTestQueryExtension(connection_.display(), &eventBase, &errorBase, &major, &minor)) return false;
+    if (down) takeTestKeymap();
+    unsigned code = keycodeOf(sym);
+    if (!code) return false;
     XTestFakeKeyEvent(connection_.display(), code, down ? True : False, CurrentTime);
     XFlush(connection_.display());
     return true;

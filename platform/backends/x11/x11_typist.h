@@ -72,8 +72,18 @@ private:
     void tapKey(unsigned keycode, bool shift, unsigned modifiers);
     unsigned keycodeOf(XId keysym);
     void releaseHeldKeys();
+    // The server reads typed keys through the keymap of its test keyboard,
+    // which need not be the user's (Xwayland keeps its own default there
+    // while the desktop's keyboard has the session's layout). A release of a
+    // key that is up makes that keymap the current one without typing
+    // anything; then it is read, and keys are looked up in it.
+    void takeTestKeymap();
+    XId symbolAt(unsigned keycode, int group, int level) const;
 
     X11Connection& connection_;
+    std::vector<XId> keymap_;  // the server's, read by takeTestKeymap()
+    int minCode_ = 0;
+    int perCode_ = 0;
     int restoreDelayMs_ = 150;
     std::function<void(std::size_t)> probe_;
 };

@@ -211,16 +211,28 @@ bool SwayDesktop::start(const std::string& keyboardTool) {
     if (::poll(&p, 1, 5000) <= 0 || !std::fgets(line, sizeof line, fromKeyboard_) || std::string(line) != "ready\n")
         return fail("the keyboard did not start: " + readFile(log));
 
-    const std::string received = scratch_ + "/home/foot.txt";
+    if (spawn({"/usr/bin/foot", "sh", "-c", recorder("foot")}, scratch_ + "/foot.log") <= 0)
+        return fail("foot could not be started");
+    if (!waitFocused("foot", 10000)) return fail("foot did not take the keyboard: " + readFile(scratch_ + "/foot.log"));
+    // The shell has set the terminal raw once stty has run: a byte typed now arrives as typed.
+    sleepMs(300);
+    return true;
+}
+
+std::string SwayDesktop::recorder(const std::string& name) {
+    const std::string received = scratch_ + "/home/" + name + ".txt";
     {
         std::ofstream touch(received);
     }
     giveTo(received, uid_);
-    if (spawn({"/usr/bin/foot", "sh", "-c", "stty -icanon -echo; exec cat >> " + received},
-              scratch_ + "/foot.log") <= 0)
-        return fail("foot could not be started");
-    if (!waitFocused("foot", 10000)) return fail("foot did not take the keyboard: " + readFile(scratch_ + "/foot.log"));
-    // The shell has set the terminal raw once stty has run: a byte typed now arrives as typed.
+    return "stty -icanon -echo; exec cat >> " + received;
+}
+
+bool SwayDesktop::startXterm() {
+    if (spawn({"/usr/bin/xterm", "-T", "xterm editor", "-e", "sh", "-c", recorder("xterm")},
+              scratch_ + "/xterm.log") <= 0)
+        return fail("xterm could not be started");
+    if (!waitFocused("xterm editor", 10000)) return fail("xterm did not take the keyboard: " + readFile(scratch_ + "/xterm.log"));
     sleepMs(300);
     return true;
 }
@@ -258,8 +270,8 @@ bool SwayDesktop::waitFocused(const std::string& name, int timeoutMs) {
     return false;
 }
 
-std::string SwayDesktop::received(int quietMs, int timeoutMs) {
-    const std::string path = scratch_ + "/home/foot.txt";
+std::string SwayDesktop::receivedBy(const std::string& terminal, int quietMs, int timeoutMs) {
+    const std::string path = scratch_ + "/home/" + terminal + ".txt";
     std::string last = readFile(path);
     long quietSince = nowMs();
     for (long until = nowMs() + timeoutMs; nowMs() < until; sleepMs(20)) {

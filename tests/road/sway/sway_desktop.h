@@ -34,7 +34,8 @@ public:
     // Runs a program to its end; its exit status, its output in `out`.
     int run(const std::vector<std::string>& argv, std::string& out, int timeoutMs = 10000);
 
-    // Through the lasting keyboard: characters, and one key ("F12", "Return", "Tab", "Escape").
+    // Through the lasting keyboard: characters, and one key ("F12", "Return", "Tab", "Escape",
+    // an arrow, a letter; "Alt+" before it holds Alt).
     bool type(const std::string& text);
     bool key(const std::string& name);
 
@@ -42,12 +43,18 @@ public:
     platform::wayland::JsonValue focusedWindow();
     // Waits until the focused window's app_id (native) or name (X) is `name`.
     bool waitFocused(const std::string& name, int timeoutMs);
-    // What foot received so far, once nothing more has come for `quietMs`.
-    std::string received(int quietMs = 500, int timeoutMs = 5000);
+    // An xterm under Xwayland, titled "xterm editor", whose shell writes what
+    // it is typed as foot's does; it holds the keyboard once started.
+    bool startXterm();
+    // What foot (or the xterm) received so far, once nothing more has come for `quietMs`.
+    std::string received(int quietMs = 500, int timeoutMs = 5000) { return receivedBy("foot", quietMs, timeoutMs); }
+    std::string receivedBy(const std::string& terminal, int quietMs = 500, int timeoutMs = 5000);
     const std::string& environmentValue(const std::string& name) const;
 
 private:
     bool fail(const std::string& why);
+    // The shell command a terminal runs: raw, unechoed, every byte to home/NAME.txt.
+    std::string recorder(const std::string& name);
     // spawn() with the standard input and output given (-1: none, and the log).
     pid_t spawnWith(const std::vector<std::string>& argv, const std::string& log,
                     const std::vector<std::string>& extra, int input, int output);

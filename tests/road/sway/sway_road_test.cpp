@@ -127,12 +127,18 @@ protected:
         FAIL() << "the hook did not start: " << readFile(hookLog_);
     }
 
-    // F12 in foot, the list, the name and Enter, the slots, Enter.
-    void walkCall() {
+    // F12 in foot brings the list, ready for keys.
+    void openList() {
         ASSERT_TRUE(desktop_->key("F12")) << desktop_->why();
         ASSERT_TRUE(desktop_->waitFocused("Quillery", 10000)) << "no lookup list; hook: " << readFile(hookLog_);
         // Shown is not yet ready for keys: the list is filled and the edit focused just after (as on X).
         sleepMs(400);
+    }
+
+    // F12 in foot, the list, the name and Enter, the slots, Enter.
+    void walkCall(const std::string& first = "hMain", const std::string& second = "SW_SHOW") {
+        openList();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(desktop_->type("ShowWindow")) << desktop_->why();
         ASSERT_TRUE(desktop_->key("Return")) << desktop_->why();
         // The function window takes the keyboard from the list.
@@ -145,7 +151,7 @@ protected:
         }
         ASSERT_TRUE(opened) << "no function window; focused: " << focused << "\nhook: " << readFile(hookLog_);
         sleepMs(400);
-        ASSERT_TRUE(desktop_->type("hMain") && desktop_->key("Tab") && desktop_->type("SW_SHOW") &&
+        ASSERT_TRUE(desktop_->type(first) && desktop_->key("Tab") && desktop_->type(second) &&
                     desktop_->key("Return"))
             << desktop_->why();
     }
@@ -159,6 +165,11 @@ protected:
         for (long until = nowMs() + 5000; nowMs() < until; sleepMs(20))
             if (::waitpid(hook_, nullptr, WNOHANG) == hook_) return;
         FAIL() << "the hook still runs after unhook: " << readFile(log);
+    }
+
+    void swayCommand(const std::string& command) {
+        std::string out;
+        ASSERT_EQ(desktop_->run({"/usr/bin/swaymsg", command}, out), 0) << out;
     }
 
     static inline bool installed_ = false;
@@ -192,9 +203,8 @@ TEST_F(SwayRoad, F12NeverReachesFootWhileHeldAndDoesAfterUnhook) {
     writeSettings("SEND");
     startHook();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(desktop_->key("F12")) << desktop_->why();
-    ASSERT_TRUE(desktop_->waitFocused("Quillery", 10000)) << "no lookup list; hook: " << readFile(hookLog_);
-    sleepMs(400);
+    openList();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(desktop_->key("Escape")) << desktop_->why();
     ASSERT_TRUE(desktop_->waitFocused("foot", 5000))
         << "the list did not end; focused: " << desktop_->focusedWindow()["name"].string();
@@ -230,6 +240,108 @@ TEST_F(SwayRoad, F12InAWindowTheCaptionsDoNotNameReachesIt) {
     // The key is held again for the next press.
     ASSERT_TRUE(desktop_->key("F12")) << desktop_->why();
     EXPECT_EQ(desktop_->received(), "\x1b[24~\x1b[24~");
+}
+
+TEST_F(SwayRoad, OurWindowsFloatWhereTheyAskedAndShowWhole) {
+    // Sway would tile them: the narrow list half the screen wide, the
+    // function window cut off below its OK button.
+    writeSettings("SEND");
+    startHook();
+    if (HasFatalFailure()) return;
+    openList();
+    if (HasFatalFailure()) return;
+    // The list stands along the right edge, as tall as the screen, narrower than half of it.
+    auto placedAt = [&](const char* name, auto&& wanted) {
+        platform::wayland::JsonValue w;
+        for (long until = nowMs() + 3000; nowMs() < until; sleepMs(20)) {
+            w = desktop_->focusedWindow();
+            // Shown whole: sway's box is as large as what the window draws.
+            const bool whole = w["rect"]["width"].number() == w["geometry"]["width"].number() &&
+                               w["rect"]["height"].number() == w["geometry"]["height"].number();
+            if (w["name"].string() == name && w["type"].string() == "floating_con" && whole && wanted(w["rect"]))
+                return true;
+        }
+        ADD_FAILURE() << name << ": " << w["type"].string() << " at " << w["rect"]["x"].number() << ","
+                      << w["rect"]["y"].number() << " size " << w["rect"]["width"].number() << "x"
+                      << w["rect"]["height"].number();
+        return false;
+    };
+    EXPECT_TRUE(placedAt("Quillery", [](const platform::wayland::JsonValue& r) {
+        return r["x"].number() + r["width"].number() == 1280 && r["y"].number() == 0 && r["height"].number() == 800 &&
+               r["width"].number() < 640;
+    }));
+    ASSERT_TRUE(desktop_->type("ShowWindow") && desktop_->key("Return")) << desktop_->why();
+    // The function window lies wholly on the screen, its buttons with it.
+    auto onScreen = [](const platform::wayland::JsonValue& r) {
+        return r["x"].number() >= 0 && r["y"].number() >= 0 && r["x"].number() + r["width"].number() <= 1280 &&
+               r["y"].number() + r["height"].number() <= 800;
+    };
+    EXPECT_TRUE(placedAt("", [&](const platform::wayland::JsonValue& r) { return onScreen(r) && r["width"].number() > 640; }));
+    ASSERT_TRUE(desktop_->key("Escape")) << desktop_->why();
+    ASSERT_TRUE(desktop_->waitFocused("Quillery", 5000)) << desktop_->focusedWindow()["name"].string();
+    sleepMs(300);
+    // Two windows shown at once, which sway would tile side by side: the
+    // colours and the sample function window under them.
+    ASSERT_TRUE(desktop_->key("Alt+o") && desktop_->key("s")) << desktop_->why();
+    ASSERT_TRUE(desktop_->waitFocused("Quillery: Set up.", 5000)) << desktop_->focusedWindow()["name"].string();
+    sleepMs(300);
+    ASSERT_TRUE(desktop_->key("Alt+c")) << desktop_->why();
+    EXPECT_TRUE(placedAt("Quillery: Color preferences.", onScreen));
+}
+
+TEST_F(SwayRoad, AfterTheSessionsLayoutBecomesGermanF12IsPassedOnAndTheCallArrivesExactly) {
+    writeSettings("SEND", "Notepad|Write");
+    startHook();
+    if (HasFatalFailure()) return;
+    // The hook's keyboard passes F12 on to foot, and is made by then.
+    ASSERT_TRUE(desktop_->key("F12")) << desktop_->why();
+    ASSERT_EQ(desktop_->received(), "\x1b[24~") << "hook: " << readFile(hookLog_);
+    // Sway lays the new layout over every keyboard it has, ours too.
+    swayCommand("input * xkb_layout de");
+    if (HasFatalFailure()) return;
+    sleepMs(200);
+    ASSERT_TRUE(desktop_->key("F12")) << desktop_->why();
+    EXPECT_EQ(desktop_->received(), "\x1b[24~\x1b[24~") << "hook: " << readFile(hookLog_);
+    // The characters a German keyboard has behind AltGr, in the call line and in foot.
+    writeSettings("SEND");
+    walkCall("h|@~{x}", "SW_SHOW");
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(desktop_->received(), "\x1b[24~\x1b[24~ShowWindow(h|@~{x},SW_SHOW);") << "hook: " << readFile(hookLog_);
+}
+
+TEST_F(SwayRoad, AnXProgramUnderXwaylandGetsTheCallExactly) {
+    // Xwayland reads our typed keys through a keymap of its own, not the
+    // desktop keyboard's that X programs are told of.
+    writeSettings("SEND");
+    startHook();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(desktop_->startXterm()) << desktop_->why();
+    walkCall("h|@~{x}", "SW_SHOW");
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(desktop_->receivedBy("xterm"), "ShowWindow(h|@~{x},SW_SHOW);") << "hook: " << readFile(hookLog_);
+    EXPECT_TRUE(desktop_->waitFocused("xterm editor", 3000)) << "the keyboard did not go back to the xterm";
+}
+
+TEST_F(SwayRoad, AHotKeyChangedInSetupIsHeldThroughSwayAtOnce) {
+    writeSettings("SEND");
+    startHook();
+    if (HasFatalFailure()) return;
+    openList();
+    if (HasFatalFailure()) return;
+    // Other, Setup..., the function key three up from F12, OK; the list closed.
+    ASSERT_TRUE(desktop_->key("Alt+o") && desktop_->key("s")) << desktop_->why();
+    ASSERT_TRUE(desktop_->waitFocused("Quillery: Set up.", 5000)) << desktop_->focusedWindow()["name"].string();
+    sleepMs(300);
+    ASSERT_TRUE(desktop_->key("Up") && desktop_->key("Up") && desktop_->key("Up") && desktop_->key("Return"))
+        << desktop_->why();
+    ASSERT_TRUE(desktop_->waitFocused("Quillery", 5000)) << desktop_->focusedWindow()["name"].string();
+    ASSERT_TRUE(desktop_->key("Escape")) << desktop_->why();
+    ASSERT_TRUE(desktop_->waitFocused("foot", 5000)) << desktop_->focusedWindow()["name"].string();
+    // F12 is foot's again; F9 brings the list.
+    ASSERT_TRUE(desktop_->key("F12")) << desktop_->why();
+    EXPECT_EQ(desktop_->received(), "\x1b[24~") << "hook: " << readFile(hookLog_);
+    ASSERT_TRUE(desktop_->key("F9")) << desktop_->why();
+    EXPECT_TRUE(desktop_->waitFocused("Quillery", 10000)) << "F9 brought no list; hook: " << readFile(hookLog_);
 }
 
 }  // namespace
