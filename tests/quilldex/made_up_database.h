@@ -1,6 +1,6 @@
-// A database of n made-up keys for tests and benches: three name pieces and
-// the number, a tenth of them class members, each record a key and one
-// argument; the seed chooses the pieces.
+// A database of n made-up keys for tests and benches: three made-up words
+// and the number, a tenth of them class members, each record a key and one
+// argument; the seed chooses the words.
 #pragma once
 
 #include "core/index_builder.h"

@@ -549,18 +549,24 @@ bool RoadWalk::step(const std::string& what, bool done) {
     return done;
 }
 
-bool RoadWalk::walkCall(const RoadCall& call, const std::string& shotsDir) {
-    shots_ = shotsDir;
-    steps_.clear();
-    if (!shots_.empty()) fs::create_directories(shots_);
+bool RoadWalk::openListByHotKey(const RoadCall& call, pid_t& mainProgram) {
     if (!step("the editor has the keyboard", focusEditor())) return false;
     if (!step("hot key " + call.hotKey + " pressed in the editor", key(call.hotKey) && waitWindow("^Quillery$", 20000)))
         return false;
     const std::vector<pid_t> started = ourProcesses("quilldex");
     if (started.size() != 1)
         return step("one main program runs", fail(std::to_string(started.size()) + " quilldex processes run"));
-    const pid_t mainProgram = started.front();
+    mainProgram = started.front();
     sleepMs(400);
+    return true;
+}
+
+bool RoadWalk::walkCall(const RoadCall& call, const std::string& shotsDir) {
+    shots_ = shotsDir;
+    steps_.clear();
+    if (!shots_.empty()) fs::create_directories(shots_);
+    pid_t mainProgram = 0;
+    if (!openListByHotKey(call, mainProgram)) return false;
     if (!step("the function name typed: " + call.name, type(call.name))) return false;
     if (!step("Enter opens the function window",
               key("Return") && waitOurWindow("quilldex", kFunctionWindow, true, 10000)))
@@ -621,14 +627,8 @@ bool RoadWalk::walkCallByMouse(const RoadCall& call, const std::string& shotsDir
     int screenWidth = 0, screenHeight = 0;
     std::istringstream(display) >> screenWidth >> screenHeight;
     const CornerMarks& marks = screenHeight > 600 ? kLargeFontMarks : kSmallFontMarks;
-    if (!step("the editor has the keyboard", focusEditor())) return false;
-    if (!step("hot key " + call.hotKey + " pressed in the editor", key(call.hotKey) && waitWindow("^Quillery$", 20000)))
-        return false;
-    const std::vector<pid_t> started = ourProcesses("quilldex");
-    if (started.size() != 1)
-        return step("one main program runs", fail(std::to_string(started.size()) + " quilldex processes run"));
-    const pid_t mainProgram = started.front();
-    sleepMs(400);
+    pid_t mainProgram = 0;
+    if (!openListByHotKey(call, mainProgram)) return false;
     if (!step("a double click on the list's first entry opens the function window",
               clickInOurWindow("quilldex", "Quillery", scale * marks.firstRowX, scale * marks.firstRowY, 2) &&
                   waitOurWindow("quilldex", kFunctionWindow, true, 10000)))

@@ -75,6 +75,8 @@ public:
     bool startMousepad(const std::string& fileName);
     // Brings the editor's window to the front with the keyboard.
     bool focusEditor();
+    // The hot key pressed in the editor opens the list of one main program, whose process is given.
+    bool openListByHotKey(const RoadCall& call, pid_t& mainProgram);
 
     bool startHook();
     // Runs unhook, closes the box it shows with Enter and waits for the hook
